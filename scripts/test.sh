@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds both trees and runs every test: the native tests under
+# AddressSanitizer/UndefinedBehaviorSanitizer, the Windows tests under Wine.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh" || exit 1
+"$root/scripts/build.sh" all || exit 1
+
+passed=0 failed=0
+run_ctest() {
+    local tree=$1 log
+    log=$(mktemp)
+    ctest --test-dir "$root/build/$tree" --output-on-failure -j 2 2>&1 | tee "$log"
+    local line
+    line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+    if [ -z "$line" ]; then
+        failed=$((failed + 1))
+    else
+        local total bad
+        bad=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+        total=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$line")
+        passed=$((passed + total - bad))
+        failed=$((failed + bad))
+    fi
+    rm -f "$log"
+}
+run_ctest native
+run_ctest win
+# Nothing of the Wine bench may outlive the run, even after a failed fixture.
+"$root/scripts/winebench.sh" stop "$root/build/win/winebench" >/dev/null 2>&1 || true
+
+echo
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
