@@ -1,1 +1,7 @@
-// (being written)
+#include "base/numtext.h"
+
+namespace vorlix {
+
+std::string systemDecimalSeparator() { return "."; }
+
+}  // namespace vorlix

@@ -48,10 +48,12 @@ private:
     };
     struct Section {
         std::string name;
+        std::string header;  // the "[name]" line as read; empty for the unnamed head
         std::vector<Entry> entries;
     };
     std::vector<Section> sections_;  // sections_[0] may be the unnamed head of the file
     const Entry* find(std::string_view section, std::string_view key) const;
+    Section* findSection(std::string_view section);
 };
 
 // The values the main window keeps in the settings file, in file order.
