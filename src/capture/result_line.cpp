@@ -1,0 +1,47 @@
+#include "capture/result_line.h"
+
+#include "base/numtext.h"
+#include "base/text.h"
+
+namespace vorlix {
+
+std::optional<size_t> findBoxStart(std::u16string_view line) {
+    int found = 0;
+    for (size_t i = line.size(); i-- > 0;) {
+        if (line[i] == u'(' && ++found == 4) return i;
+    }
+    return std::nullopt;
+}
+
+std::u16string extractResultText(std::u16string_view line, size_t boxStart) {
+    const size_t end = boxStart >= 2 ? boxStart - 2 : 0;
+    const size_t colon = line.find(u':');
+    const size_t begin = colon == std::u16string_view::npos ? 1 : colon + 2;
+    if (begin >= end) return {};
+    return std::u16string(line.substr(begin, end - begin));
+}
+
+std::vector<std::u16string> splitBoxFields(std::u16string_view boxPart) {
+    std::vector<std::u16string> fields(1);
+    for (char16_t c : boxPart) {
+        if (c == u'(' || c == u' ' || c == u')') continue;
+        if (c == u',')
+            fields.emplace_back();
+        else
+            fields.back().push_back(c);
+    }
+    return fields;
+}
+
+std::optional<std::array<int32_t, 8>> readPixelBox(std::string_view utf8Line) {
+    const std::u16string line = toUtf16(utf8Line);
+    const auto start = findBoxStart(line);
+    if (!start) return std::nullopt;
+    const auto fields = splitBoxFields(std::u16string_view(line).substr(*start));
+    if (fields.size() != 8) return std::nullopt;
+    std::array<int32_t, 8> box{};
+    for (size_t k = 0; k < 8; ++k) box[k] = parseInt32(fromUtf16(fields[k])).value_or(0);
+    return box;
+}
+
+}  // namespace vorlix

@@ -1,0 +1,31 @@
+// The line grammar of the OCR program's output: "label: text, (x1,y1),(x2,y2),(x3,y3),(x4,y4)".
+// Positions are UTF-16 code units, as the grammar was defined on Windows strings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlix {
+
+// Index (0-based, UTF-16 units) of the fourth "(" counted from the end of the line: the
+// start of the box part. nullopt when the line holds fewer than four "(".
+std::optional<size_t> findBoxStart(std::u16string_view line);
+
+// The recognized text of a line whose box starts at boxStart: the units before the
+// two-unit separator, less everything up to and including the unit after the line's
+// first ":" (only the first unit when there is no ":").
+std::u16string extractResultText(std::u16string_view line, size_t boxStart);
+
+// The box part with every "(", blank and ")" removed, split at every "," (a field may be
+// empty, so "1,2," gives three fields).
+std::vector<std::u16string> splitBoxFields(std::u16string_view boxPart);
+
+// The box of a line read as eight integers (a field that is not an integer reads as 0), as
+// the erased images read it; nullopt when the line has no box or not eight fields.
+std::optional<std::array<int32_t, 8>> readPixelBox(std::string_view utf8Line);
+
+}  // namespace vorlix

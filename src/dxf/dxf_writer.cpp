@@ -1,0 +1,173 @@
+#include "dxf/dxf_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/encoding.h"
+#include "base/text.h"
+
+namespace vorlix {
+namespace {
+
+std::string padCode(int code) {
+    std::string s = std::to_string(code);
+    if (s.size() < 3) s.insert(0, 3 - s.size(), ' ');
+    return s;
+}
+
+std::string unquoteName(std::string_view name) {
+    if (name.empty() || name.front() != '"') return std::string(name);
+    const std::u16string units = toUtf16(name);
+    if (units.size() <= 2) return {};
+    return fromUtf16(std::u16string_view(units).substr(1, units.size() - 2));
+}
+
+void justificationValues(std::string_view code, int& horizontal, int& vertical) {
+    const std::u16string c = toUtf16(code);
+    if (c.size() == 2) {
+        switch (c[0]) {
+        case u'B': vertical = 1; break;
+        case u'M': vertical = 2; break;
+        case u'T': vertical = 3; break;
+        default: break;
+        }
+        switch (c[1]) {
+        case u'L': horizontal = 0; break;
+        case u'C': horizontal = 1; break;
+        case u'R': horizontal = 2; break;
+        default: break;
+        }
+    } else if (c.size() == 1) {
+        switch (c[0]) {
+        case u'L': horizontal = 0; break;
+        case u'C': horizontal = 1; break;
+        case u'R': horizontal = 2; break;
+        case u'A': horizontal = 3; break;
+        case u'M': horizontal = 4; break;
+        case u'F': horizontal = 5; break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace
+
+void DxfTagWriter::tag(int code, std::string_view value) {
+    lines_.push_back(padCode(code));
+    lines_.emplace_back(value);
+}
+
+std::string DxfTagWriter::formatDxfReal(double value) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (value == 0) return "0";
+    // 15 significant digits, correctly rounded: "d.dddddddddddddde+XX".
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string digits;
+    digits += buf[0];
+    digits.append(buf + 2, 14);
+    const int exponent = std::atoi(buf + 17);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = value < 0 ? "-" : "";
+    if (exponent < -4 || exponent >= 15) {
+        out += digits[0];
+        if (digits.size() > 1) out += '.' + digits.substr(1);
+        out += 'E' + std::to_string(exponent);
+    } else if (exponent >= 0) {
+        const size_t intDigits = size_t(exponent) + 1;
+        if (digits.size() <= intDigits) {
+            out += digits + std::string(intDigits - digits.size(), '0');
+        } else {
+            out += digits.substr(0, intDigits) + '.' + digits.substr(intDigits);
+        }
+    } else {
+        out += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+    }
+    return out;
+}
+
+void addDxfHeader(DxfLines& lines) {
+    lines.clear();
+    DxfTagWriter w(lines);
+    w.tag(0, "SECTION");
+    w.tag(2, "HEADER");
+    w.tag(9, "$ACADVER");
+    w.tag(1, "AC1009");
+    w.tag(0, "ENDSEC");
+    w.tag(0, "SECTION");
+    w.tag(2, "TABLES");
+}
+
+void addDxfStyleTable(DxfLines& lines, std::string_view styleName, std::string_view fontFile,
+                      std::string_view bigFontFile) {
+    DxfTagWriter w(lines);
+    w.tag(0, "TABLE");
+    w.tag(2, "STYLE");
+    w.tag(70, "     1");
+    w.tag(0, "STYLE");
+    w.tag(2, styleName);
+    w.tag(70, "     0");
+    w.tag(40, "0.0");
+    w.tag(41, "1.0");
+    w.tag(50, "0.0");
+    w.tag(71, "     0");
+    w.tag(42, "2.5");
+    w.tag(3, fontFile);
+    w.tag(4, bigFontFile);
+    w.tag(0, "ENDTAB");
+}
+
+void addDxfEntitiesStart(DxfLines& lines) {
+    DxfTagWriter w(lines);
+    w.tag(0, "ENDSEC");
+    w.tag(0, "SECTION");
+    w.tag(2, "ENTITIES");
+}
+
+void addDxfText(DxfLines& lines, std::string_view text, const double insertionPoint[3],
+                const double alignmentPoint[3], double height, double widthFactor, double angle,
+                int horizontalDefault, int verticalDefault, std::string_view justification,
+                std::string_view layerName, std::string_view styleName, int colour) {
+    int horizontal = horizontalDefault, vertical = verticalDefault;
+    justificationValues(justification, horizontal, vertical);
+    const std::string style = unquoteName(styleName);
+
+    DxfTagWriter w(lines);
+    w.tag(0, "TEXT");
+    w.tag(8, unquoteName(layerName));
+    w.tag(6, "BYLAYER");
+    w.integer(62, colour);
+    w.tag(48, "1.0");
+    if (!style.empty()) w.tag(7, style);
+    w.real(10, insertionPoint[0]);
+    w.real(20, insertionPoint[1]);
+    w.real(11, alignmentPoint[0]);
+    w.real(21, alignmentPoint[1]);
+    w.tag(1, text);
+    w.real(40, height);
+    w.real(41, widthFactor);
+    w.real(50, angle);
+    w.integer(72, horizontal);
+    w.integer(73, vertical);
+}
+
+void addDxfEnd(DxfLines& lines) {
+    DxfTagWriter w(lines);
+    w.tag(0, "ENDSEC");
+    w.tag(0, "EOF");
+}
+
+std::string encodeDxfLines(const DxfLines& lines, unsigned codePage) {
+    const std::string text = joinLinesCrLf(lines);
+    if (codePage == 65001) return "\xEF\xBB\xBF" + text;
+    return utf8ToCodePage(text, codePage);
+}
+
+void saveDxfLines(const DxfLines& lines, const fs::path& path, unsigned codePage) {
+    replaceFileAtomically(path, encodeDxfLines(lines, codePage));
+}
+
+}  // namespace vorlix

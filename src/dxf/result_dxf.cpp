@@ -1,0 +1,33 @@
+#include "dxf/result_dxf.h"
+
+#include "base/numtext.h"
+
+namespace vorlix {
+
+DxfLines resultTableDxfLines(const ResultTable& table) {
+    DxfLines lines;
+    addDxfHeader(lines);
+    addDxfStyleTable(lines, "Standard", "Txt.shx", "BigFont.shx");
+    addDxfEntitiesStart(lines);
+    double point[3] = {0.0, 0.0, 0.0};
+    for (int r = 1; r < table.rowCount(); ++r) {
+        const std::string& text = table.cell(kColText, r);
+        if (text.empty()) continue;
+        const double height = readNumber(table.cell(kColHeight, r), 2.5);
+        const double angle = readNumber(table.cell(kColAngle, r), 0.0);
+        point[0] = readNumber(table.cell(kColX, r), 0.0);
+        point[1] = readNumber(table.cell(kColY, r), 0.0);
+        addDxfText(lines, text, point, point, height, 0.8, angle, 0, 0, "ML", "VORLIX", "StanDard", 6);
+    }
+    addDxfEnd(lines);
+    return lines;
+}
+
+bool writeResultTableDxf(ResultTable& table, int resultLineCount, const fs::path& path, unsigned codePage) {
+    if (resultLineCount <= 0) return false;
+    table.setRowCount(resultLineCount + 1);
+    saveDxfLines(resultTableDxfLines(table), path, codePage);
+    return true;
+}
+
+}  // namespace vorlix
