@@ -1,0 +1,192 @@
+#include "app/vorlix_unit.h"
+
+#include <cstdio>
+
+#include "base/settings.h"
+#include "targetcad/tareget_cad_unit.h"
+
+namespace vorlix {
+
+ui::Bounds clampToScreen(ui::Bounds b, ui::Point screen) {
+    if (b.left + b.width > screen.x) b.left = screen.x - b.width;
+    if (b.top + b.height > screen.y) b.top = screen.y - b.height;
+    return b;
+}
+
+TForm102::TForm102(const MainFormComponents& components, ui::Platform& platform, MainFormEnvironment environment)
+    : MainFormComponents(components), platform_(platform), env_(std::move(environment)) {
+    Button1->onClick = [this] { Button1Click(); };
+    Button2->onClick = [this] { Button2Click(); };
+    Button3->onClick = [this] { Button3Click(); };
+    Button4->onClick = [this] { Button4Click(); };
+    Button5->onClick = [this] { Button5Click(); };
+    Button6->onClick = [this] { Button6Click(); };
+    Button7->onClick = [this] { Button7Click(); };
+    Button8->onClick = [this] { Button8Click(); };
+    CheckBox1->onClick = [this] { CheckBox1Click(); };
+    CheckBox2->onClick = [this] { CheckBox1Click(); };
+    Edit1->onKeyPress = [this](char16_t& key) { Edit1KeyPress(key); };
+    Edit3->onKeyPress = [this](char16_t& key) { Edit3KeyPress(key); };
+    Edit2->onChange = [this] { Edit2Change(); };
+    Edit2->onKeyDown = [this](int& key, unsigned shift) { Edit2KeyDown(key, shift); };
+    StringGrid1->onClick = [this] { StringGrid1Click(); };
+    StringGrid1->onFixedCellClick = [this](int col, int row) { StringGrid1FixedCellClick(col, row); };
+    StringGrid1->onKeyDown = [this](int& key, unsigned shift) { StringGrid1KeyDown(key, shift); };
+    Memo1->onDblClick = [this] { Memo1DblClick(); };
+    N1->onClick = [this] { N1Click(); };
+    OCRsource1png1->onClick = [this] { OCRsource1png1Click(); };
+    N2OCR1->onClick = [this] { N2OCR1Click(); };
+    OCRsource2png1->onClick = [this] { OCRsource2png1Click(); };
+    VORLIXexe1->onClick = [this] { VORLIXexe1Click(); };
+}
+
+std::string TForm102::windowCaption() const {
+    return std::string(kApplicationTitle) + " [ " + TargetCad.name + " ]";
+}
+
+void TForm102::FormCreate() {
+    Label2->setCaption("");
+    TargetCad.progId = kDefaultProgId;
+    FrameColor = kClLime;
+
+    const IniFile ini = IniFile::load(env_.settingsFile);
+    const ui::Point screen = platform_.screenSize();
+    ui::Bounds current = Form->bounds();
+
+    // The default position centres the size the window has now, before a saved size applies.
+    SettingsDefaults defaults;
+    defaults.left = (screen.x - current.width) / 2;
+    defaults.top = (screen.y - current.height) / 2;
+    defaults.width = current.width;
+    defaults.height = current.height;
+    defaults.progId = TargetCad.progId;
+    defaults.lineColor = FrameColor;
+    const AppSettings s = readAppSettings(ini, defaults);
+
+    Form->setBounds(clampToScreen({s.left, s.top, s.width, s.height}, screen));
+    TargetCad.progId = s.progId;
+    TargetCad.name = s.cadName;
+    CheckBox1->setChecked(s.zoomCenter);
+    CheckBox2->setChecked(s.drawArrow);
+    Edit1->setText(s.degStep);
+    Edit3->setText(s.xyStep);
+    FrameColor = s.lineColor;
+    Shape1->setBrushColor(FrameColor);
+    ZcadSleep = s.zcadSleep;
+    AcadSleep = s.acadSleep;
+
+    Form->setCaption(windowCaption());
+
+    StringGrid1->beginUpdate();
+    ResultTable& table = StringGrid1->table();
+    table.rows.front() = resultHeaderRow();
+    StringGrid1->setColWidth(kColDrawingBox, 0);
+    StringGrid1->setColWidth(kColPixelBox, 0);
+    StringGrid1->endUpdate();
+
+    Button1->setEnabled(false);
+    Edit2->setText("");
+    ResultLines.emplace();
+
+    if (env_.registerMessageFilter) env_.registerMessageFilter();
+}
+
+void TForm102::FormDestroy() {
+    ResultLines.reset();
+
+    AppSettings s;
+    const ui::Bounds b = Form->bounds();
+    s.left = b.left;
+    s.top = b.top;
+    s.width = b.width;
+    s.height = b.height;
+    s.progId = TargetCad.progId;
+    s.cadName = TargetCad.name;
+    s.zoomCenter = CheckBox1->checked();
+    s.drawArrow = CheckBox2->checked();
+    s.degStep = Edit1->text();
+    s.xyStep = Edit3->text();
+    s.lineColor = FrameColor;
+    s.zcadSleep = ZcadSleep;
+    s.acadSleep = AcadSleep;
+    // Lines of the file that are not ours are kept; the whole file is replaced at once,
+    // so a failed write leaves the previous file as it was.
+    IniFile ini = IniFile::load(env_.settingsFile);
+    writeAppSettings(ini, s);
+    try {
+        ini.save(env_.settingsFile);
+    } catch (const FileError&) {
+        platform_.messageBox(pathToUtf8(env_.settingsFile) + " に書き込めません", ui::kMbOk | ui::kMbIconError);
+    }
+
+    if (env_.revokeMessageFilter) env_.revokeMessageFilter();
+}
+
+void TForm102::Button4Click() {
+    if (!TargetCADForm) return;
+    TargetCADForm->PreselectProgID = TargetCad.progId;
+    Form->setTopmost(false);
+    TargetCADForm->Form->setTopmost(true);
+    if (TargetCADForm->Form->showModal() == ui::kResultOk) {
+        TargetCad.name = TargetCADForm->Edit1->text();
+        TargetCad.progId = TargetCADForm->Edit2->text();
+        Form->setCaption(windowCaption());
+    }
+    TargetCADForm->Form->setTopmost(false);
+    Form->setTopmost(true);
+}
+
+void TForm102::Button6Click() {
+    if (auto chosen = platform_.chooseColor(FrameColor)) {
+        FrameColor = *chosen;
+        Shape1->setBrushColor(FrameColor);
+    }
+}
+
+void TForm102::Button8Click() {
+    const ui::Bounds b = Button8->screenBounds();
+    PopupMenu1->popup({b.left, b.top + b.height});
+}
+
+void TForm102::N1Click() {
+    const fs::path path = env_.programFolder / "source.png";
+    if (fileExists(path)) {
+        platform_.shellOpen(pathToUtf8(path), "");
+        return;
+    }
+    platform_.messageBox(pathToUtf8(path) + "\nファイルが見つかりません。", ui::kMbOk);
+}
+
+void TForm102::VORLIXexe1Click() { platform_.shellOpen("explorer.exe", pathToUtf8(env_.programFolder)); }
+
+void TForm102::CheckBox1Click() {
+    if (!CheckBox1->checked()) return;
+    StringGrid1->setCol(1);
+    StringGrid1Click();
+}
+
+// Enter in the step fields runs their rounding; the character itself never reaches the field.
+void TForm102::Edit1KeyPress(char16_t& key) {
+    if (key == ui::kKeyReturn) key = 0;
+}
+
+void TForm102::Edit3KeyPress(char16_t& key) {
+    if (key == ui::kKeyReturn) key = 0;
+}
+
+void TForm102::Button1Click() {}
+void TForm102::Button2Click() {}
+void TForm102::Button3Click() {}
+void TForm102::Button5Click() {}
+void TForm102::Button7Click() {}
+void TForm102::Edit2Change() {}
+void TForm102::Edit2KeyDown(int&, unsigned) {}
+void TForm102::StringGrid1Click() {}
+void TForm102::StringGrid1FixedCellClick(int, int) {}
+void TForm102::StringGrid1KeyDown(int&, unsigned) {}
+void TForm102::Memo1DblClick() {}
+void TForm102::OCRsource1png1Click() {}
+void TForm102::N2OCR1Click() {}
+void TForm102::OCRsource2png1Click() {}
+
+}  // namespace vorlix

@@ -1,0 +1,133 @@
+// The main window TForm102: its components, the state the other handlers share, start-up
+// (FormCreate) and shut-down (FormDestroy) with the settings file, and the event handlers.
+// The handlers work through the component interfaces, so they run natively against
+// headless components; vorlix_unit_win.cpp builds the real window.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/colors.h"
+#include "base/files.h"
+#include "ui/components.h"
+
+namespace vorlix {
+
+class TTargetCADForm;
+
+inline constexpr const char* kApplicationTitle = "VORLIX 0.97e 2025.11.15";
+inline constexpr const char* kDefaultProgId = "BricscadApp.AcadApplication";
+
+// The designed client area at 96 DPI.
+inline constexpr int kDesignClientWidth = 596;
+inline constexpr int kDesignClientHeight = 460;
+
+struct TargetCadState {
+    std::string name;
+    std::string progId;
+};
+
+// The components of the main window, by their designer names. The creator owns them.
+struct MainFormComponents {
+    ui::Form* Form = nullptr;
+    ui::Button* Button1 = nullptr;
+    ui::Button* Button2 = nullptr;
+    ui::Button* Button3 = nullptr;
+    ui::Button* Button4 = nullptr;
+    ui::Button* Button5 = nullptr;
+    ui::Button* Button6 = nullptr;
+    ui::Button* Button7 = nullptr;
+    ui::Button* Button8 = nullptr;
+    ui::CheckBox* CheckBox1 = nullptr;
+    ui::CheckBox* CheckBox2 = nullptr;
+    ui::Edit* Edit1 = nullptr;
+    ui::Edit* Edit2 = nullptr;
+    ui::Edit* Edit3 = nullptr;
+    ui::Label* Label1 = nullptr;
+    ui::Label* Label2 = nullptr;
+    ui::Shape* Shape1 = nullptr;
+    ui::ImageView* Image1 = nullptr;
+    ui::StringGrid* StringGrid1 = nullptr;
+    ui::Memo* Memo1 = nullptr;
+    ui::PopupMenu* PopupMenu1 = nullptr;
+    ui::MenuItem* N1 = nullptr;
+    ui::MenuItem* OCRsource1png1 = nullptr;
+    ui::MenuItem* N2OCR1 = nullptr;
+    ui::MenuItem* OCRsource2png1 = nullptr;
+    ui::MenuItem* VORLIXexe1 = nullptr;
+};
+
+// Where the main window keeps its files and what its designed outer size is.
+struct MainFormEnvironment {
+    fs::path programFolder;  // with a trailing delimiter
+    fs::path settingsFile;   // VORLIX.ini beside the executable
+    int designWidth = 0;     // outer size for the designed client area at the current DPI
+    int designHeight = 0;
+    // The COM message filter: registered as the last step of FormCreate, revoked as the
+    // last step of FormDestroy (empty natively).
+    std::function<void()> registerMessageFilter;
+    std::function<void()> revokeMessageFilter;
+};
+
+class TForm102 : public MainFormComponents {
+public:
+    TForm102(const MainFormComponents& components, ui::Platform& platform, MainFormEnvironment environment);
+    TForm102(const TForm102&) = delete;
+    TForm102& operator=(const TForm102&) = delete;
+
+    // The target dialog, created right after this window; Button4Click opens it.
+    void setTargetCadForm(TTargetCADForm* form) { TargetCADForm = form; }
+
+    void FormCreate();
+    void FormDestroy();
+
+    // This window's handlers.
+    void Button4Click();
+    void Button6Click();
+    void Button8Click();
+    void N1Click();
+    void VORLIXexe1Click();
+    void CheckBox1Click();
+
+    // Handlers whose work belongs to the capture, review and insertion code.
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button5Click();
+    void Button7Click();
+    void Edit1KeyPress(char16_t& key);
+    void Edit3KeyPress(char16_t& key);
+    void Edit2Change();
+    void Edit2KeyDown(int& key, unsigned shift);
+    void StringGrid1Click();
+    void StringGrid1FixedCellClick(int col, int row);
+    void StringGrid1KeyDown(int& key, unsigned shift);
+    void Memo1DblClick();
+    void OCRsource1png1Click();
+    void N2OCR1Click();
+    void OCRsource2png1Click();
+
+    // Shared state (see the unit's users).
+    TargetCadState TargetCad{"", kDefaultProgId};
+    ColorValue FrameColor = kClLime;
+    int ZcadSleep = 300;
+    int AcadSleep = 200;
+    std::optional<std::vector<std::string>> ResultLines;  // from FormCreate to FormDestroy
+
+    const fs::path& programFolder() const { return env_.programFolder; }
+    ui::Platform& platform() { return platform_; }
+    std::string windowCaption() const;
+
+private:
+    ui::Platform& platform_;
+    MainFormEnvironment env_;
+    TTargetCADForm* TargetCADForm = nullptr;
+};
+
+// The window bounds after the settings: both clamps pull a window that sticks out of the
+// primary screen to the right or the bottom back to its edge; nothing pushes it right or down.
+ui::Bounds clampToScreen(ui::Bounds bounds, ui::Point screen);
+
+}  // namespace vorlix

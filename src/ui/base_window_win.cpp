@@ -1,0 +1,111 @@
+#include "ui/base_window_win.h"
+
+#include <commctrl.h>
+
+#include "base/text.h"
+
+namespace vorlix::ui {
+
+BaseWindow::~BaseWindow() {
+    if (hwnd_) {
+        // The object goes first: the window must not call into it any more.
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+}
+
+bool BaseWindow::create(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, int x, int y,
+                        int w, int h, HWND parent, HMENU menuOrId, HBRUSH background) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (!GetClassInfoExW(instance, className, &wc)) {
+        wc = {};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = windowProc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        wc.hbrBackground = background;
+        wc.lpszClassName = className;
+        if (!RegisterClassExW(&wc)) return false;
+    }
+    return CreateWindowExW(exStyle, className, text, style, x, y, w, h, parent, menuOrId, instance, this) != nullptr;
+}
+
+LRESULT BaseWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd_, msg, wp, lp); }
+
+LRESULT CALLBACK BaseWindow::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    BaseWindow* self = nullptr;
+    if (msg == WM_NCCREATE) {
+        self = static_cast<BaseWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<BaseWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        self->onDestroyed();
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    // No exception may cross into the system's code.
+    try {
+        return self->handleMessage(msg, wp, lp);
+    } catch (const std::exception& e) {
+        MessageBoxW(hwnd, widen(e.what()).c_str(), nullptr, MB_OK | MB_ICONERROR);
+    } catch (...) {
+        MessageBoxW(hwnd, L"Unexpected error", nullptr, MB_OK | MB_ICONERROR);
+    }
+    return 0;
+}
+
+ControlHook::~ControlHook() {
+    if (hooked_ && IsWindow(hooked_)) RemoveWindowSubclass(hooked_, subclassProc, reinterpret_cast<UINT_PTR>(this));
+}
+
+void ControlHook::hook(HWND control) {
+    hooked_ = control;
+    SetWindowSubclass(control, subclassProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK ControlHook::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<ControlHook*>(data);
+    if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, subclassProc, reinterpret_cast<UINT_PTR>(self));
+        self->hooked_ = nullptr;
+        return DefSubclassProc(hwnd, msg, wp, lp);
+    }
+    try {
+        LRESULT result = 0;
+        if (self->hookMessage(hwnd, msg, wp, lp, &result)) return result;
+    } catch (const std::exception& e) {
+        MessageBoxW(GetAncestor(hwnd, GA_ROOT), widen(e.what()).c_str(), nullptr, MB_OK | MB_ICONERROR);
+        return 0;
+    } catch (...) {
+        return 0;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+std::wstring widen(const std::string& utf8) {
+    std::u16string s = toUtf16(utf8);
+    return std::wstring(s.begin(), s.end());
+}
+
+std::string narrow(const std::wstring& wide) { return fromUtf16(std::u16string(wide.begin(), wide.end())); }
+
+std::string windowText(HWND hwnd) {
+    int n = GetWindowTextLengthW(hwnd);
+    std::wstring text(size_t(n) + 1, L'\0');
+    n = GetWindowTextW(hwnd, text.data(), n + 1);
+    text.resize(size_t(n < 0 ? 0 : n));
+    return narrow(text);
+}
+
+void setWindowText(HWND hwnd, const std::string& utf8) { SetWindowTextW(hwnd, widen(utf8).c_str()); }
+
+}  // namespace vorlix::ui

@@ -1,0 +1,451 @@
+#include "ui/string_grid_win.h"
+
+#include <uxtheme.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "ui/theme_win.h"
+
+namespace vorlix::ui {
+
+namespace {
+constexpr wchar_t kGridFont[] = L"ＭＳ ゴシック";
+constexpr int kGridFontPixels = 13;
+constexpr int kEditorId = 1;
+
+unsigned keyShiftState() {
+    unsigned s = 0;
+    if (GetKeyState(VK_SHIFT) < 0) s |= kShiftKey;
+    if (GetKeyState(VK_CONTROL) < 0) s |= kCtrlKey;
+    if (GetKeyState(VK_MENU) < 0) s |= kAltKey;
+    return s;
+}
+}  // namespace
+
+WinStringGrid::WinStringGrid(HWND parent, int id) {
+    widths_.fill(kDefaultColWidth);
+    create(L"VorlixStringGrid", WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, L"",
+           0, 0, 100, 100, parent, reinterpret_cast<HMENU>(INT_PTR(id)));
+    SetWindowTheme(hwnd(), L"DarkMode_Explorer", nullptr);
+    updateDpi();
+}
+
+Bounds WinStringGrid::screenBounds() const {
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+int WinStringGrid::px(int value96) const { return scaled(value96, dpi_); }
+
+void WinStringGrid::updateDpi() {
+    dpi_ = windowDpi(hwnd());
+    font_ = makeFont(kGridFont, kGridFontPixels, dpi_);
+    if (editor_) SendMessageW(editor_, WM_SETFONT, WPARAM(font_.get()), TRUE);
+    tableChanged();
+}
+
+void WinStringGrid::tableChanged() {
+    if (updating_ > 0) return;
+    const int last = table_.rowCount() - 1;
+    row_ = std::clamp(row_, 1, std::max(1, last));
+    anchor_.row = std::clamp(anchor_.row, 1, std::max(1, last));
+    topRow_ = std::clamp(topRow_, 1, std::max(1, last));
+    if (editor_ && editing_.row > last) endEdit(false);
+    updateScrollBars();
+    InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void WinStringGrid::endUpdate() {
+    if (updating_ > 0) --updating_;
+    tableChanged();
+}
+
+void WinStringGrid::setCol(int col) {
+    if (col < 1 || col >= kResultColumns) return;
+    moveTo(col, row_, false, false);
+}
+
+bool WinStringGrid::setRow(int row) {
+    if (row < 1 || row >= table_.rowCount()) return false;
+    moveTo(col_, row, false, false);
+    return true;
+}
+
+void WinStringGrid::setColWidth(int col, int width) {
+    widths_.at(size_t(col)) = std::max(0, width);
+    tableChanged();
+}
+
+int WinStringGrid::visibleRows() const {
+    RECT r;
+    GetClientRect(hwnd(), &r);
+    return std::max(1, (r.bottom - rowPixelHeight()) / std::max(1, rowPixelHeight()));
+}
+
+int WinStringGrid::visibleCols() const {
+    RECT r;
+    GetClientRect(hwnd(), &r);
+    int x = colPixelWidth(0), n = 0;
+    for (int c = leftCol_; c < kResultColumns; ++c) {
+        x += colPixelWidth(c);
+        if (x > r.right) break;
+        ++n;
+    }
+    return std::max(1, n);
+}
+
+void WinStringGrid::updateScrollBars() {
+    const int dataRows = std::max(0, table_.rowCount() - 1);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 1;
+    si.nMax = std::max(1, dataRows);
+    si.nPage = UINT(visibleRows());
+    si.nPos = topRow_;
+    SetScrollInfo(hwnd(), SB_VERT, &si, TRUE);
+    int lastShown = 1;
+    for (int c = 1; c < kResultColumns; ++c)
+        if (widths_[size_t(c)] > 0) lastShown = c;
+    si.nMin = 1;
+    si.nMax = lastShown;
+    si.nPage = UINT(visibleCols());
+    si.nPos = leftCol_;
+    SetScrollInfo(hwnd(), SB_HORZ, &si, TRUE);
+}
+
+bool WinStringGrid::cellRect(int col, int row, RECT* r) const {
+    int x = 0;
+    if (col == 0) {
+        x = 0;
+    } else {
+        if (col < leftCol_) return false;
+        x = colPixelWidth(0);
+        for (int c = leftCol_; c < col; ++c) x += colPixelWidth(c);
+    }
+    int y = 0;
+    if (row > 0) {
+        if (row < topRow_) return false;
+        y = rowPixelHeight() * (1 + row - topRow_);
+    }
+    *r = {x, y, x + colPixelWidth(col), y + rowPixelHeight()};
+    return true;
+}
+
+WinStringGrid::Cell WinStringGrid::hitTest(int x, int y) const {
+    Cell cell;
+    const int h = rowPixelHeight();
+    if (y < h) cell.row = 0;
+    else cell.row = topRow_ + (y - h) / h;
+    if (cell.row >= table_.rowCount()) return {};
+    if (x < colPixelWidth(0)) {
+        cell.col = 0;
+    } else {
+        int left = colPixelWidth(0);
+        for (int c = leftCol_; c < kResultColumns; ++c) {
+            const int w = colPixelWidth(c);
+            if (w > 0 && x >= left && x < left + w) {
+                cell.col = c;
+                break;
+            }
+            left += w;
+        }
+    }
+    if (cell.col < 0) return {};
+    return cell;
+}
+
+void WinStringGrid::moveTo(int col, int row, bool extend, bool byUser) {
+    if (table_.rowCount() < 2) return;
+    col = std::clamp(col, 1, kResultColumns - 1);
+    row = std::clamp(row, 1, table_.rowCount() - 1);
+    if (editor_) endEdit(true);
+    const bool changed = col != col_ || row != row_;
+    col_ = col;
+    row_ = row;
+    if (!extend) anchor_ = {col, row};
+    scrollIntoView();
+    InvalidateRect(hwnd(), nullptr, FALSE);
+    if (byUser && changed && onClick) onClick();
+}
+
+void WinStringGrid::scrollIntoView() {
+    const int rows = visibleRows();
+    if (row_ < topRow_) topRow_ = row_;
+    else if (row_ >= topRow_ + rows) topRow_ = row_ - rows + 1;
+    if (col_ < leftCol_) leftCol_ = col_;
+    else {
+        RECT client;
+        GetClientRect(hwnd(), &client);
+        while (leftCol_ < col_) {
+            int right = colPixelWidth(0);
+            for (int c = leftCol_; c <= col_; ++c) right += colPixelWidth(c);
+            if (right <= client.right) break;
+            ++leftCol_;
+        }
+    }
+    updateScrollBars();
+}
+
+void WinStringGrid::paint(HDC dc, const RECT& client) {
+    const Palette& p = theme().palette();
+    const bool dark = theme().active();
+    const COLORREF fieldColor = dark ? p.field : GetSysColor(COLOR_WINDOW);
+    const COLORREF fixedColor = dark ? p.fixedCell : GetSysColor(COLOR_BTNFACE);
+    const COLORREF textColor = dark ? p.text : GetSysColor(COLOR_WINDOWTEXT);
+    win::ScopedBrush field(CreateSolidBrush(fieldColor));
+    win::ScopedBrush fixed(CreateSolidBrush(fixedColor));
+    win::ScopedBrush selected(CreateSolidBrush(p.selection));
+    win::ScopedPen line(CreatePen(PS_SOLID, 1, dark ? p.gridLine : GetSysColor(COLOR_BTNSHADOW)));
+    FillRect(dc, &client, field.get());
+    win::ScopedSelect selectFont(dc, font_.get());
+    win::ScopedSelect selectPen(dc, line.get());
+    SetBkMode(dc, TRANSPARENT);
+    const int left = std::min(anchor_.col, col_), right = std::max(anchor_.col, col_);
+    const int top = std::min(anchor_.row, row_), bottom = std::max(anchor_.row, row_);
+    const bool focused = GetFocus() == hwnd();
+    const int lastRow = std::min(table_.rowCount() - 1, topRow_ + visibleRows());
+    auto drawCell = [&](int c, int r) {
+        RECT rc;
+        if (colPixelWidth(c) <= 0 || !cellRect(c, r, &rc)) return;
+        const bool isFixed = c == 0 || r == 0;
+        const bool inRange = !isFixed && table_.rowCount() > 1 && c >= left && c <= right && r >= top && r <= bottom;
+        FillRect(dc, &rc, isFixed ? fixed.get() : (inRange ? selected.get() : field.get()));
+        MoveToEx(dc, rc.right - 1, rc.top, nullptr);
+        LineTo(dc, rc.right - 1, rc.bottom - 1);
+        LineTo(dc, rc.left - 1, rc.bottom - 1);
+        SetTextColor(dc, inRange ? RGB(255, 255, 255) : textColor);
+        RECT text = rc;
+        text.left += px(2);
+        text.right -= 1;
+        const std::wstring s = widen(table_.cell(c, r));
+        DrawTextW(dc, s.c_str(), int(s.size()), &text,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+        if (focused && c == col_ && r == row_) DrawFocusRect(dc, &rc);
+    };
+    for (int r = 0; r <= lastRow; r = (r == 0 ? topRow_ : r + 1)) {
+        drawCell(0, r);
+        for (int c = leftCol_; c < kResultColumns; ++c) drawCell(c, r);
+    }
+}
+
+void WinStringGrid::startEdit(const std::wstring* initial) {
+    if (table_.rowCount() < 2) return;
+    RECT rc;
+    if (!cellRect(col_, row_, &rc) || colPixelWidth(col_) <= 0) return;
+    if (!editor_) {
+        editor_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 10, 10, hwnd(),
+                                  reinterpret_cast<HMENU>(INT_PTR(kEditorId)), GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(editor_, WM_SETFONT, WPARAM(font_.get()), FALSE);
+        hook(editor_);
+    }
+    editing_ = {col_, row_};
+    const std::wstring text = initial ? *initial : widen(table_.cell(col_, row_));
+    SetWindowTextW(editor_, text.c_str());
+    SetWindowPos(editor_, HWND_TOP, rc.left + 1, rc.top + 1, rc.right - rc.left - 2, rc.bottom - rc.top - 2,
+                 SWP_SHOWWINDOW);
+    SetFocus(editor_);
+    const int end = GetWindowTextLengthW(editor_);
+    SendMessageW(editor_, EM_SETSEL, initial ? end : 0, end);
+}
+
+void WinStringGrid::endEdit(bool commit) {
+    if (!editor_ || editing_.row < 0) return;
+    const Cell cell = editing_;
+    editing_ = {};
+    if (commit && cell.row < table_.rowCount()) table_.cell(cell.col, cell.row) = windowText(editor_);
+    const bool hadFocus = GetFocus() == editor_;
+    ShowWindow(editor_, SW_HIDE);
+    if (hadFocus) SetFocus(hwnd());
+    InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void WinStringGrid::onKey(WPARAM key, bool* handled) {
+    *handled = true;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    switch (key) {
+    case VK_UP: moveTo(col_, row_ - 1, shift, true); break;
+    case VK_DOWN: moveTo(col_, row_ + 1, shift, true); break;
+    case VK_LEFT: moveTo(col_ - 1, row_, shift, true); break;
+    case VK_RIGHT: moveTo(col_ + 1, row_, shift, true); break;
+    case VK_PRIOR: moveTo(col_, row_ - visibleRows(), shift, true); break;
+    case VK_NEXT: moveTo(col_, row_ + visibleRows(), shift, true); break;
+    case VK_HOME: moveTo(col_, 1, shift, true); break;
+    case VK_END: moveTo(col_, table_.rowCount() - 1, shift, true); break;
+    case VK_F2:
+    case VK_RETURN: startEdit(nullptr); break;
+    default: *handled = false;
+    }
+}
+
+bool WinStringGrid::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    // Keys typed in the cell editor reach the grid's key event first, as if typed in the grid.
+    switch (msg) {
+    case WM_GETDLGCODE:
+        *result = DLGC_WANTALLKEYS | DefSubclassProc(editor_, msg, wp, lp);
+        return true;
+    case WM_KEYDOWN: {
+        int key = int(wp);
+        if (onKeyDown) onKeyDown(key, keyShiftState());
+        if (key == 0) {
+            endEdit(true);
+            return true;
+        }
+        if (key == VK_ESCAPE) {
+            endEdit(false);
+            return true;
+        }
+        if (key == VK_RETURN || key == VK_UP || key == VK_DOWN) {
+            endEdit(true);
+            bool handled = false;
+            if (key != VK_RETURN) onKey(WPARAM(key), &handled);
+            return true;
+        }
+        return false;
+    }
+    case WM_CHAR:
+        if (wp == VK_RETURN || wp == VK_ESCAPE) return true;  // no beep
+        return false;
+    case WM_KILLFOCUS:
+        *result = DefSubclassProc(editor_, msg, wp, lp);
+        if (editing_.row >= 0) endEdit(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd(), &ps);
+        RECT client;
+        GetClientRect(hwnd(), &client);
+        win::ScopedMemoryDC mem(dc);
+        win::ScopedBitmap bmp(
+            CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
+        {
+            win::ScopedSelect select(mem.get(), bmp.get());
+            paint(mem.get(), client);
+            BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
+        }
+        EndPaint(hwnd(), &ps);
+        return 0;
+    }
+    case WM_SIZE:
+        updateScrollBars();
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        SetFocus(hwnd());
+        const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        if (cell.row < 0) return 0;
+        if (cell.row == 0 || cell.col == 0) {
+            // Fixed cells answer on the button's release, over the same cell.
+            SetCapture(hwnd());
+            selecting_ = false;
+            return 0;
+        }
+        if (msg == WM_LBUTTONDBLCLK && cell.col == col_ && cell.row == row_) {
+            startEdit(nullptr);
+            return 0;
+        }
+        moveTo(cell.col, cell.row, (wp & MK_SHIFT) != 0, true);
+        selecting_ = true;
+        SetCapture(hwnd());
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (selecting_) {
+            const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+            if (cell.row > 0 && cell.col > 0 && (cell.col != col_ || cell.row != row_)) {
+                col_ = cell.col;
+                row_ = cell.row;
+                InvalidateRect(hwnd(), nullptr, FALSE);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP: {
+        const bool wasSelecting = selecting_;
+        selecting_ = false;
+        if (GetCapture() == hwnd()) ReleaseCapture();
+        if (!wasSelecting) {
+            const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+            if (cell.row >= 0 && (cell.row == 0 || cell.col == 0) && onFixedCellClick)
+                onFixedCellClick(cell.col, cell.row);
+        }
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        int key = int(wp);
+        if (onKeyDown) onKeyDown(key, keyShiftState());
+        if (key == 0) return 0;
+        bool handled = false;
+        onKey(WPARAM(key), &handled);
+        return 0;
+    }
+    case WM_CHAR:
+        if (wp >= 0x20 && table_.rowCount() > 1) {
+            std::wstring first(1, wchar_t(wp));
+            startEdit(&first);
+        }
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+        const bool vertical = msg == WM_VSCROLL;
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL;
+        GetScrollInfo(hwnd(), vertical ? SB_VERT : SB_HORZ, &si);
+        int pos = si.nPos;
+        switch (LOWORD(wp)) {
+        case SB_LINEUP: --pos; break;
+        case SB_LINEDOWN: ++pos; break;
+        case SB_PAGEUP: pos -= int(si.nPage); break;
+        case SB_PAGEDOWN: pos += int(si.nPage); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+        case SB_TOP: pos = si.nMin; break;
+        case SB_BOTTOM: pos = si.nMax; break;
+        default: break;
+        }
+        pos = std::clamp(pos, si.nMin, std::max(si.nMin, si.nMax - int(si.nPage) + 1));
+        if (editor_) endEdit(true);
+        if (vertical) topRow_ = pos;
+        else leftCol_ = pos;
+        updateScrollBars();
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        const int steps = -GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3;
+        const int last = std::max(1, table_.rowCount() - visibleRows());
+        topRow_ = std::clamp(topRow_ + steps, 1, std::max(1, last));
+        updateScrollBars();
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        return 0;
+    }
+    case WM_COMMAND:
+        return 0;
+    case WM_CTLCOLOREDIT:
+        if (HBRUSH b = theme().controlColors(HDC(wp), true)) return LRESULT(b);
+        break;
+    default:
+        break;
+    }
+    return BaseWindow::handleMessage(msg, wp, lp);
+}
+
+}  // namespace vorlix::ui

@@ -1,0 +1,78 @@
+// The result grid: a window of our own over a ResultTable. A fixed header row and a fixed
+// first column, per-column widths (0 hides a column), rows 21 pixels high, cells edited in
+// place, a range selection, and the events the review handlers hang on.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "base/scoped_win.h"
+#include "ui/base_window_win.h"
+#include "ui/components.h"
+
+namespace vorlix::ui {
+
+class WinStringGrid : public BaseWindow, public StringGrid, private ControlHook {
+public:
+    WinStringGrid(HWND parent, int id);
+
+    bool enabled() const override { return IsWindowEnabled(hwnd()) != FALSE; }
+    void setEnabled(bool on) override { EnableWindow(hwnd(), on); }
+    Bounds screenBounds() const override;
+
+    ResultTable& table() override { return table_; }
+    void tableChanged() override;
+    void beginUpdate() override { ++updating_; }
+    void endUpdate() override;
+    int col() const override { return col_; }
+    int row() const override { return row_; }
+    void setCol(int col) override;
+    bool setRow(int row) override;
+    int colWidth(int col) const override { return widths_.at(size_t(col)); }
+    void setColWidth(int col, int width) override;
+
+    // Remakes the font and sizes for the window's DPI.
+    void updateDpi();
+
+    static constexpr int kRowHeight = 21;
+    static constexpr int kDefaultColWidth = 64;
+
+protected:
+    LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    struct Cell {
+        int col = -1, row = -1;
+    };
+    bool hookMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;  // the editor
+    void paint(HDC dc, const RECT& client);
+    int px(int value96) const;
+    int colPixelWidth(int col) const { return px(widths_[size_t(col)]); }
+    int rowPixelHeight() const { return px(kRowHeight); }
+    // The cell's rectangle in client coordinates; false when it is not visible.
+    bool cellRect(int col, int row, RECT* r) const;
+    Cell hitTest(int x, int y) const;
+    void moveTo(int col, int row, bool extend, bool byUser);
+    void scrollIntoView();
+    void updateScrollBars();
+    int visibleRows() const;
+    int visibleCols() const;
+    void startEdit(const std::wstring* initial);
+    void endEdit(bool commit);
+    void onKey(WPARAM key, bool* handled);
+
+    ResultTable table_;
+    std::array<int, kResultColumns> widths_{};
+    int col_ = 1, row_ = 1;
+    Cell anchor_{1, 1};
+    int topRow_ = 1, leftCol_ = 1;  // first visible scrollable row and column
+    int updating_ = 0;
+    bool selecting_ = false;
+    UINT dpi_ = 96;
+    win::ScopedFont font_;
+    HWND editor_ = nullptr;
+    Cell editing_;
+};
+
+}  // namespace vorlix::ui
