@@ -1,0 +1,62 @@
+// The stand-in's windows: a main window with a command line strip and a drawing window
+// that shows the drawing, answers picks by mouse (with a rubber band for the corner) and
+// exports its view as a BMP. It is the Host of the CAD object model.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "cad/fake_cad.h"
+
+namespace standin {
+
+class CadWindow final : public vorlix::cad::fake::Host {
+public:
+    // Creates the windows (not shown). drawingWidth/Height: client size of the drawing
+    // window; the main window is sized around it.
+    bool create(HINSTANCE instance, const std::wstring& title, int drawingWidth, int drawingHeight);
+    void show(int showCommand);
+    void setDrawing(vorlix::cad::fake::Drawing* drawing) { drawing_ = drawing; }
+    HWND mainHwnd() const { return main_; }
+    // Fits the view around every entity (the start-up view).
+    void zoomExtents();
+
+    int windowState() override;
+    void setWindowState(int state) override;
+    int64_t mainWindow() override { return reinterpret_cast<intptr_t>(main_); }
+    int64_t drawingWindow() override { return reinterpret_cast<intptr_t>(view_); }
+    std::pair<int, int> screenSize() override;
+    std::optional<vorlix::cad::fake::Point2> pick(const std::string& prompt,
+                                                 const std::optional<vorlix::cad::fake::Point2>& base) override;
+    bool exportBmp(const std::filesystem::path& path) override;
+    void changed() override;
+
+private:
+    static LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK viewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT onView(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void layout();
+    void paintView(HDC dc);
+    void paintCommandLine(HDC dc);
+    vorlix::cad::fake::Point2 toDrawing(int px, int py);
+    void setPrompt(const std::string& text);
+
+    HWND main_ = nullptr;
+    HWND view_ = nullptr;
+    vorlix::cad::fake::Drawing* drawing_ = nullptr;
+    std::wstring prompt_;
+    // Pick state while a nested message loop waits for the user.
+    enum class PickState { None, Waiting, Picked, Cancelled } pickState_ = PickState::None;
+    std::optional<POINT> rubberFrom_;
+    POINT mouse_{};
+    POINT picked_{};
+};
+
+// Renders the drawing as the drawing window shows it: the same function paints the window
+// and writes the BMP, so that both hold the same pixels.
+void renderDrawing(HDC dc, int width, int height, const vorlix::cad::fake::Drawing& drawing);
+
+}  // namespace standin
