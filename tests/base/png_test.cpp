@@ -112,6 +112,36 @@ TEST(Png, UnreadableDataThrowsImageError) {
     EXPECT_THROW(encodePng(Image()), ImageError);
 }
 
+// Damaged files of every kind: each must decode to a whole image or throw ImageError, never
+// crash or read out of bounds (the sanitizers watch the native run).
+TEST(Png, RandomDamageNeverCrashes) {
+    const std::string good = encodePng(testImage(23, 19));
+    uint32_t seed = 2024;
+    auto next = [&seed] { return seed = seed * 1664525 + 1013904223; };
+    int decoded = 0, rejected = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string bytes = good;
+        const int edits = 1 + int(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = next() % bytes.size();
+            switch (next() % 3) {
+            case 0: bytes[at] = char(next() >> 24); break;
+            case 1: bytes.resize(at); break;
+            default: bytes.insert(at, 1 + next() % 8, char(next() >> 24)); break;
+            }
+            if (bytes.empty()) break;
+        }
+        try {
+            const Image img = decodePng(bytes);
+            EXPECT_EQ(img.data().size(), size_t(img.width()) * size_t(img.height()) * 3);
+            ++decoded;
+        } catch (const ImageError&) {
+            ++rejected;
+        }
+    }
+    EXPECT_GT(rejected, 0);
+}
+
 TEST(Image, ConstructAndCopyRectClips) {
     EXPECT_TRUE(Image(-3, 5).empty());
     EXPECT_EQ(Image(-3, 5).data().size(), 0u);
