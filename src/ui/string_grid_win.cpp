@@ -81,7 +81,7 @@ void WinStringGrid::setColWidth(int col, int width) {
 int WinStringGrid::visibleRows() const {
     RECT r;
     GetClientRect(hwnd(), &r);
-    return std::max(1, (r.bottom - rowPixelHeight()) / std::max(1, rowPixelHeight()));
+    return std::max(1, int(r.bottom - rowPixelHeight()) / std::max(1, rowPixelHeight()));
 }
 
 int WinStringGrid::visibleCols() const {

@@ -1,0 +1,259 @@
+#include "app/vorlix_unit_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/control_ids.h"
+#include "app/vorlix_unit.h"
+#include "base/scoped_win.h"
+#include "cad/message_filter_win.h"
+#include "targetcad/tareget_cad_unit_win.h"
+#include "ui/controls_win.h"
+#include "ui/platform_win.h"
+#include "ui/string_grid_win.h"
+
+namespace vorlix {
+
+namespace {
+
+using namespace ui;
+
+constexpr int kUpperPanelHeight = 182;
+constexpr int kSplitterHeight = 7;
+constexpr int kPreviewHeight = 150;
+constexpr int kMemoHeight = 82;
+
+// The small static picture at the right end of Edit2: a green triangle pointing right.
+Image greenTriangle() {
+    const Rgb back{32, 32, 32}, green{0, 200, 0};
+    Image img(14, 21, back);
+    for (int y = 0; y < 21; ++y) {
+        const int half = y <= 10 ? y : 20 - y;  // widest in the middle row
+        for (int x = 0; x <= std::min(13, half * 13 / 10); ++x) img.setPixel(x, y, green);
+    }
+    return img;
+}
+
+class MainWindow {
+public:
+    bool create(WinPlatform& platform);
+    WinForm& window() { return form_; }
+    TForm102& handlers() { return *handlers_; }
+    void setTargetCad(TargetCadWindow* dialog) {
+        handlers_->setTargetCadForm(&dialog->form());
+    }
+
+private:
+    void makeFonts();
+    void layout();
+    template <class T>
+    T* keep(std::unique_ptr<T> control, const char* hint = nullptr) {
+        T* raw = control.get();
+        if (hint) form_.addHint(raw->handle(), hint);
+        owned_.push_back(std::shared_ptr<void>(std::move(control)));
+        return raw;
+    }
+
+    WinForm form_;
+    std::unique_ptr<WinPanel> upper_, lower_;
+    std::unique_ptr<WinSplitter> splitter_;
+    std::vector<std::shared_ptr<void>> owned_;
+    WinButton *b1_{}, *b2_{}, *b3_{}, *b4_{}, *b5_{}, *b6_{}, *b7_{}, *b8_{};
+    WinCheckBox *c1_{}, *c2_{};
+    WinEdit *e1_{}, *e2_{}, *e3_{};
+    WinLabel *l1_{}, *l2_{};
+    std::unique_ptr<WinShape> shape_;
+    std::unique_ptr<WinImage> image1_, image2_;
+    std::unique_ptr<WinStringGrid> grid_;
+    WinMemo* memo_{};
+    std::unique_ptr<WinPopupMenu> menu_;
+    WinMenuItem n1_, ln_, bk_, wh_, explorer_, cancel_;
+    std::unique_ptr<TForm102> handlers_;
+    TMessageFilter* filter_ = nullptr;  // COM holds its references
+    win::ScopedFont uiFont_, editFont_;
+    int upperHeight96_ = kUpperPanelHeight;
+};
+
+bool MainWindow::create(WinPlatform& platform) {
+    WinForm::Options options{ids::kMainFormClass, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                             WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, true};
+    if (!form_.createForm(options, kApplicationTitle, nullptr, kDesignClientWidth, kDesignClientHeight))
+        return false;
+    HWND h = form_.hwnd();
+    upper_ = std::make_unique<WinPanel>(h, ids::Panel2);
+    splitter_ = std::make_unique<WinSplitter>(h, ids::Splitter1);
+    lower_ = std::make_unique<WinPanel>(h, ids::Panel1);
+    HWND up = upper_->hwnd(), low = lower_->hwnd();
+
+    b2_ = keep(std::make_unique<WinButton>(up, ids::Button2, "切り取り"), "CAD 上で切り取り範囲を左上、右下の順で２点を指示");
+    b6_ = keep(std::make_unique<WinButton>(up, ids::Button6, "文字枠の色 ="), "文字枠の色を変更");
+    shape_ = std::make_unique<WinShape>(up, ids::Shape1);
+    b8_ = keep(std::make_unique<WinButton>(up, ids::Button8, "画像確認"));
+    l2_ = keep(std::make_unique<WinLabel>(up, ids::Label2, "Label2"));
+    b4_ = keep(std::make_unique<WinButton>(up, ids::Button4, "CAD"), "ターゲット CAD を変更");
+    image1_ = std::make_unique<WinImage>(up, ids::Image1);
+
+    e2_ = keep(std::make_unique<WinEdit>(low, ids::Edit2, "", WinEdit::Options{true, false}), "OCR 文字編集");
+    image2_ = std::make_unique<WinImage>(low, ids::Image2);
+    image2_->setPicture(greenTriangle());
+    b1_ = keep(std::make_unique<WinButton>(low, ids::Button1, "TEXT 挿入"), "CAD 上に TEXT を作成");
+    c1_ = keep(std::make_unique<WinCheckBox>(low, ids::CheckBox1, "中央"), "文字基点を画面中央に表示");
+    c2_ = keep(std::make_unique<WinCheckBox>(low, ids::CheckBox2, "矢印"), "三角矢印を描画");
+    b3_ = keep(std::make_unique<WinButton>(low, ids::Button3, "角度丸め ="), "文字角度を丸め");
+    e1_ = keep(std::make_unique<WinEdit>(low, ids::Edit1, "5.0", WinEdit::Options{true, true}), "丸め角度");
+    b7_ = keep(std::make_unique<WinButton>(low, ids::Button7, "座標丸め ="), "X, Y 座標値を丸め");
+    e3_ = keep(std::make_unique<WinEdit>(low, ids::Edit3, "", WinEdit::Options{true, false}), "座標丸め");
+    l1_ = keep(std::make_unique<WinLabel>(low, ids::Label1, "↓項目名クリックでソート"));
+    b5_ = keep(std::make_unique<WinButton>(low, ids::Button5, "再読み込み"), "OCR 結果ファイルを再読み込み");
+    grid_ = std::make_unique<WinStringGrid>(low, ids::StringGrid1);
+    memo_ = keep(std::make_unique<WinMemo>(low, ids::Memo1));
+
+    menu_ = std::make_unique<WinPopupMenu>(h);
+    menu_->addItem("■  CAD からの切り取り画像 (source.png) ", &n1_);
+    menu_->addItem("-", nullptr);
+    menu_->addItem("■ OCR 後の字消し画像 (resultLN.png) : 文字枠色でライン描画", &ln_);
+    menu_->addItem("-", nullptr);
+    menu_->addItem("■ OCR 後の字消し画像 (resultBK.png) : 黒色で塗りつぶし", &bk_);
+    menu_->addItem("■ OCR 後の字消し画像 (resultWH.png) : 白色で塗りつぶし", &wh_);
+    menu_->addItem("-", nullptr);
+    menu_->addItem("■ エクスプローラーで VORLIX.exe のフォルダを開く", &explorer_);
+    menu_->addItem("-", nullptr);
+    menu_->addItem("取り消し（メニューを閉じる）", &cancel_);
+
+    MainFormComponents c;
+    c.Form = &form_;
+    c.Button1 = b1_, c.Button2 = b2_, c.Button3 = b3_, c.Button4 = b4_;
+    c.Button5 = b5_, c.Button6 = b6_, c.Button7 = b7_, c.Button8 = b8_;
+    c.CheckBox1 = c1_, c.CheckBox2 = c2_;
+    c.Edit1 = e1_, c.Edit2 = e2_, c.Edit3 = e3_;
+    c.Label1 = l1_, c.Label2 = l2_;
+    c.Shape1 = shape_.get();
+    c.Image1 = image1_.get();
+    c.StringGrid1 = grid_.get();
+    c.Memo1 = memo_;
+    c.PopupMenu1 = menu_.get();
+    c.N1 = &n1_, c.OCRsource1png1 = &ln_, c.N2OCR1 = &bk_, c.OCRsource2png1 = &wh_, c.VORLIXexe1 = &explorer_;
+
+    MainFormEnvironment env;
+    env.programFolder = programFolder();
+    env.settingsFile = pathBesideExecutable(".ini");
+    const SIZE design = form_.outerSizeFor(kDesignClientWidth, kDesignClientHeight);
+    env.designWidth = design.cx;
+    env.designHeight = design.cy;
+    env.registerMessageFilter = [this] {
+        filter_ = TMessageFilter::Create();
+        filter_->RegisterFilter();
+    };
+    env.revokeMessageFilter = [this] {
+        if (filter_) filter_->RevokeFilter();
+        filter_ = nullptr;
+    };
+    handlers_ = std::make_unique<TForm102>(c, platform, std::move(env));
+
+    splitter_->onDrag = [this](int delta) {
+        RECT client;
+        GetClientRect(form_.hwnd(), &client);
+        const int dpi = int(form_.dpi());
+        const int maxUpper = MulDiv(client.bottom, 96, dpi) - kSplitterHeight - 60;
+        upperHeight96_ = std::clamp(upperHeight96_ + MulDiv(delta, 96, dpi), 40, std::max(40, maxUpper));
+        layout();
+    };
+    form_.onLayout = [this] { layout(); };
+    form_.onDpiChanged = [this] {
+        makeFonts();
+        grid_->updateDpi();
+    };
+    form_.onDestroy = [this] { handlers_->FormDestroy(); };
+    makeFonts();
+    layout();
+    return true;
+}
+
+void MainWindow::makeFonts() {
+    uiFont_ = makeFont(kUiFontFace, 12, form_.dpi());
+    editFont_ = makeFont(kUiFontFace, 21, form_.dpi());
+    for (WinChild* c : std::initializer_list<WinChild*>{b1_, b2_, b3_, b4_, b5_, b6_, b7_, b8_, c1_, c2_, e1_, e3_,
+                                                         l1_, l2_, memo_})
+        setFont(c->handle(), uiFont_.get());
+    setFont(e2_->handle(), editFont_.get());
+}
+
+void MainWindow::layout() {
+    RECT client;
+    GetClientRect(form_.hwnd(), &client);
+    const UINT dpi = form_.dpi();
+    auto s = [dpi](int v) { return scaled(v, dpi); };
+    const int W = client.right, H = client.bottom;
+    const int upperH = std::min(s(upperHeight96_), std::max(0, H - s(kSplitterHeight)));
+    place(upper_->hwnd(), 0, 0, W, upperH);
+    place(splitter_->hwnd(), 0, upperH, W, s(kSplitterHeight));
+    const int lowerTop = upperH + s(kSplitterHeight);
+    const int lowerH = std::max(0, H - lowerTop);
+    place(lower_->hwnd(), 0, lowerTop, W, lowerH);
+
+    // Upper panel: the top row, Button4 held at the right edge, the preview at the bottom.
+    place(b2_->handle(), s(4), s(4), s(72), s(25));
+    place(b6_->handle(), s(80), s(4), s(88), s(25));
+    place(shape_->hwnd(), s(173), s(9), s(17), s(15));
+    place(b8_->handle(), s(195), s(4), s(72), s(25));
+    place(b4_->handle(), W - s(4) - s(56), s(4), s(56), s(25));
+    place(l2_->handle(), s(273), s(4), W - s(4 + 56 + 6) - s(273), s(25));
+    place(image1_->hwnd(), 0, upperH - s(kPreviewHeight), W, s(kPreviewHeight));
+
+    // Lower panel: Edit2 with Image2 at its right end, the row of controls, the grid, the log.
+    place(e2_->handle(), 0, 0, W - s(16), s(31));
+    place(image2_->hwnd(), W - s(15), s(5), s(14), s(21));
+    const int rowY = s(35), rowH = s(25);
+    place(b1_->handle(), s(2), rowY, s(68), rowH);
+    place(c1_->handle(), s(76), rowY, s(48), rowH);
+    place(c2_->handle(), s(126), rowY, s(48), rowH);
+    place(b3_->handle(), s(176), rowY, s(68), rowH);
+    place(e1_->handle(), s(246), rowY + s(1), s(36), s(23));
+    place(b7_->handle(), s(286), rowY, s(68), rowH);
+    place(e3_->handle(), s(356), rowY + s(1), s(36), s(23));
+    place(b5_->handle(), W - s(2) - s(70), rowY, s(70), rowH);
+    place(l1_->handle(), s(398), rowY, W - s(2 + 70 + 4) - s(398), rowH);
+    const int gridTop = s(64);
+    const int memoH = std::min(s(kMemoHeight), std::max(0, lowerH - gridTop));
+    place(grid_->hwnd(), 0, gridTop, W, std::max(0, lowerH - gridTop - memoH - s(2)));
+    place(memo_->handle(), 0, lowerH - memoH, W, memoH);
+}
+
+}  // namespace
+
+int runApplication(HINSTANCE, int showCommand) {
+    // Where the manifest did not already say so.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    // The user-interface thread is the process's single COM apartment.
+    win::ScopedCom com(COINIT_APARTMENTTHREADED);
+
+    WinPlatform platform(kApplicationTitle);
+    if (!theme().create())
+        platform.messageBox("ダーク表示を適用できません。標準の表示で続けます。", kMbOk | kMbIconError);
+
+    MainWindow main;
+    if (!main.create(platform)) return 1;
+    platform.setOwner(main.window().hwnd());
+    main.handlers().FormCreate();
+
+    std::unique_ptr<TargetCadWindow> dialog = TargetCadWindow::create(platform, programFolder());
+    if (dialog) main.setTargetCad(dialog.get());
+
+    ShowWindow(main.window().hwnd(), showCommand == SW_HIDE ? SW_SHOWNORMAL : showCommand);
+    UpdateWindow(main.window().hwnd());
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+        if (root && IsDialogMessageW(root, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return int(msg.wParam);
+}
+
+}  // namespace vorlix
