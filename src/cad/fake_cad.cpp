@@ -389,29 +389,38 @@ void Drawing::runWord(const std::string& word, Host& host) {
 
 std::string Drawing::dump(Host& host) const {
     std::string out;
+    // One item a line, its fields separated by tabs.
+    auto row = [&out](std::initializer_list<std::string> fields) {
+        bool first = true;
+        for (const std::string& f : fields) {
+            if (!first) out.push_back('\t');
+            out.append(f);
+            first = false;
+        }
+        out.push_back('\n');
+    };
     auto [w, h] = host.screenSize();
-    out += "window\t" + std::to_string(host.windowState()) + "\n";
-    out += "view\t" + num(viewCenter.x) + "\t" + num(viewCenter.y) + "\t" + num(viewHeight) + "\t" + std::to_string(w) +
-           "\t" + std::to_string(h) + "\n";
-    out += "osmode\t" + std::to_string(osmode) + "\n";
-    out += "filedia\t" + std::to_string(filedia) + "\n";
-    for (const Layer& l : layers) out += "layer\t" + escape(l.name) + "\t" + std::to_string(l.color) + "\n";
+    row({"window", std::to_string(host.windowState())});
+    row({"view", num(viewCenter.x), num(viewCenter.y), num(viewHeight), std::to_string(w), std::to_string(h)});
+    row({"osmode", std::to_string(osmode)});
+    row({"filedia", std::to_string(filedia)});
+    for (const Layer& l : layers) row({"layer", escape(l.name), std::to_string(l.color)});
     for (const Text& t : texts) {
-        out += "text\t" + escape(t.layer) + "\t" + std::to_string(t.color) + "\t" + num(t.anchor().x) + "\t" +
-               num(t.anchor().y) + "\t" + num(t.height) + "\t" + num(t.angle) + "\t" + num(t.widthFactor) + "\t" +
-               std::to_string(t.halign) + "\t" + std::to_string(t.valign) + "\t" + escape(t.style) + "\t" +
-               escape(t.text) + "\n";
+        row({"text", escape(t.layer), std::to_string(t.color), num(t.anchor().x), num(t.anchor().y), num(t.height),
+             num(t.angle), num(t.widthFactor), std::to_string(t.halign), std::to_string(t.valign), escape(t.style),
+             escape(t.text)});
     }
     for (const Line& l : lines) {
-        out += "line\t" + escape(l.layer) + "\t" + std::to_string(l.color) + "\t" + num(l.from.x) + "\t" +
-               num(l.from.y) + "\t" + num(l.to.x) + "\t" + num(l.to.y) + "\n";
+        row({"line", escape(l.layer), std::to_string(l.color), num(l.from.x), num(l.from.y), num(l.to.x),
+             num(l.to.y)});
     }
-    for (const std::string& c : commands) out += "command\t" + escape(c) + "\n";
-    for (const std::string& m : messages) out += "message\t" + escape(m) + "\n";
+    for (const std::string& c : commands) row({"command", escape(c)});
+    for (const std::string& m : messages) row({"message", escape(m)});
     for (const Call& c : calls) {
-        out += "call\t" + c.object + "." + c.member + "\t" + c.kind;
-        for (const Value& a : c.args) out += "\t" + escape(describe(a));
-        out += "\n";
+        std::string fields = c.object;
+        fields.append(".").append(c.member).append("\t").append(c.kind);
+        for (const Value& a : c.args) fields.append("\t").append(escape(describe(a)));
+        row({"call", fields});
     }
     return out;
 }

@@ -49,3 +49,17 @@ for text, x, y, h, a, w, hj, vj, layer, colour in texts:
         g(73, vj)
 g(0, "ENDSEC"); g(0, "EOF")
 pathlib.Path(__file__).with_name("sample.dxf").write_bytes(("\r\n".join(out) + "\r\n").encode("cp932"))
+
+# insert.dxf: what the program's insertion writes (one style, TEXT entities on layer VORLIX,
+# colour 6, middle-left, width factor 0.8), to be inserted with "-INSERT".
+out = []
+g(0, "SECTION"); g(2, "HEADER"); g(9, "$ACADVER"); g(1, "AC1009"); g(0, "ENDSEC")
+g(0, "SECTION"); g(2, "TABLES"); g(0, "TABLE"); g(2, "STYLE"); g(70, "     1")
+g(0, "STYLE"); g(2, "Standard"); g(70, "     0"); g(40, "0.0"); g(41, "1.0"); g(50, "0.0")
+g(71, "     0"); g(42, "2.5"); g(3, "Txt.shx"); g(4, "BigFont.shx"); g(0, "ENDTAB"); g(0, "ENDSEC")
+g(0, "SECTION"); g(2, "ENTITIES")
+for text, x, y, h, a in [("挿入テスト", 50.5, 70, 5, 0), ("ABC", 120, 20.25, 2.5, 90)]:
+    g(0, "TEXT"); g(8, "VORLIX"); g(6, "BYLAYER"); g(62, 6); g(48, "1.0"); g(7, "StanDard")
+    g(10, x); g(20, y); g(11, x); g(21, y); g(1, text); g(40, h); g(41, 0.8); g(50, a); g(72, 0); g(73, 2)
+g(0, "ENDSEC"); g(0, "EOF")
+pathlib.Path(__file__).with_name("insert.dxf").write_bytes(("\r\n".join(out) + "\r\n").encode("cp932"))
