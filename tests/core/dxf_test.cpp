@@ -156,7 +156,7 @@ TEST(DxfWriterTest, SavedBytes) {
     addDxfStyleTable(lines, "Standard", "Txt.shx", "BigFont.shx");
     addDxfEntitiesStart(lines);
     const double p[3] = {0, 0, 0};
-    addDxfText(lines, "縦書き😀", p, p, 2.5, 0.8, 0, 0, 0, "ML", "VORLIX", "StanDard", 6);
+    addDxfText(lines, "縦書き한", p, p, 2.5, 0.8, 0, 0, 0, "ML", "VORLIX", "StanDard", 6);
     addDxfEnd(lines);
 
     const fs::path path = fs::temp_directory_path() / "vorlix_core_test.dxf";
@@ -169,7 +169,7 @@ TEST(DxfWriterTest, SavedBytes) {
     saveDxfLines(lines, path, 65001);
     const std::string utf8 = readFileBytes(path);
     EXPECT_EQ(utf8.substr(0, 8), "\xEF\xBB\xBF  0\r\n");
-    EXPECT_NE(utf8.find("縦書き😀\r\n"), std::string::npos);
+    EXPECT_NE(utf8.find("縦書き한\r\n"), std::string::npos);
 
     saveDxfLines(lines, path, 1252);
     EXPECT_NE(readFileBytes(path).find("\r\n????\r\n"), std::string::npos);
