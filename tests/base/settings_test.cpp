@@ -143,11 +143,12 @@ TEST(IniFile, StringValuesRoundTripExactly) {
     const std::string values[] = {
         "", "90", " 5.0", "tab\t", "\"quoted\"", "'single'", "a=b;c", "\xE6\x96\x87\xE5\xAD\x97",
     };
+    const char* keys[] = {"K0", "K1", "K2", "K3", "K4", "K5", "K6", "K7"};
+    static_assert(std::size(keys) == std::size(values));
     IniFile ini;
-    for (size_t i = 0; i < std::size(values); ++i) ini.writeString("S", "K" + std::to_string(i), values[i]);
+    for (size_t i = 0; i < std::size(values); ++i) ini.writeString("S", keys[i], values[i]);
     const IniFile back = IniFile::parse(ini.serialize());
-    for (size_t i = 0; i < std::size(values); ++i)
-        EXPECT_EQ(back.readString("S", "K" + std::to_string(i), "missing"), values[i]) << i;
+    for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(back.readString("S", keys[i], "missing"), values[i]) << i;
     IniFile broken;
     broken.writeString("S", "K", "line1\r\nline2");  // a line break cannot be stored
     EXPECT_EQ(IniFile::parse(broken.serialize()).readString("S", "K", ""), "line1  line2");
