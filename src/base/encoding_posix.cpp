@@ -91,10 +91,24 @@ std::string utf8ToCodePage(std::string_view utf8, unsigned codePage) {
         return out;
     }
     // The input is valid UTF-8, so iconv stops only at a character the code page lacks.
-    return converter.convert(clean, [](std::string_view rest, std::string& out) {
+    auto unmappable = [](std::string_view rest, std::string& out) {
         out += '?';
         return utf8SequenceLength(static_cast<unsigned char>(rest[0]));
-    });
+    };
+    std::string out = converter.convert(clean, unmappable);
+    // glibc also maps some characters one way to a look-alike (CP932: U+00A5 to "\",
+    // U+301C to 0x8160, which reads back as U+FF5E). Windows does not with
+    // WC_NO_BEST_FIT_CHARS, so such a character becomes "?". Only text that does not read
+    // back the same takes the slower path, one character at a time.
+    if (codePageToUtf8(out, codePage) == clean) return out;
+    out.clear();
+    for (size_t i = 0; i < clean.size();) {
+        const std::string_view ch = std::string_view(clean).substr(i, utf8SequenceLength(static_cast<unsigned char>(clean[i])));
+        const std::string bytes = converter.convert(ch, unmappable);
+        out += bytes != "?" && codePageToUtf8(bytes, codePage) == ch ? bytes : "?";
+        i += ch.size();
+    }
+    return out;
 }
 
 std::string codePageToUtf8(std::string_view bytes, unsigned codePage) {
