@@ -10,6 +10,8 @@
 
 // Arguments arrive as UTF-16 (-municode) and are taken to UTF-8; output is UTF-8 bytes.
 int wmain(int argc, wchar_t** argv) {
+    // The console's code page outlives the process: put the caller's back before leaving.
+    const UINT previousOutputCp = GetConsoleOutputCP();
     SetConsoleOutputCP(CP_UTF8);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -22,5 +24,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fwrite(output.out.data(), 1, output.out.size(), stdout);
     std::fwrite(output.err.data(), 1, output.err.size(), stderr);
     std::fflush(stdout);
+    std::fflush(stderr);
+    if (previousOutputCp) SetConsoleOutputCP(previousOutputCp);
     return code;
 }

@@ -33,7 +33,8 @@ void exchangeSort(ResultTable& table, std::vector<Key> keys, Less comesBefore) {
     std::move(sorted.begin(), sorted.end(), table.rows.begin() + 1);
 }
 
-bool isStepValid(double s) { return s > 0; }
+// A step too large to be finite would round everything to 0: treated as no step.
+bool isStepValid(double s) { return s > 0 && std::isfinite(s); }
 
 }  // namespace
 

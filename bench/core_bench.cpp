@@ -1,0 +1,142 @@
+// Speed of the core on large inputs: the reader, the sort, the fill kind and PNG coding.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "base/files.h"
+#include "base/image.h"
+#include "base/numtext.h"
+#include "capture/result_reader.h"
+#include "review/erased_image.h"
+#include "review/table_ops.h"
+
+namespace vorlix {
+namespace {
+
+std::vector<std::string> resultLines(int count, int width, int height) {
+    std::mt19937 random(1);
+    std::vector<std::string> lines;
+    lines.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int x = int(random() % unsigned(width - 120)), y = int(random() % unsigned(height - 30));
+        const int w = 20 + int(random() % 100), h = 8 + int(random() % 20);
+        lines.push_back(std::to_string(i + 1) + ": 図面の文字 " + std::to_string(i) + ", (" + std::to_string(x) +
+                        "," + std::to_string(y) + "),(" + std::to_string(x + w) + "," + std::to_string(y) +
+                        "),(" + std::to_string(x + w) + "," + std::to_string(y + h) + "),(" +
+                        std::to_string(x) + "," + std::to_string(y + h) + ")");
+    }
+    return lines;
+}
+
+void BM_ReadResult100k(benchmark::State& state) {
+    const auto lines = resultLines(100000, 4000, 3000);
+    const CaptureGeometry geometry{0.25, 1000, 5000, 4000, 3000};
+    FixedWidthMeasurer measurer;
+    for (auto _ : state) {
+        ResultTable table;
+        benchmark::DoNotOptimize(readResultSL(lines, geometry, table, measurer, {}));
+    }
+}
+BENCHMARK(BM_ReadResult100k)->Unit(benchmark::kMillisecond);
+
+void BM_ReadResult100kWithSnapshot(benchmark::State& state) {
+    const auto lines = resultLines(100000, 4000, 3000);
+    const CaptureGeometry geometry{0.25, 1000, 5000, 4000, 3000};
+    FixedWidthMeasurer measurer;
+    const fs::path snapshot = fs::temp_directory_path() / "vorlix_bench.tsv";
+    for (auto _ : state) {
+        ResultTable table;
+        benchmark::DoNotOptimize(readResultSL(lines, geometry, table, measurer, snapshot));
+    }
+    fs::remove(snapshot);
+}
+BENCHMARK(BM_ReadResult100kWithSnapshot)->Unit(benchmark::kMillisecond);
+
+ResultTable tableOf(int rows) {
+    ResultTable table;
+    FixedWidthMeasurer measurer;
+    readResultSL(resultLines(rows, 4000, 3000), CaptureGeometry{0.25, 1000, 5000, 4000, 3000}, table, measurer,
+                 {});
+    return table;
+}
+
+void BM_Sort10k(benchmark::State& state) {
+    const ResultTable original = tableOf(10000);
+    const auto sort = *sortForHeaderClick(int(state.range(0)), 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResultTable table = original;
+        state.ResumeTiming();
+        sortResultTable(table, sort.key, sort.secondKey, sort.numeric);
+        benchmark::DoNotOptimize(table.rows.data());
+    }
+}
+BENCHMARK(BM_Sort10k)->Arg(kColText)->Arg(kColX)->Arg(kColAngle)->Unit(benchmark::kMillisecond);
+
+Image photo(int width, int height) {
+    // Smooth gradients with noise: compresses like a scanned drawing, not like a flat fill.
+    Image image(width, height);
+    std::mt19937 random(2);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = image.row(y);
+        for (int x = 0; x < width; ++x) {
+            const auto n = uint8_t(random() % 16);
+            row[3 * x] = uint8_t(200 + n), row[3 * x + 1] = uint8_t((x / 16) % 256), row[3 * x + 2] = uint8_t(230 + n);
+        }
+    }
+    return image;
+}
+
+struct FillFixture {
+    fs::path source = fs::temp_directory_path() / "vorlix_bench_source.png";
+    fs::path output = fs::temp_directory_path() / "vorlix_bench_result.png";
+    std::vector<std::string> lines = resultLines(1000, 4000, 3000);
+    FillFixture() { savePng(photo(4000, 3000), source); }
+    ~FillFixture() {
+        fs::remove(source);
+        fs::remove(output);
+    }
+};
+
+void BM_FillKind4000x3000(benchmark::State& state) {
+    FillFixture f;
+    for (auto _ : state) {
+        Image image = loadPng(f.source);
+        savePng(makeErasedImage(std::move(image), f.lines, EraseKind::Fill, Rgb{0, 0, 0}), f.output);
+    }
+}
+BENCHMARK(BM_FillKind4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_FillOnly4000x3000(benchmark::State& state) {
+    const Image source = photo(4000, 3000);
+    const auto lines = resultLines(1000, 4000, 3000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Image image = source;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(makeErasedImage(std::move(image), lines, EraseKind::Fill, Rgb{0, 0, 0}).data());
+    }
+}
+BENCHMARK(BM_FillOnly4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_Scale4000x3000(benchmark::State& state) {
+    const Image source = photo(4000, 3000);
+    for (auto _ : state) benchmark::DoNotOptimize(scaleDownAveraging(source, 2048, 1536).data());
+}
+BENCHMARK(BM_Scale4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_PngDecode4000x3000(benchmark::State& state) {
+    const std::string bytes = encodePng(photo(4000, 3000));
+    state.counters["bytes"] = double(bytes.size());
+    for (auto _ : state) benchmark::DoNotOptimize(decodePng(bytes).data());
+}
+BENCHMARK(BM_PngDecode4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_PngEncode4000x3000(benchmark::State& state) {
+    const Image image = photo(4000, 3000);
+    for (auto _ : state) benchmark::DoNotOptimize(encodePng(image));
+}
+BENCHMARK(BM_PngEncode4000x3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vorlix
