@@ -107,6 +107,12 @@ def check_table():
     code, out5, err = run("table", path(EXAMPLES), "--decimal", ",", "--geometry-from", path(snap2))
     check(code == 0 and out5 == out4, f"comma --geometry-from: {code} {err}")
 
+    # File names outside ASCII (UTF-16 arguments on Windows).
+    jp = work("図面の結果.txt")
+    shutil.copy(EXAMPLES, jp)
+    code, out6, err = run("table", path(jp), *GEOMETRY, "--snapshot", path(work("図面.tsv")))
+    check(code == 0 and out6 == out and os.path.exists(work("図面.tsv")), f"Japanese file names: {code} {err}")
+
     # UTF-8 without a mark, LF line ends; an empty file gives no rows.
     plain = write("plain.txt", "1: ABC, (10,20),(110,20),(110,40),(10,40)\n")
     code, out, err = run("table", path(plain), *GEOMETRY)
