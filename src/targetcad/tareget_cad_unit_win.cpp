@@ -59,7 +59,7 @@ void TargetCadWindow::makeFonts() {
                    speed1_->handle(), speed2_->handle(), speed3_->handle(), ok_->handle(), cancel_->handle()})
         ui::setFont(c, font_.get());
     // The list shows "name TAB ProgID": one tab stop past the longest usual name.
-    int tabStop = 100;
+    int tabStop = 64;
     SendMessageW(list_->handle(), LB_SETTABSTOPS, 1, LPARAM(&tabStop));
 }
 

@@ -632,6 +632,12 @@ int WinForm::showModal() {
     return modalResult_;
 }
 
+void WinForm::setModalResult(int result) {
+    modalResult_ = result;
+    // Wakes the modal loop when the result comes from outside a message of its own.
+    if (inModal_) PostMessageW(hwnd(), WM_NULL, 0, 0);
+}
+
 LRESULT WinForm::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT result = 0;
     if (routeChildMessage(hwnd(), msg, wp, lp, &result)) return result;

@@ -236,7 +236,7 @@ public:
     bool topmost() const override;
     void setTopmost(bool on) override;
     int showModal() override;
-    void setModalResult(int result) override { modalResult_ = result; }
+    void setModalResult(int result) override;
 
     // The outer size for a client area given at 96 DPI, at the window's DPI.
     SIZE outerSizeFor(int clientWidth96, int clientHeight96) const;

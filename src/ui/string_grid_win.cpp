@@ -231,6 +231,18 @@ void WinStringGrid::paint(HDC dc, const RECT& client) {
     }
 }
 
+std::string WinStringGrid::tableText() const {
+    std::string text;
+    for (int r = 0; r < table_.rowCount(); ++r) {
+        for (int c = 0; c < kResultColumns; ++c) {
+            if (c) text += '\t';
+            text += table_.cell(c, r);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
 void WinStringGrid::startEdit(const std::wstring* initial) {
     if (table_.rowCount() < 2) return;
     RECT rc;
@@ -439,6 +451,19 @@ LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
         return 0;
+    // The window text is the table, a line per row and a TAB between cells, so that
+    // other programs (screen readers, tests) can read what the grid shows.
+    case WM_GETTEXTLENGTH:
+        return LRESULT(widen(tableText()).size());
+    case WM_GETTEXT: {
+        if (wp == 0) return 0;
+        const std::wstring text = widen(tableText());
+        const size_t n = std::min(text.size(), size_t(wp) - 1);
+        wchar_t* out = reinterpret_cast<wchar_t*>(lp);
+        std::copy_n(text.data(), n, out);
+        out[n] = L'\0';
+        return LRESULT(n);
+    }
     case WM_CTLCOLOREDIT:
         if (HBRUSH b = theme().controlColors(HDC(wp), true)) return LRESULT(b);
         break;

@@ -58,6 +58,7 @@ private:
     void updateScrollBars();
     int visibleRows() const;
     int visibleCols() const;
+    std::string tableText() const;
     void startEdit(const std::wstring* initial);
     void endEdit(bool commit);
     void onKey(WPARAM key, bool* handled);
