@@ -365,7 +365,7 @@ void Drawing::runWord(const std::string& word, Host& host) {
         pending_.clear();
     } else if (command == "BMPOUT" && pending_.size() >= 3 && word.empty()) {
         // The file name, then Enter to end the (empty) object selection: the whole view.
-        fs::path path = pathFromUtf8(ansiToUtf8(pending_[1]));
+        fs::path path = pathFromUtf8(pending_[1]);
         if (!host.exportBmp(path)) messages.push_back("BMPOUT failed: " + pending_[1]);
         pending_.clear();
     } else if ((command == "-INSERT" || command == "INSERT") && pending_.size() == 5) {
@@ -377,7 +377,7 @@ void Drawing::runWord(const std::string& word, Host& host) {
             messages.push_back("Invalid insert answers");
         } else {
             try {
-                loadDxf(pathFromUtf8(ansiToUtf8(name)), *this, at, scale, rotation);
+                loadDxf(pathFromUtf8(name), *this, at, scale, rotation);
                 host.changed();
             } catch (const std::exception& e) {
                 messages.push_back(std::string("Cannot insert: ") + e.what());

@@ -105,7 +105,7 @@ TEST_F(ModelFixture, InsertReadsTheTextsOfADxfAtTheirCoordinates) {
     setAnsiCodePage(932);
     std::string path = pathToUtf8(testing::cadTestData("insert.dxf"));
     d.layerNamed("VORLIX").color = 6;
-    doc->call("SendCommand", {"-INSERT \"*" + utf8ToAnsi(path) + "\"\r0,0 1.0 0.0\r"});
+    doc->call("SendCommand", {"-INSERT \"*" + path + "\"\r0,0 1.0 0.0\r"});
     ASSERT_EQ(d.texts.size(), 2u) << (d.messages.empty() ? "" : d.messages.back());
     const Text& t = d.texts[0];
     EXPECT_EQ(t.text, "挿入テスト");
@@ -128,7 +128,7 @@ TEST_F(ModelFixture, InsertReadsTheTextsOfADxfAtTheirCoordinates) {
 
 TEST_F(ModelFixture, InsertionPointScaleAndRotationApply) {
     setAnsiCodePage(932);
-    std::string path = utf8ToAnsi(pathToUtf8(testing::cadTestData("insert.dxf")));
+    std::string path = pathToUtf8(testing::cadTestData("insert.dxf"));
     doc->call("SendCommand", {"-INSERT \"*" + path + "\"\r10,20 2.0 90\r"});
     ASSERT_EQ(d.texts.size(), 2u);
     EXPECT_NEAR(d.texts[0].anchor().x, 10 - 140, 1e-9);

@@ -145,27 +145,39 @@ bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawin
     RegisterClassExW(&vc);
 
     RECT r{0, 0, drawingWidth, drawingHeight + kCommandLineHeight};
-    DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    DWORD style = WS_OVERLAPPEDWINDOW;
     AdjustWindowRect(&r, style, FALSE);
     main_ = CreateWindowExW(0, kMainClass, title.c_str(), style, 20, 20, r.right - r.left, r.bottom - r.top, nullptr,
                             nullptr, instance, this);
     if (!main_) return false;
-    view_ = CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, drawingWidth, drawingHeight, main_,
-                            nullptr, instance, this);
+    // The drawing window is an owned popup kept over the main window's client area rather
+    // than a child: Wine cannot copy the pixels of another process's child window
+    // (BitBlt fails with ERROR_INVALID_WINDOW_HANDLE), and programs capture this one.
+    // For a popup GetParent still gives the main window.
+    view_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kViewClass, L"", WS_POPUP, 0, 0, drawingWidth,
+                            drawingHeight, main_, nullptr, instance, this);
     layout();
     return view_ != nullptr;
 }
 
 void CadWindow::show(int showCommand) {
     ShowWindow(main_, showCommand);
+    layout();
     UpdateWindow(main_);
 }
 
 void CadWindow::layout() {
     if (!main_ || !view_) return;
+    if (IsIconic(main_) || !IsWindowVisible(main_)) {
+        if (IsWindowVisible(view_)) ShowWindow(view_, SW_HIDE);
+        return;
+    }
     RECT rc;
     GetClientRect(main_, &rc);
-    MoveWindow(view_, 0, 0, rc.right, std::max<LONG>(0, rc.bottom - kCommandLineHeight), TRUE);
+    POINT origin{0, 0};
+    ClientToScreen(main_, &origin);
+    SetWindowPos(view_, nullptr, origin.x, origin.y, rc.right, std::max<LONG>(0, rc.bottom - kCommandLineHeight),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(main_, nullptr, TRUE);
 }
 
@@ -370,7 +382,9 @@ LRESULT CALLBACK CadWindow::viewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 
 LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_SIZE: layout(); return 0;
+        case WM_SIZE:
+        case WM_MOVE:
+        case WM_SHOWWINDOW: layout(); return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
