@@ -68,14 +68,14 @@ public:
         if (!names || !ids) return E_POINTER;
         try {
             for (UINT i = 0; i < count; ++i) {
-                std::string name = vorlix::asciiUpper(
-                    vorlix::fromUtf16(reinterpret_cast<const char16_t*>(names[i] ? names[i] : L"")));
+                std::string name = vorlix::fromUtf16(reinterpret_cast<const char16_t*>(names[i] ? names[i] : L""));
                 if (i > 0) {  // named arguments are not supported
                     ids[i] = DISPID_UNKNOWN;
                     continue;
                 }
-                ids[i] = idOfName(name);
-                namesById()[ids[i]] = name;
+                // One id for every spelling of a name; the first spelling is kept for the dump.
+                ids[i] = idOfName(vorlix::asciiUpper(name));
+                namesById().try_emplace(ids[i], name);
             }
             return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
         } catch (...) {
