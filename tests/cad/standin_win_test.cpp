@@ -352,15 +352,23 @@ TEST_F(StandInFixture, PicksByMouseAndCancelsByEscape) {
     ObjectPtr cad = connect();
     ASSERT_TRUE(cad);
     ObjectPtr doc = cad->getObject("ActiveDocument");
+    // The drawing is shown, and clicked, in the document window's first child.
     HWND view = asHwnd(doc->get("HWND").toInt64());
+    HWND canvas = GetWindow(view, GW_CHILD);
+    ASSERT_TRUE(canvas);
 
     // The user's input comes from another thread while this one waits in the call; input
-    // that arrives before the stand-in asks is ignored by it.
+    // that arrives before the stand-in asks is ignored by it. Should the input never be
+    // taken, ESC ends the pick so that the test fails instead of waiting for ever.
     auto withInput = [&](UINT msg, WPARAM wp, LPARAM lp, auto&& call) {
         std::atomic<bool> done{false};
         std::thread user([&] {
-            while (!done) {
-                PostMessageW(view, msg, wp, lp);
+            for (int i = 0; !done; ++i) {
+                if (i < 300) {
+                    PostMessageW(canvas, msg, wp, lp);
+                } else {
+                    PostMessageW(canvas, WM_KEYDOWN, VK_ESCAPE, 0);
+                }
                 Sleep(30);
             }
         });

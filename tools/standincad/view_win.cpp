@@ -17,6 +17,7 @@ namespace {
 
 constexpr wchar_t kMainClass[] = L"StandInCadMain";
 constexpr wchar_t kViewClass[] = L"StandInCadView";
+constexpr wchar_t kCanvasClass[] = L"StandInCadCanvas";
 constexpr int kCommandLineHeight = 24;
 constexpr COLORREF kBackground = RGB(33, 40, 48);
 // The font the lettering is drawn in: a Japanese-capable fixed-pitch face.
@@ -143,6 +144,9 @@ bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawin
     vc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
     vc.lpszClassName = kViewClass;
     RegisterClassExW(&vc);
+    WNDCLASSEXW cc = vc;
+    cc.lpszClassName = kCanvasClass;
+    RegisterClassExW(&cc);
 
     RECT r{0, 0, drawingWidth, drawingHeight + kCommandLineHeight};
     DWORD style = WS_OVERLAPPEDWINDOW;
@@ -156,8 +160,13 @@ bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawin
     // For a popup GetParent still gives the main window.
     view_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kViewClass, L"", WS_POPUP, 0, 0, drawingWidth,
                             drawingHeight, main_, nullptr, instance, this);
+    if (!view_) return false;
+    // The drawing itself is the document window's first child, covering it exactly, as in
+    // the CAD applications whose view sits inside their document window.
+    canvas_ = CreateWindowExW(0, kCanvasClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, drawingWidth, drawingHeight, view_,
+                              nullptr, instance, this);
     layout();
-    return view_ != nullptr;
+    return canvas_ != nullptr;
 }
 
 void CadWindow::show(int showCommand) {
@@ -176,8 +185,9 @@ void CadWindow::layout() {
     GetClientRect(main_, &rc);
     POINT origin{0, 0};
     ClientToScreen(main_, &origin);
-    SetWindowPos(view_, nullptr, origin.x, origin.y, rc.right, std::max<LONG>(0, rc.bottom - kCommandLineHeight),
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    int height = std::max<LONG>(0, rc.bottom - kCommandLineHeight);
+    SetWindowPos(view_, nullptr, origin.x, origin.y, rc.right, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (canvas_) MoveWindow(canvas_, 0, 0, rc.right, height, TRUE);
     InvalidateRect(main_, nullptr, TRUE);
 }
 
@@ -246,7 +256,7 @@ std::optional<fake::Point2> CadWindow::pick(const std::string& prompt, const std
         rubberFrom_ = POINT{static_cast<LONG>(std::lround(m.px(base->x))), static_cast<LONG>(std::lround(m.py(base->y)))};
     }
     pickState_ = PickState::Waiting;
-    SetFocus(view_);
+    SetFocus(canvas_);
     // A nested message loop, as the CAD runs while it waits for the user: the calling
     // program stays blocked in its call until the pick is made or cancelled.
     MSG msg;
@@ -268,7 +278,7 @@ std::optional<fake::Point2> CadWindow::pick(const std::string& prompt, const std
     pickState_ = PickState::None;
     rubberFrom_.reset();
     setPrompt(ok ? "" : "*Cancel*");
-    InvalidateRect(view_, nullptr, FALSE);
+    InvalidateRect(canvas_, nullptr, FALSE);
     if (!ok) return std::nullopt;
     return toDrawing(picked_.x, picked_.y);
 }
@@ -312,7 +322,7 @@ bool CadWindow::exportBmp(const std::filesystem::path& path) {
 }
 
 void CadWindow::changed() {
-    if (view_) InvalidateRect(view_, nullptr, FALSE);
+    if (canvas_) InvalidateRect(canvas_, nullptr, FALSE);
 }
 
 void CadWindow::paintView(HDC dc) {
@@ -403,6 +413,10 @@ LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CadWindow::onView(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (hwnd == view_) {
+        if (msg == WM_ERASEBKGND) return 1;
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
     switch (msg) {
         case WM_PAINT: {
             PAINTSTRUCT ps;

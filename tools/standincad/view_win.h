@@ -45,7 +45,8 @@ private:
     void setPrompt(const std::string& text);
 
     HWND main_ = nullptr;
-    HWND view_ = nullptr;
+    HWND view_ = nullptr;    // the document window: an owned popup over the main window
+    HWND canvas_ = nullptr;  // its only child, where the drawing is shown and picked
     vorlix::cad::fake::Drawing* drawing_ = nullptr;
     std::wstring prompt_;
     // Pick state while a nested message loop waits for the user.
