@@ -14,7 +14,12 @@ demo=$root/build/demo
 bench=$demo/bench
 mkdir -p "$demo"
 cp "$root/build/win/VORLIX.exe" "$demo/"
-[ -f "$demo/TargetCAD_APIVersion.txt" ] || cp "$root/tests/data/app/TargetCAD_APIVersion.txt" "$demo/" 2>/dev/null || true
+# A first run points VORLIX at the stand-in CAD; later runs keep what the user chose.
+[ -f "$demo/TargetCAD_APIVersion.txt" ] || cp "$root/tools/demo/TargetCAD_APIVersion.txt" "$demo/"
+if [ ! -f "$demo/VORLIX.ini" ]; then
+    printf '[TargetCAD]\r\nProgID=StandIn.CadApplication\r\nName=%s\r\n' \
+        "$(printf 'スタンドイン CAD (デモ)' | iconv -f UTF-8 -t CP932)" > "$demo/VORLIX.ini"
+fi
 
 if [ -n "${DISPLAY:-}" ]; then export VORLIX_USE_DISPLAY=1; fi
 "$root/scripts/winebench.sh" start "$bench"
