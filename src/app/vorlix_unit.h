@@ -69,6 +69,12 @@ struct MainFormEnvironment {
     // last step of FormDestroy (empty natively).
     std::function<void()> registerMessageFilter;
     std::function<void()> revokeMessageFilter;
+
+    // --- capture and recognition (form_capture.cpp) ---
+
+    // --- review (form_review.cpp) ---
+
+    // --- CAD output: highlight and insertion (form_cad_output.cpp) ---
 };
 
 class TForm102 : public MainFormComponents {
@@ -124,6 +130,12 @@ private:
     ui::Platform& platform_;
     MainFormEnvironment env_;
     TTargetCADForm* TargetCADForm = nullptr;
+
+    // --- capture and recognition (form_capture.cpp) ---
+
+    // --- review (form_review.cpp) ---
+
+    // --- CAD output: highlight and insertion (form_cad_output.cpp) ---
 };
 
 // The window bounds after the settings: both clamps pull a window that sticks out of the

@@ -150,6 +150,13 @@ bool MainWindow::create(WinPlatform& platform) {
         if (filter_) filter_->RevokeFilter();
         filter_ = nullptr;
     };
+
+    // --- capture and recognition ---
+
+    // --- review ---
+
+    // --- CAD output: highlight and insertion ---
+
     handlers_ = std::make_unique<TForm102>(c, platform, std::move(env));
 
     splitter_->onDrag = [this](int delta) {
