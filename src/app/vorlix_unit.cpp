@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/settings.h"
+#include "capture/result_reader.h"
 #include "targetcad/tareget_cad_unit.h"
 
 namespace vorlix {
@@ -120,6 +121,30 @@ void TForm102::FormDestroy() {
     }
 
     if (env_.revokeMessageFilter) env_.revokeMessageFilter();
+}
+
+int32_t TForm102::readResultSL() {
+    static const FixedWidthMeasurer fallbackMeasurer;
+    const TextMeasurer& measurer = env_.gridMeasurer ? *env_.gridMeasurer : fallbackMeasurer;
+    ResultTable& table = StringGrid1->table();
+    const std::vector<std::string> noLines;
+    const std::vector<std::string>& lines = ResultLines ? *ResultLines : noLines;
+    int32_t count = int32_t(lines.size());
+    StringGrid1->beginUpdate();
+    try {
+        count = vorlix::readResultSL(lines, CaptureGeometry, table, measurer, env_.snapshotFile);
+    } catch (const FileError& e) {
+        // The rows read so far stay; their alignment is left undone, as the message says.
+        StringGrid1->setColWidth(kColNo, table.width0);
+        StringGrid1->setColWidth(kColText, table.width1);
+        StringGrid1->endUpdate();
+        platform_.messageBox(e.what(), ui::kMbOk | ui::kMbIconError);
+        return count;
+    }
+    StringGrid1->setColWidth(kColNo, table.width0);
+    StringGrid1->setColWidth(kColText, table.width1);
+    StringGrid1->endUpdate();
+    return count;
 }
 
 void TForm102::Button4Click() {

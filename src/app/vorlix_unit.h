@@ -5,12 +5,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/colors.h"
 #include "base/files.h"
+#include "capture/capture_geometry.h"
+#include "capture/text_measure.h"
 #include "ui/components.h"
 
 namespace vorlix {
@@ -63,6 +66,9 @@ struct MainFormComponents {
 struct MainFormEnvironment {
     fs::path programFolder;  // with a trailing delimiter
     fs::path settingsFile;   // VORLIX.ini beside the executable
+    fs::path snapshotFile;   // VORLIX.tsv beside the executable
+    // Widths of texts in the grid's font (columns 0 and 1 are sized by the reader).
+    std::shared_ptr<const TextMeasurer> gridMeasurer;
     int designWidth = 0;     // outer size for the designed client area at the current DPI
     int designHeight = 0;
     // The COM message filter: registered as the last step of FormCreate, revoked as the
@@ -121,6 +127,12 @@ public:
     int ZcadSleep = 300;
     int AcadSleep = 200;
     std::optional<std::vector<std::string>> ResultLines;  // from FormCreate to FormDestroy
+    vorlix::CaptureGeometry CaptureGeometry{};           // of the last capture, never saved
+
+    // Rebuilds the result table from ResultLines and CaptureGeometry, writes the snapshot
+    // file and sizes columns 0 and 1; returns the number of lines (rejected ones too).
+    // A snapshot that cannot be written is reported in a message box; the rows stay.
+    int32_t readResultSL();
 
     const fs::path& programFolder() const { return env_.programFolder; }
     ui::Platform& platform() { return platform_; }

@@ -139,6 +139,8 @@ bool MainWindow::create(WinPlatform& platform) {
     MainFormEnvironment env;
     env.programFolder = programFolder();
     env.settingsFile = pathBesideExecutable(".ini");
+    env.snapshotFile = pathBesideExecutable(".tsv");
+    env.gridMeasurer = makeGridFontMeasurer();
     const SIZE design = form_.outerSizeFor(kDesignClientWidth, kDesignClientHeight);
     env.designWidth = design.cx;
     env.designHeight = design.cy;
