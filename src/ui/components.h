@@ -196,6 +196,10 @@ public:
     virtual long long shellOpen(const std::string& file, const std::string& parameters) = 0;
     // The primary display's full size in pixels.
     virtual Point screenSize() const = 0;
+    // Handles every window message waiting in this thread's queue, then returns.
+    virtual void processMessages() = 0;
+    // Waits on the user-interface thread (a fixed pause of a protocol with another program).
+    virtual void sleepMs(unsigned ms) = 0;
 };
 
 // The sort order of ListBox: UTF-16 code units compared after folding ASCII and

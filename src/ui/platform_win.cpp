@@ -41,4 +41,19 @@ long long WinPlatform::shellOpen(const std::string& file, const std::string& par
 
 Point WinPlatform::screenSize() const { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
+void WinPlatform::processMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Leave the quit for the main loop, which ends the program.
+            PostQuitMessage(int(msg.wParam));
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void WinPlatform::sleepMs(unsigned ms) { Sleep(ms); }
+
 }  // namespace vorlix::ui

@@ -20,6 +20,8 @@ public:
     std::optional<ColorValue> chooseColor(ColorValue initial) override;
     long long shellOpen(const std::string& file, const std::string& parameters) override;
     Point screenSize() const override;
+    void processMessages() override;
+    void sleepMs(unsigned ms) override;
 
 private:
     std::string title_;
