@@ -147,6 +147,11 @@ int32_t TForm102::readResultSL() {
     return count;
 }
 
+bool TForm102::connectCad(cad::ObjectPtr& cad, bool bringToFront) {
+    if (!env_.runningObjects || !env_.desktop) return false;
+    return cad::connectCad(cad, bringToFront, TargetCad.progId, *env_.runningObjects, *env_.desktop);
+}
+
 void TForm102::Button4Click() {
     if (!TargetCADForm) return;
     TargetCADForm->PreselectProgID = TargetCad.progId;

@@ -14,6 +14,7 @@
 #include "base/files.h"
 #include "capture/capture_geometry.h"
 #include "capture/text_measure.h"
+#include "cad/connect.h"
 #include "ui/components.h"
 
 namespace vorlix {
@@ -69,6 +70,10 @@ struct MainFormEnvironment {
     fs::path snapshotFile;   // VORLIX.tsv beside the executable
     // Widths of texts in the grid's font (columns 0 and 1 are sized by the reader).
     std::shared_ptr<const TextMeasurer> gridMeasurer;
+    // How connectCad finds the running CAD application and brings it to the front
+    // (the running object table and the real desktop on Windows; fakes in tests).
+    std::shared_ptr<cad::RunningObjects> runningObjects;
+    std::shared_ptr<cad::Desktop> desktop;
     int designWidth = 0;     // outer size for the designed client area at the current DPI
     int designHeight = 0;
     // The COM message filter: registered as the last step of FormCreate, revoked as the
@@ -133,6 +138,10 @@ public:
     // file and sizes columns 0 and 1; returns the number of lines (rejected ones too).
     // A snapshot that cannot be written is reported in a message box; the rows stay.
     int32_t readResultSL();
+
+    // Attaches afresh to the CAD application of the target ProgID (read at each call).
+    // False on any failure, silently; the caller then must not use cad.
+    bool connectCad(cad::ObjectPtr& cad, bool bringToFront);
 
     const fs::path& programFolder() const { return env_.programFolder; }
     ui::Platform& platform() { return platform_; }

@@ -8,6 +8,7 @@
 #include "app/control_ids.h"
 #include "app/vorlix_unit.h"
 #include "base/scoped_win.h"
+#include "cad/connect_win.h"
 #include "cad/message_filter_win.h"
 #include "targetcad/tareget_cad_unit_win.h"
 #include "ui/controls_win.h"
@@ -141,6 +142,8 @@ bool MainWindow::create(WinPlatform& platform) {
     env.settingsFile = pathBesideExecutable(".ini");
     env.snapshotFile = pathBesideExecutable(".tsv");
     env.gridMeasurer = makeGridFontMeasurer();
+    env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
+    env.desktop = std::make_shared<cad::SystemDesktop>();
     const SIZE design = form_.outerSizeFor(kDesignClientWidth, kDesignClientHeight);
     env.designWidth = design.cx;
     env.designHeight = design.cy;
