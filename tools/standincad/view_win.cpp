@@ -129,9 +129,24 @@ void renderDrawing(HDC dc, int width, int height, const fake::Drawing& drawing) 
     for (const fake::Text& t : drawing.texts) drawText(dc, m, t, aciColor(resolvedColor(drawing, t.color, t.layer)));
 }
 
+template <LRESULT (CadWindow::*Handler)(HWND, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK CadWindow::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<CadWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    try {
+        return (self->*Handler)(hwnd, msg, wp, lp);
+    } catch (...) {
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
 bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawingWidth, int drawingHeight) {
     WNDCLASSEXW wc{sizeof wc};
-    wc.lpfnWndProc = mainProc;
+    wc.lpfnWndProc = windowProc<&CadWindow::onMain>;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -139,7 +154,7 @@ bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawin
     RegisterClassExW(&wc);
     WNDCLASSEXW vc{sizeof vc};
     vc.style = CS_HREDRAW | CS_VREDRAW;
-    vc.lpfnWndProc = viewProc;
+    vc.lpfnWndProc = windowProc<&CadWindow::onView>;
     vc.hInstance = instance;
     vc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
     vc.lpszClassName = kViewClass;
@@ -360,34 +375,6 @@ void CadWindow::paintCommandLine(HDC dc) {
     std::wstring line = L"コマンド: " + prompt_;
     rc.left += 6;
     DrawTextW(dc, line.c_str(), -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-}
-
-LRESULT CALLBACK CadWindow::mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<CadWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-    try {
-        return self->onMain(hwnd, msg, wp, lp);
-    } catch (...) {
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    }
-}
-
-LRESULT CALLBACK CadWindow::viewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<CadWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-    try {
-        return self->onView(hwnd, msg, wp, lp);
-    } catch (...) {
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    }
 }
 
 LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

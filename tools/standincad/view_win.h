@@ -34,8 +34,10 @@ public:
     void changed() override;
 
 private:
-    static LRESULT CALLBACK mainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK viewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    // Routes a window's messages to one of the member handlers below (the object pointer
+    // travels in CREATESTRUCT and lives in GWLP_USERDATA); nothing thrown gets out.
+    template <LRESULT (CadWindow::*Handler)(HWND, UINT, WPARAM, LPARAM)>
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT onView(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void layout();
