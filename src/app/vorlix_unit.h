@@ -155,6 +155,11 @@ private:
     // --- capture and recognition (form_capture.cpp) ---
 
     // --- review (form_review.cpp) ---
+    // Moves the current row one step (Shift: back), wrapping at both ends, then highlights.
+    void stepRow(bool backwards);
+    // Writes result<suffix>.png from source.png and result.txt with every box struck through
+    // (lineKind) or painted over, and opens it; returns whether an image was saved.
+    bool makeErasedImage(ColorValue colour, bool lineKind, const std::string& suffix);
 
     // --- CAD output: highlight and insertion (form_cad_output.cpp) ---
 };
