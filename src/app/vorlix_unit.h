@@ -13,6 +13,8 @@
 #include "base/colors.h"
 #include "base/files.h"
 #include "capture/capture_geometry.h"
+#include "capture/ocr_runner.h"
+#include "capture/region_capture.h"
 #include "capture/text_measure.h"
 #include "cad/connect.h"
 #include "ui/components.h"
@@ -82,6 +84,10 @@ struct MainFormEnvironment {
     std::function<void()> revokeMessageFilter;
 
     // --- capture and recognition (form_capture.cpp) ---
+    // The desktop around a capture and the runner of the OCR program (Windows or fakes).
+    std::shared_ptr<CaptureDesktop> captureDesktop;
+    std::shared_ptr<ProcessRunner> processRunner;
+    fs::path bmpExportFile;  // where the CAD exports its view: VORLIX.bmp beside the executable
 
     // --- review (form_review.cpp) ---
 
@@ -153,6 +159,11 @@ private:
     TTargetCADForm* TargetCADForm = nullptr;
 
     // --- capture and recognition (form_capture.cpp) ---
+    // True when every OCR engine file lies in the program folder; else logs and a box.
+    bool checkOcrEngineFiles();
+    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode);
+    void captureRegionToSource();   // the picks and source.png
+    void recognizeSource();         // the OCR program on source.png, then the table
 
     // --- review (form_review.cpp) ---
     // Moves the current row one step (Shift: back), wrapping at both ends, then highlights.

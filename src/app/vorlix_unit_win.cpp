@@ -8,6 +8,8 @@
 #include "app/control_ids.h"
 #include "app/vorlix_unit.h"
 #include "base/scoped_win.h"
+#include "capture/capture_desktop_win.h"
+#include "capture/process_win.h"
 #include "cad/connect_win.h"
 #include "cad/message_filter_win.h"
 #include "targetcad/tareget_cad_unit_win.h"
@@ -157,6 +159,9 @@ bool MainWindow::create(WinPlatform& platform) {
     };
 
     // --- capture and recognition ---
+    env.captureDesktop = std::make_shared<SystemCaptureDesktop>(h);
+    env.processRunner = std::make_shared<SystemProcessRunner>();
+    env.bmpExportFile = pathBesideExecutable(".bmp");
 
     // --- review ---
 

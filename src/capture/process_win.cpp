@@ -1,0 +1,60 @@
+#include "capture/process_win.h"
+
+#include <optional>
+#include <vector>
+
+#include "base/scoped_win.h"
+#include "base/text.h"
+
+namespace vorlix {
+
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+    const std::u16string u = toUtf16(utf8);
+    return std::wstring(u.begin(), u.end());
+}
+
+}  // namespace
+
+bool SystemProcessRunner::execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) {
+    // CreateProcessW may write into the command line: it needs a buffer of its own.
+    std::wstring line = wide(commandLineFor(program, arguments));
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(L'\0');
+    const std::wstring folder = workingFolderFor(program).wstring();
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMINIMIZED;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+        errorCode = GetLastError();
+        return false;
+    }
+    win::ScopedHandle process(info.hProcess);
+    CloseHandle(info.hThread);
+
+    // A WM_QUIT taken from the queue here belongs to the main loop: it is posted again.
+    std::optional<WPARAM> quit;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = msg.wParam;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        HANDLE handle = process.get();
+        const DWORD woken = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, 0x04FF);
+        if (woken != WAIT_OBJECT_0 + 1) break;
+    }
+    if (quit) PostQuitMessage(int(*quit));
+    return true;
+}
+
+}  // namespace vorlix

@@ -1,0 +1,530 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/vorlix_unit.h"
+#include "base/image.h"
+#include "base/text.h"
+#include "cad/fake_cad.h"
+#include "capture/ocr_runner.h"
+#include "capture/region_capture.h"
+#include "ui/headless.h"
+
+namespace vorlix {
+namespace {
+
+using namespace ui::headless;
+using cad::Value;
+
+constexpr int64_t kMainCadWindow = 0x10010;
+constexpr int64_t kDrawingWindow = 0x10020;
+
+class TempFolder {
+public:
+    TempFolder() {
+        static int serial = 0;
+        path_ = fs::temp_directory_path() /
+                ("vorlix_capture_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "_" + std::to_string(++serial));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    fs::path folder() const { return path_ / ""; }
+    fs::path file(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A pixel of the fake screen or export: its colour tells where it came from.
+Rgb viewPixel(int x, int y) { return {uint8_t(x & 0xFF), uint8_t(y & 0xFF), uint8_t((x >> 8) * 16 + (y >> 8))}; }
+
+Image viewImage(int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, viewPixel(x, y));
+    return img;
+}
+
+struct FakeCaptureDesktop final : CaptureDesktop {
+    void minimizeMainWindow() override { events.push_back("minimize"); }
+    void restoreMainWindow() override { events.push_back("restore"); }
+    void setMainWindowForeground() override { events.push_back("main-foreground"); }
+    void setForegroundWindow(int64_t hwnd) override {
+        events.push_back("foreground " + std::to_string(hwnd));
+        if (grantForeground) foreground = hwnd;
+    }
+    int64_t foregroundWindow() override { return foreground; }
+    void escapeKeyDown() override { events.push_back("esc-down"); }
+    void escapeKeyUp() override { events.push_back("esc-up"); }
+    void sleepMs(unsigned ms) override { events.push_back("sleep " + std::to_string(ms)); }
+    Image copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) override {
+        copies.push_back({hwnd, {left, top, width, height}});
+        Image img(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) img.setPixel(x, y, viewPixel(left + x, top + y));
+        return img;
+    }
+    Image loadBmp(const fs::path& path) override {
+        loadedBmps.push_back(path);
+        return viewImage(screenW, screenH);
+    }
+    struct Copy {
+        int64_t hwnd;
+        CaptureRect rect;
+    };
+    std::vector<std::string> events;
+    std::vector<Copy> copies;
+    std::vector<fs::path> loadedBmps;
+    bool grantForeground = true;
+    int64_t foreground = 0;
+    int screenW = 1000, screenH = 800;
+};
+
+// The CAD's side: the drawing window's size and a BMP export that leaves a file behind.
+struct TestHost final : cad::fake::Host {
+    std::pair<int, int> screenSize() override { return {w, h}; }
+    bool exportBmp(const fs::path& path) override {
+        if (!bmpWorks) return false;
+        writeFile(path, "BM");
+        exported.push_back(path);
+        return true;
+    }
+    int w = 1000, h = 800;
+    bool bmpWorks = true;
+    std::vector<fs::path> exported;
+};
+
+// Wraps the fake CAD's objects so that a test can change single answers.
+using Hook = std::function<std::optional<cad::Outcome>(const std::string& member, std::span<const Value> args)>;
+class Intercept final : public cad::Object {
+public:
+    Intercept(cad::ObjectPtr inner, Hook hook) : inner_(std::move(inner)), hook_(std::move(hook)) {}
+    cad::Outcome tryGet(std::string_view member, std::span<const Value> args) override {
+        cad::Outcome out = inner_->tryGet(member, args);
+        if (out && equalsIgnoreAsciiCase(member, "ActiveDocument"))
+            return Value(cad::ObjectPtr(std::make_shared<Intercept>(out.value().toObject(), hook_)));
+        return out;
+    }
+    cad::Outcome tryPut(std::string_view member, const Value& value) override { return inner_->tryPut(member, value); }
+    cad::Outcome tryCall(std::string_view member, std::span<const Value> args) override {
+        if (auto answer = hook_(asciiUpper(member), args)) return *answer;
+        return inner_->tryCall(member, args);
+    }
+
+private:
+    cad::ObjectPtr inner_;
+    Hook hook_;
+};
+
+struct FakeRunningObjects final : cad::RunningObjects {
+    cad::ObjectPtr findRunning(std::string_view) override {
+        ++lookups;
+        if (!object) throw cad::AutomationError(cad::status::Unavailable, "not running");
+        return object;
+    }
+    cad::ObjectPtr object;
+    int lookups = 0;
+};
+
+struct NoDesktop final : cad::Desktop {
+    void setForegroundWindow(int64_t) override {}
+    void sleepMs(unsigned) override {}
+};
+
+struct FakeRunner final : ProcessRunner {
+    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) override {
+        runs.push_back({program, arguments});
+        if (failWith) {
+            errorCode = *failWith;
+            return false;
+        }
+        if (output) writeFile(program.parent_path() / "result.txt", *output);
+        return true;
+    }
+    struct Run {
+        fs::path program;
+        std::string arguments;
+    };
+    std::vector<Run> runs;
+    std::optional<uint32_t> failWith;
+    std::optional<std::string> output = std::string("1: ABC, (10,20),(110,20),(110,40),(10,40)\r\n");
+};
+
+// The main window over headless components, the fake CAD with scripted picks, and fakes
+// of the desktop and the process runner.
+struct CaptureBench {
+    HeadlessForm form;
+    HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
+    HeadlessCheckBox c1, c2;
+    HeadlessEdit e1{"5.0"}, e2, e3;
+    HeadlessLabel l1, l2;
+    HeadlessShape shape;
+    HeadlessImage image;
+    HeadlessGrid grid;
+    HeadlessMemo memo;
+    HeadlessPopupMenu menu;
+    HeadlessMenuItem n1, ln, bk, wh, explorer;
+    HeadlessPlatform platform;
+    TempFolder temp;
+    std::shared_ptr<TestHost> host = std::make_shared<TestHost>();
+    cad::fake::FakeCad cad{host};
+    std::shared_ptr<FakeRunningObjects> running = std::make_shared<FakeRunningObjects>();
+    std::shared_ptr<FakeCaptureDesktop> desktop = std::make_shared<FakeCaptureDesktop>();
+    std::shared_ptr<FakeRunner> runner = std::make_shared<FakeRunner>();
+    std::unique_ptr<TForm102> main;
+
+    CaptureBench() {
+        for (const char* name : kOcrEngineFiles) writeFile(temp.file(name), "");
+        cad::fake::Drawing& d = cad.drawing();
+        d.viewHeight = 400;
+        d.viewCenter = {0, 0};
+        d.scriptedPicks = {{false, {-100.25, 50.25}}, {false, {100.25, -50.25}}};
+        running->object = cad.application();
+
+        MainFormComponents c;
+        c.Form = &form;
+        c.Button1 = &b1, c.Button2 = &b2, c.Button3 = &b3, c.Button4 = &b4;
+        c.Button5 = &b5, c.Button6 = &b6, c.Button7 = &b7, c.Button8 = &b8;
+        c.CheckBox1 = &c1, c.CheckBox2 = &c2;
+        c.Edit1 = &e1, c.Edit2 = &e2, c.Edit3 = &e3;
+        c.Label1 = &l1, c.Label2 = &l2;
+        c.Shape1 = &shape;
+        c.Image1 = &image;
+        c.StringGrid1 = &grid;
+        c.Memo1 = &memo;
+        c.PopupMenu1 = &menu;
+        c.N1 = &n1, c.OCRsource1png1 = &ln, c.N2OCR1 = &bk, c.OCRsource2png1 = &wh, c.VORLIXexe1 = &explorer;
+        MainFormEnvironment env;
+        env.programFolder = temp.folder();
+        env.settingsFile = temp.file("VORLIX.ini");
+        env.snapshotFile = temp.file("VORLIX.tsv");
+        env.runningObjects = running;
+        env.desktop = std::make_shared<NoDesktop>();
+        env.captureDesktop = desktop;
+        env.processRunner = runner;
+        env.bmpExportFile = temp.file("VORLIX.bmp");
+        form.setBounds({0, 0, 612, 499});
+        main = std::make_unique<TForm102>(c, platform, env);
+        main->FormCreate();
+    }
+    // The CAD's answers passed through a hook first.
+    void intercept(Hook hook) { running->object = std::make_shared<Intercept>(cad.application(), std::move(hook)); }
+    void setProgId(const std::string& progId) { main->TargetCad.progId = progId; }
+    fs::path source() const { return temp.file("source.png"); }
+    std::vector<const cad::fake::Call*> calls(const std::string& member) const {
+        std::vector<const cad::fake::Call*> out;
+        for (const auto& c : const_cast<cad::fake::FakeCad&>(cad).drawing().calls)
+            if (equalsIgnoreAsciiCase(c.member, member)) out.push_back(&c);
+        return out;
+    }
+    const std::vector<std::string>& commands() { return cad.drawing().commands; }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(CaptureTest, WorkedExampleCapturesTheRectangleAndReadsTheResult) {
+    CaptureBench b;
+    b.b2.click();
+
+    const CaptureGeometry& g = b.main->CaptureGeometry;
+    EXPECT_DOUBLE_EQ(g.unitsPerPixel, 0.5);
+    EXPECT_DOUBLE_EQ(g.originX, -100.25);
+    EXPECT_DOUBLE_EQ(g.originY, 50.25);
+    EXPECT_EQ(g.width, 400);
+    EXPECT_EQ(g.height, 200);
+    // Truncation toward zero: flooring would start at 299.
+    ASSERT_EQ(b.desktop->copies.size(), 1u);
+    EXPECT_EQ(b.desktop->copies[0].hwnd, kDrawingWindow);
+    EXPECT_EQ(b.desktop->copies[0].rect, (CaptureRect{300, 300, 400, 200}));
+
+    const Image saved = loadPng(b.source());
+    ASSERT_EQ(saved.width(), 400);
+    ASSERT_EQ(saved.height(), 200);
+    EXPECT_EQ(saved.pixel(0, 0), viewPixel(300, 300));
+    EXPECT_EQ(saved.pixel(399, 199), viewPixel(699, 499));
+
+    // The prompts, object snap off during the picks and back after them.
+    const auto point = b.calls("GetPoint");
+    const auto corner = b.calls("GetCorner");
+    ASSERT_EQ(point.size(), 1u);
+    ASSERT_EQ(corner.size(), 1u);
+    EXPECT_TRUE(point[0]->args.at(0).isOmitted());
+    EXPECT_EQ(point[0]->args.at(1), Value("\n切り取りコーナーの 1 点目を指示 : "));
+    EXPECT_EQ(corner[0]->args.at(0).toDoubles(), (std::vector<double>{-100.25, 50.25, 0}));
+    EXPECT_EQ(corner[0]->args.at(1), Value("\n切り取りコーナーの 2 点目を指示 : "));
+    const auto setVariable = b.calls("SetVariable");
+    ASSERT_EQ(setVariable.size(), 2u);
+    EXPECT_EQ(setVariable[0]->args.at(1).toInt32(), 0);
+    EXPECT_EQ(setVariable[1]->args.at(1).toInt32(), 4133);
+    EXPECT_EQ(b.cad.drawing().osmode, 4133);
+    // The default ProgID: ESC by SendCommand, and the screen path.
+    EXPECT_EQ(b.commands(), Lines{"\x1b"});
+    EXPECT_EQ(b.desktop->events, (Lines{"minimize", "main-foreground", "restore"}));
+
+    // The OCR program: quoted program, the image path as it is, in the program folder.
+    ASSERT_EQ(b.runner->runs.size(), 1u);
+    EXPECT_EQ(b.runner->runs[0].program, b.temp.folder() / "SnippingToolOcrText.exe");
+    EXPECT_EQ(b.runner->runs[0].arguments, pathToUtf8(b.source()));
+    EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", "OCR 結果を読み込み中 ...", "1 データを読み込みました."}));
+    EXPECT_EQ(*b.main->ResultLines, Lines{"1: ABC, (10,20),(110,20),(110,40),(10,40)"});
+    EXPECT_EQ(b.grid.table().cell(kColText, 1), "ABC");
+    EXPECT_TRUE(b.b1.enabled());
+    EXPECT_EQ(b.grid.row(), 1);
+    EXPECT_EQ(b.grid.col(), 1);
+    EXPECT_EQ(b.platform.sleeps, std::vector<unsigned>{100});
+}
+
+struct ScreenCase {
+    double w, h, viewSize;
+    CaptureRect rect;
+};
+
+TEST(CaptureTest, ScreenSizeIsRoundedHalfToEvenAndHalvedTowardZero) {
+    const ScreenCase cases[] = {
+        {1000, 800, 400, {300, 300, 400, 200}},
+        {1001, 800, 400, {300, 300, 400, 200}},      // half(1001) = 500
+        {801.5, 600.5, 300, {201, 200, 400, 200}},   // 802 x 600
+        {800.5, 600.5, 300, {200, 200, 400, 200}},   // 800 x 600
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        CaptureBench b;
+        b.cad.drawing().viewHeight = c.viewSize;
+        b.intercept([&](const std::string& member, std::span<const Value> args) -> std::optional<cad::Outcome> {
+            if (member == "GETVARIABLE" && equalsIgnoreAsciiCase(args[0].toString(), "screensize"))
+                return cad::Outcome(Value(std::vector<double>{c.w, c.h}));
+            return std::nullopt;
+        });
+        b.b2.click();
+        ASSERT_EQ(b.desktop->copies.size(), 1u);
+        EXPECT_EQ(b.desktop->copies[0].rect, c.rect);
+        EXPECT_DOUBLE_EQ(b.main->CaptureGeometry.unitsPerPixel, 0.5);
+    }
+}
+
+TEST(CaptureTest, ScreenWithoutAreaCapturesNothing) {
+    const std::pair<int, int> sizes[] = {{0, 800}, {1000, 0}, {-4, 800}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        CaptureBench b;
+        b.host->w = w;
+        b.host->h = h;
+        const CaptureGeometry before{2, 3, 4, 5, 6};
+        b.main->CaptureGeometry = before;
+        b.b2.click();
+        EXPECT_TRUE(b.desktop->copies.empty());
+        EXPECT_FALSE(fs::exists(b.source()));
+        EXPECT_EQ(b.main->CaptureGeometry.unitsPerPixel, before.unitsPerPixel);
+        EXPECT_EQ(b.main->CaptureGeometry.width, before.width);
+        EXPECT_EQ(b.memo.lines(), Lines{"PNG ファイルが見つかりません."});
+        EXPECT_FALSE(b.b1.enabled());
+        EXPECT_EQ(b.desktop->events.back(), "restore");
+    }
+}
+
+TEST(CaptureTest, CornersInTheWrongOrderGiveNoImage) {
+    CaptureBench b;
+    b.cad.drawing().scriptedPicks = {{false, {100.25, -50.25}}, {false, {-100.25, 50.25}}};
+    b.b2.click();
+    EXPECT_TRUE(b.desktop->copies.empty());
+    EXPECT_FALSE(fs::exists(b.source()));
+    EXPECT_EQ(b.main->CaptureGeometry.width, -400);
+    EXPECT_EQ(b.memo.lines(), Lines{"PNG ファイルが見つかりません."});
+}
+
+struct ProgIdCase {
+    const char* progId;
+    bool grantForeground;
+    bool keyEscape;
+    bool bmp;
+};
+
+TEST(CaptureTest, ProgIdChoosesTheEscapeAndThePixelSource) {
+    const ProgIdCase cases[] = {
+        {"AutoCAD.Application.24", true, true, true},
+        {"AutoCAD.Application.24", false, false, true},  // no key to a window that is not in front
+        {"autocad.application", true, false, true},
+        {"XPCAD.Application", true, false, false},
+        {"DraftSight.Application", true, false, true},
+        {"PCAD.Application", true, false, true},
+    };
+    for (const ProgIdCase& c : cases) {
+        SCOPED_TRACE(c.progId + std::string(c.grantForeground ? "" : " (foreground refused)"));
+        CaptureBench b;
+        b.setProgId(c.progId);
+        b.desktop->grantForeground = c.grantForeground;
+        writeFile(b.temp.file("VORLIX.bmp"), "stale");
+        b.b2.click();
+
+        const Lines& ev = b.desktop->events;
+        const bool keyed = std::find(ev.begin(), ev.end(), "esc-down") != ev.end();
+        EXPECT_EQ(keyed, c.keyEscape);
+        if (c.keyEscape) {
+            const Lines expected{"minimize",   "foreground " + std::to_string(kMainCadWindow),
+                                 "esc-down",   "sleep 5",
+                                 "esc-up",     "sleep 100",
+                                 "main-foreground"};
+            EXPECT_EQ(Lines(ev.begin(), ev.begin() + 7), expected);
+        }
+        const bool sentEscape = std::find(b.commands().begin(), b.commands().end(), "\x1b") != b.commands().end();
+        EXPECT_EQ(sentEscape, std::string(c.progId).find("Auto") == std::string::npos);
+
+        ASSERT_TRUE(fs::exists(b.source()));
+        const Image saved = loadPng(b.source());
+        EXPECT_EQ(saved.width(), 400);
+        EXPECT_EQ(saved.pixel(5, 7), viewPixel(305, 307));
+        if (c.bmp) {
+            EXPECT_TRUE(b.desktop->copies.empty());
+            const std::string path = pathToUtf8(b.temp.file("VORLIX.bmp"));
+            EXPECT_EQ(b.commands().back(), "_BMPOUT\r\"" + path + "\"\r\r");
+            ASSERT_EQ(b.host->exported.size(), 1u);
+            ASSERT_EQ(b.desktop->loadedBmps.size(), 1u);
+            EXPECT_EQ(b.desktop->loadedBmps[0], b.temp.file("VORLIX.bmp"));
+            EXPECT_NE(std::find(ev.begin(), ev.end(), "sleep 500"), ev.end());
+            const auto setVariable = b.calls("SetVariable");
+            ASSERT_EQ(setVariable.size(), 4u);
+            EXPECT_EQ(setVariable[2]->args[0].toString(), "FILEDIA");
+            EXPECT_EQ(setVariable[2]->args[1].toInt32(), 0);
+            EXPECT_EQ(setVariable[3]->args[1].toInt32(), 1);
+        } else {
+            EXPECT_EQ(b.desktop->copies.size(), 1u);
+            EXPECT_TRUE(b.host->exported.empty());
+        }
+    }
+}
+
+TEST(CaptureTest, MissingExportIsLoggedAndKeepsTheGeometry) {
+    CaptureBench b;
+    b.setProgId("AutoCAD.Application.24");
+    b.host->bmpWorks = false;
+    writeFile(b.temp.file("VORLIX.bmp"), "from an earlier capture");
+    b.b2.click();
+    EXPECT_EQ(b.memo.lines(), (Lines{"BMPOUT した BMP ファイルが見つかりません.", "PNG ファイルが見つかりません."}));
+    EXPECT_EQ(b.main->CaptureGeometry.width, 400);
+    EXPECT_FALSE(fs::exists(b.source()));
+    EXPECT_TRUE(b.desktop->loadedBmps.empty());
+}
+
+TEST(CaptureTest, FailedOsmodeRestoreIsTypedAsSetvar) {
+    CaptureBench b;
+    b.cad.drawing().osmode = 679;
+    b.intercept([](const std::string& member, std::span<const Value> args) -> std::optional<cad::Outcome> {
+        if (member == "SETVARIABLE" && args[1].toInt32() != 0)
+            return cad::Outcome(cad::AutomationError(cad::status::Fail, "rejected"));
+        return std::nullopt;
+    });
+    b.b2.click();
+    ASSERT_GE(b.commands().size(), 1u);
+    EXPECT_EQ(b.commands()[0], "\x1bSETVAR OSMODE 679\r");
+    EXPECT_EQ(b.cad.drawing().osmode, 679);
+    EXPECT_TRUE(fs::exists(b.source()));
+}
+
+TEST(CaptureTest, CancelledFirstPickEndsWithoutImage) {
+    CaptureBench b;
+    b.cad.drawing().osmode = 679;
+    b.cad.drawing().scriptedPicks = {{true, {}}, {false, {1, 1}}};
+    writeFile(b.source(), "an earlier capture");
+    b.b2.click();
+    EXPECT_TRUE(b.calls("GetCorner").empty());
+    EXPECT_EQ(b.cad.drawing().osmode, 679);
+    EXPECT_EQ(b.desktop->events, (Lines{"minimize", "main-foreground", "restore"}));
+    EXPECT_EQ(b.commands(), Lines{"\x1b"});
+    EXPECT_FALSE(fs::exists(b.source()));
+    EXPECT_TRUE(b.runner->runs.empty());
+    EXPECT_EQ(b.memo.lines(), Lines{"PNG ファイルが見つかりません."});
+}
+
+TEST(CaptureTest, MissingEngineFilesStopBeforeTheCad) {
+    struct Case {
+        std::vector<std::string> missing;
+        std::string box;
+    };
+    const Case cases[] = {
+        {{"SnippingToolOcrText.exe"}, "・SnippingToolOcrText.exe\nファイルが不足しています。"},
+        {{"oneocr.onemodel", "oneocr.dll"}, "・oneocr.dll\n・oneocr.onemodel\nファイルが不足しています。"},
+    };
+    for (const Case& c : cases) {
+        CaptureBench b;
+        b.memo.appendLine("from before");
+        for (const auto& name : c.missing) fs::remove(b.temp.file(name));
+        b.b1.setEnabled(true);
+        b.b2.click();
+        ASSERT_EQ(b.platform.messages.size(), 1u);
+        EXPECT_EQ(b.platform.messages[0].text, c.box);
+        EXPECT_EQ(b.platform.messages[0].flags, ui::kMbOk);
+        Lines expected;
+        for (const char* name : kOcrEngineFiles)
+            if (std::find(c.missing.begin(), c.missing.end(), name) != c.missing.end())
+                expected.push_back(std::string(name) + " が見つかりません.");
+        EXPECT_EQ(b.memo.lines(), expected);
+        EXPECT_EQ(b.running->lookups, 0);
+        EXPECT_TRUE(b.b1.enabled());
+    }
+}
+
+TEST(CaptureTest, NoCadRunningEndsSilently) {
+    CaptureBench b;
+    b.running->object = nullptr;
+    b.main->ResultLines->push_back("old");
+    b.b1.setEnabled(true);
+    b.b2.click();
+    EXPECT_TRUE(b.memo.lines().empty());
+    EXPECT_FALSE(b.b1.enabled());
+    EXPECT_TRUE(b.main->ResultLines->empty());
+    EXPECT_TRUE(b.desktop->events.empty());
+}
+
+TEST(CaptureTest, FailedStartIsLoggedWithItsCodeAndNoStaleResultIsRead) {
+    CaptureBench b;
+    b.runner->failWith = 193;
+    writeFile(b.temp.file("result.txt"), "1: OLD, (0,0),(1,0),(1,1),(0,1)\n");
+    b.b2.click();
+    EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", "SnippingToolOcrText.exe の起動に失敗しました. 193",
+                                     "OCR 結果ファイル(result.txt) が見つかりません."}));
+    EXPECT_FALSE(b.b1.enabled());
+    EXPECT_TRUE(b.main->ResultLines->empty());
+    // The preview shows the capture (no row highlight replaced it).
+    EXPECT_EQ(b.image.picture(), loadPng(b.source()));
+}
+
+TEST(CaptureTest, EmptyResultEnablesInsertionWithZeroLines) {
+    CaptureBench b;
+    b.runner->output = "";
+    b.b2.click();
+    EXPECT_EQ(b.memo.lines().back(), "0 データを読み込みました.");
+    EXPECT_TRUE(b.b1.enabled());
+    EXPECT_TRUE(b.main->ResultLines->empty());
+}
+
+TEST(CaptureTest, ByteOrderMarkIsNotPartOfTheLines) {
+    const std::string body = "1: 図面番号, (1,2),(3,2),(3,4),(1,4)\r\n2: B, (5,6),(7,6),(7,8),(5,8)\r";
+    Lines withoutMark, withMark;
+    for (auto [text, out] : {std::pair{body, &withoutMark}, std::pair{"\xEF\xBB\xBF" + body, &withMark}}) {
+        CaptureBench b;
+        b.runner->output = text;
+        b.b2.click();
+        *out = *b.main->ResultLines;
+        EXPECT_EQ(b.memo.lines().back(), "2 データを読み込みました.");
+    }
+    EXPECT_EQ(withMark, withoutMark);
+    EXPECT_EQ(withoutMark.at(0), "1: 図面番号, (1,2),(3,2),(3,4),(1,4)");
+}
+
+TEST(CaptureTest, CommandLineQuotesOnlyTheProgram) {
+    const fs::path program = pathFromUtf8("/tmp/a b/SnippingToolOcrText.exe");
+    EXPECT_EQ(commandLineFor(program, "/tmp/a b/source.png"),
+              "\"/tmp/a b/SnippingToolOcrText.exe\" /tmp/a b/source.png");
+    EXPECT_EQ(workingFolderFor(program), pathFromUtf8("/tmp/a b"));
+}
+
+}  // namespace
+}  // namespace vorlix
