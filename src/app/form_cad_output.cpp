@@ -1,9 +1,90 @@
+#include <exception>
+
 #include "app/vorlix_unit.h"
+#include "base/encoding.h"
+#include "base/numtext.h"
+#include "base/text.h"
+#include "dxf/insertion.h"
 
 namespace vorlix {
 
 // Row highlight in the preview and on the CAD screen, and text insertion into the drawing.
-void TForm102::StringGrid1Click() {}
-void TForm102::Button1Click() {}
+void TForm102::StringGrid1Click() {
+    // Runs from a window procedure: nothing may escape it.
+    try {
+        const int r = StringGrid1->row();
+        ResultTable& table = StringGrid1->table();
+        if (r <= 0 || r >= table.rowCount()) return;
+        // A row the reader rejected has no height and angle, and no highlight.
+        if (isBlank(table.cell(kColHeight, r)) || isBlank(table.cell(kColAngle, r))) return;
+        // Edit2Change writes the text back into the cell; copy it before.
+        const std::string text = table.cell(kColText, r);
+        Edit2->setText(text);
+        const std::array<double, 3> P{readNumber(table.cell(kColX, r)), readNumber(table.cell(kColY, r)), 0.0};
+
+        cad::ObjectPtr cad;
+        if (!connectCad(cad, false)) return;
+        if (CheckBox1->checked()) showPointOnCad(*cad, P, CheckBox2->checked());
+        showRowPreview(r);
+    } catch (const std::exception& e) {
+        platform().messageBox(e.what(), ui::kMbOk | ui::kMbIconError);
+    }
+}
+
+void TForm102::showPointOnCad(cad::Object& application, const std::array<double, 3>& P, bool drawArrow) {
+    struct NoArrow final : HighlightDesktop {
+        int64_t desktopWindow() override { return 0; }
+        PixelPoint firstChildScreenOrigin(int64_t) override { return {}; }
+        PixelPoint windowScreenOrigin(int64_t) override { return {}; }
+        void drawArrow(int64_t, PixelPoint, int, int) override {}
+        void sleepMs(unsigned) override {}
+    };
+    NoArrow none;
+    HighlightDesktop& desktop = env_.highlightDesktop ? *env_.highlightDesktop : none;
+    vorlix::showPointOnCad(application, P[0], P[1], drawArrow, {TargetCad.progId, ZcadSleep, AcadSleep}, desktop);
+}
+
+bool TForm102::showRowPreview(int r) {
+    const fs::path source = env_.programFolder / "source.png";
+    if (!fileExists(source)) return false;
+    // The row may have changed under a modal call; read the cell afresh.
+    const ResultTable& table = StringGrid1->table();
+    if (r >= table.rowCount()) return false;
+    const std::optional<std::array<int32_t, 8>> box = parsePixelBox(table.cell(kColPixelBox, r));
+    if (!box) return false;
+    Image image;
+    try {
+        image = loadPng(source);
+    } catch (const ImageError&) {
+        return false;
+    } catch (const FileError&) {
+        return false;
+    }
+    const std::optional<Image> preview = makeHighlightPreview(image, *box, resolveColor(FrameColor));
+    if (!preview) return false;
+    Image1->setPicture(*preview);
+    return true;
+}
+
+void TForm102::Button1Click() {
+    // Errors of the CAD and of the file end the click with their text in a message box,
+    // as the application's default error handling shows them.
+    try {
+        cad::ObjectPtr cad;
+        if (!connectCad(cad, false)) return;
+        const fs::path path = env_.programFolder / kInsertFileName;
+        const size_t lineCount = ResultLines ? ResultLines->size() : 0;
+        StringGrid1->beginUpdate();
+        try {
+            insertResultTable(*cad, StringGrid1->table(), lineCount, path, ansiCodePage());
+        } catch (...) {
+            StringGrid1->endUpdate();
+            throw;
+        }
+        StringGrid1->endUpdate();
+    } catch (const std::exception& e) {
+        platform().messageBox(e.what(), ui::kMbOk | ui::kMbIconError);
+    }
+}
 
 }  // namespace vorlix

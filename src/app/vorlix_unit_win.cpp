@@ -12,6 +12,7 @@
 #include "capture/process_win.h"
 #include "cad/connect_win.h"
 #include "cad/message_filter_win.h"
+#include "review/highlight_win.h"
 #include "targetcad/tareget_cad_unit_win.h"
 #include "ui/controls_win.h"
 #include "ui/platform_win.h"
@@ -166,6 +167,7 @@ bool MainWindow::create(WinPlatform& platform) {
     // --- review ---
 
     // --- CAD output: highlight and insertion ---
+    env.highlightDesktop = std::make_shared<SystemHighlightDesktop>();
 
     handlers_ = std::make_unique<TForm102>(c, platform, std::move(env));
 

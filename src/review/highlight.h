@@ -1,0 +1,78 @@
+// The highlight of one result row: the preview crop around its box in the captured image,
+// and on the CAD side the view centred on its insertion point with an arrow drawn there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/image.h"
+#include "cad/automation.h"
+
+namespace vorlix {
+
+struct PixelPoint {
+    int x = 0, y = 0;
+    bool operator==(const PixelPoint&) const = default;
+};
+
+// The arrow pen: solid, 3 pixels wide, red 255, green 100, blue 100.
+inline constexpr Rgb kArrowColor{255, 100, 100};
+inline constexpr int kArrowPenWidth = 3;
+
+// The few windowing operations the arrow needs (Win32 in highlight_win.h, fakes in tests).
+// Window handles travel as 64-bit integers, as the CAD reports them.
+class HighlightDesktop {
+public:
+    virtual ~HighlightDesktop() = default;
+    virtual int64_t desktopWindow() = 0;
+    // The screen position of the top-left corner of the window's first child window.
+    virtual PixelPoint firstChildScreenOrigin(int64_t hwnd) = 0;
+    // The screen position of the top-left corner of the window's outer rectangle.
+    virtual PixelPoint windowScreenOrigin(int64_t hwnd) = 0;
+    // On the window's device context, with the arrow pen in the ordinary copy mode: from the
+    // tip to (tip.x - length, tip.y - halfHeight), to (tip.x - length, tip.y + halfHeight),
+    // back to the tip.
+    virtual void drawArrow(int64_t surface, PixelPoint tip, int length, int halfHeight) = 0;
+    virtual void sleepMs(unsigned ms) = 0;
+};
+
+// What the CAD side of the highlight reads from the main window's state.
+struct HighlightTarget {
+    std::string progId;  // chooses the CAD-specific behaviour by "contains" tests
+    int zcadSleep = 300;
+    int acadSleep = 200;
+};
+
+// Centres the CAD view on (x, y) keeping its height (twice for "Gcad" targets) and, with
+// drawArrow, draws a right-pointing triangle whose apex is the view centre on the screen.
+// Every error of the CAD or the desktop is swallowed: the highlight is a courtesy.
+void showPointOnCad(cad::Object& application, double x, double y, bool drawArrow, const HighlightTarget& target,
+                    HighlightDesktop& desktop);
+
+// The arrow for a view of width w and height h pixels whose top-left pixel is at `offset`
+// on the surface: the tip in the middle, length trunc(w * 0.05), half height half of that.
+struct ArrowShape {
+    PixelPoint tip;
+    int length = 0, halfHeight = 0;
+};
+ArrowShape arrowFor(int w, int h, PixelPoint offset);
+
+// Column 7 of a result row: exactly 8 comma-separated fields x1,y1,...,x4,y4, or nullopt.
+// A field that is not a 32-bit integer counts as -1.
+std::optional<std::array<int32_t, 8>> parsePixelBox(std::string_view cell);
+
+// A 1-pixel line from (x0, y0) towards (x1, y1) as GDI draws it: the end point is left out,
+// pixels outside the image are skipped.
+void drawThinLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour);
+
+// The preview of a box: a copy of the image with the box outlined in `frame` and the
+// insertion-point marker (a red ring of 8 pixels around one pixel of `frame`, at the middle
+// of corners 1 and 4), cropped to the box's bounds with 20 pixels around them. Pixels of the
+// crop outside the image are black. nullopt when the crop would be absurdly large (corner
+// fields far outside any capture).
+std::optional<Image> makeHighlightPreview(const Image& source, const std::array<int32_t, 8>& box, Rgb frame);
+
+}  // namespace vorlix

@@ -1,0 +1,571 @@
+// The row highlight (preview and CAD) and the text insertion of the main window, natively:
+// headless components, the in-process fake CAD and a recording desktop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/vorlix_unit.h"
+#include "base/encoding.h"
+#include "base/text.h"
+#include "cad/fake_cad.h"
+#include "dxf/insertion.h"
+#include "review/highlight.h"
+#include "ui/headless.h"
+
+namespace vorlix {
+namespace {
+
+using namespace ui::headless;
+using cad::fake::FakeCad;
+
+class TempFolder {
+public:
+    TempFolder() {
+        static int serial = 0;
+        path_ = fs::temp_directory_path() /
+                ("vorlix_cadout_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "_" + std::to_string(++serial));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    fs::path folder() const { return path_ / ""; }
+    fs::path file(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+class ViewHost : public cad::fake::Host {
+public:
+    std::pair<int, int> screenSize() override { return size; }
+    std::pair<int, int> size{800, 600};
+};
+
+class FakeRunning final : public cad::RunningObjects {
+public:
+    cad::ObjectPtr findRunning(std::string_view progId) override {
+        ++lookups;
+        if (!running || progId != registered) throw cad::AutomationError(cad::status::Unavailable, "not running");
+        return cad->application();
+    }
+    std::shared_ptr<FakeCad> cad;
+    std::string registered;
+    bool running = true;
+    int lookups = 0;
+};
+
+class NoFrontDesktop final : public cad::Desktop {
+public:
+    void setForegroundWindow(int64_t) override { ADD_FAILURE() << "the highlight and the insertion bring nothing to the front"; }
+    void sleepMs(unsigned) override {}
+};
+
+// Records the arrow's windowing calls in order.
+class RecordingDesktop final : public HighlightDesktop {
+public:
+    static constexpr int64_t kDesktop = 0x10000;
+    int64_t desktopWindow() override { return kDesktop; }
+    PixelPoint firstChildScreenOrigin(int64_t hwnd) override {
+        events.push_back("child-origin " + std::to_string(hwnd));
+        return {30, 90};
+    }
+    PixelPoint windowScreenOrigin(int64_t hwnd) override {
+        events.push_back("window-origin " + std::to_string(hwnd));
+        return {20, 60};
+    }
+    void drawArrow(int64_t surface, PixelPoint tip, int length, int halfHeight) override {
+        events.push_back("arrow " + std::to_string(surface) + " " + std::to_string(tip.x) + "," +
+                         std::to_string(tip.y) + " " + std::to_string(length) + " " + std::to_string(halfHeight));
+    }
+    void sleepMs(unsigned ms) override { events.push_back("sleep " + std::to_string(ms)); }
+    std::vector<std::string> events;
+};
+
+constexpr int64_t kDrawingWindow = 0x10020;  // the fake host's document window
+
+struct Bench {
+    HeadlessForm form;
+    HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
+    HeadlessCheckBox c1, c2;
+    HeadlessEdit e1, e2, e3;
+    HeadlessLabel l1, l2;
+    HeadlessShape shape;
+    HeadlessImage image;
+    HeadlessGrid grid;
+    HeadlessMemo memo;
+    HeadlessPopupMenu menu;
+    HeadlessMenuItem n1, ln, bk, wh, explorer;
+    HeadlessPlatform platform;
+    TempFolder temp;
+    std::shared_ptr<ViewHost> host = std::make_shared<ViewHost>();
+    std::shared_ptr<FakeCad> cad = std::make_shared<FakeCad>(host);
+    std::shared_ptr<FakeRunning> running = std::make_shared<FakeRunning>();
+    std::shared_ptr<RecordingDesktop> desktop = std::make_shared<RecordingDesktop>();
+    std::unique_ptr<TForm102> f;
+
+    explicit Bench(const std::string& progId = "BricscadApp.AcadApplication") {
+        running->cad = cad;
+        running->registered = progId;
+        MainFormComponents c;
+        c.Form = &form;
+        c.Button1 = &b1, c.Button2 = &b2, c.Button3 = &b3, c.Button4 = &b4;
+        c.Button5 = &b5, c.Button6 = &b6, c.Button7 = &b7, c.Button8 = &b8;
+        c.CheckBox1 = &c1, c.CheckBox2 = &c2;
+        c.Edit1 = &e1, c.Edit2 = &e2, c.Edit3 = &e3;
+        c.Label1 = &l1, c.Label2 = &l2;
+        c.Shape1 = &shape;
+        c.Image1 = &image;
+        c.StringGrid1 = &grid;
+        c.Memo1 = &memo;
+        c.PopupMenu1 = &menu;
+        c.N1 = &n1, c.OCRsource1png1 = &ln, c.N2OCR1 = &bk, c.OCRsource2png1 = &wh, c.VORLIXexe1 = &explorer;
+        MainFormEnvironment env;
+        env.programFolder = temp.folder();
+        env.settingsFile = temp.file("VORLIX.ini");
+        env.snapshotFile = temp.file("VORLIX.tsv");
+        env.runningObjects = running;
+        env.desktop = std::make_shared<NoFrontDesktop>();
+        env.highlightDesktop = desktop;
+        f = std::make_unique<TForm102>(c, platform, env);
+        f->FormCreate();
+        f->TargetCad.progId = progId;
+    }
+
+    cad::fake::Drawing& drawing() { return cad->drawing(); }
+    int callsTo(const std::string& member) {
+        int n = 0;
+        for (const auto& call : drawing().calls) n += equalsIgnoreAsciiCase(call.member, member);
+        return n;
+    }
+    // Data rows after the header, as the reader leaves them (padded numbers).
+    void setRows(const std::vector<ResultRow>& rows) {
+        ResultTable& t = grid.table();
+        t.setRowCount(int(rows.size()) + 1);
+        for (size_t i = 0; i < rows.size(); ++i) t.rows[i + 1] = rows[i];
+        f->ResultLines->assign(rows.size(), "line");
+    }
+    // The insert button as a finished capture leaves it: enabled.
+    void clickInsert() {
+        b1.setEnabled(true);
+        b1.click();
+    }
+    void selectRow(int r) {
+        ASSERT_TRUE(grid.setRow(r));
+        f->StringGrid1Click();
+    }
+};
+
+ResultRow row(const std::string& text, const std::string& height, const std::string& angle, const std::string& x,
+              const std::string& y, const std::string& pixels = "10,20,110,20,110,40,10,40") {
+    return {"1", text, height, angle, x, y, "", pixels};
+}
+
+// A 200 x 100 gradient, so that every pixel says where it came from.
+Image gradient() {
+    Image img(200, 100);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, Rgb{uint8_t(x), uint8_t(y), 77});
+    return img;
+}
+
+const Image& marker() {
+    static const Image m(1, 1, Rgb{1, 2, 3});
+    return m;
+}
+
+// ---- highlight ----
+
+TEST(RowHighlight, RowsWithoutAHighlightDoNothingAtAll) {
+    Bench bench;
+    bench.f->CheckBox1->setChecked(true);
+    savePng(gradient(), bench.temp.file("source.png"));
+    bench.image.setPicture(marker());
+
+    bench.f->StringGrid1Click();  // the table is still empty (start-up with Zoom/Center set)
+    bench.setRows({row("", "", "", "", ""), row("x", "  2.5", " ", "1", "2"), row("y", " ", "0.0", "1", "2")});
+    for (int r : {1, 2, 3}) bench.selectRow(r);
+
+    EXPECT_EQ(bench.e2.text(), "");
+    EXPECT_EQ(bench.running->lookups, 0);
+    EXPECT_TRUE(bench.drawing().calls.empty());
+    EXPECT_EQ(bench.image.picture(), marker());
+    EXPECT_TRUE(bench.desktop->events.empty());
+}
+
+TEST(RowHighlight, WithoutTheCadOnlyTheEditFieldChanges) {
+    Bench bench;
+    bench.running->running = false;
+    bench.f->CheckBox1->setChecked(true);
+    bench.f->CheckBox2->setChecked(true);
+    savePng(gradient(), bench.temp.file("source.png"));
+    bench.setRows({row("寸法 1500", "  2.5", "  0.0", " 120.000", "  60.000")});
+    bench.image.setPicture(marker());
+
+    bench.selectRow(1);
+
+    EXPECT_EQ(bench.e2.text(), "寸法 1500");
+    EXPECT_EQ(bench.running->lookups, 1);
+    EXPECT_EQ(bench.image.picture(), marker());
+    EXPECT_TRUE(bench.desktop->events.empty());
+    EXPECT_TRUE(bench.platform.messages.empty());
+}
+
+TEST(RowHighlight, CentreUntickedLeavesTheCadAloneButShowsThePreview) {
+    Bench bench;
+    bench.f->CheckBox2->setChecked(true);
+    savePng(gradient(), bench.temp.file("source.png"));
+    bench.setRows({row("ABC", "2.5", "0", "120", "60")});
+
+    bench.selectRow(1);
+
+    EXPECT_EQ(bench.e2.text(), "ABC");
+    EXPECT_TRUE(bench.drawing().calls.empty());
+    EXPECT_TRUE(bench.desktop->events.empty());
+    EXPECT_EQ(bench.image.picture().width(), 140);
+}
+
+struct TargetCase {
+    const char* progId;
+    int zooms;
+    std::vector<std::string> events;
+};
+
+TEST(RowHighlight, TheTargetChoosesZoomsWaitsAndSurface) {
+    const std::string doc = std::to_string(kDrawingWindow), screen = std::to_string(RecordingDesktop::kDesktop);
+    // View 800 x 600: tip (400, 300) plus the offset, length 40, half height 20.
+    const TargetCase cases[] = {
+        {"BricscadApp.AcadApplication", 1, {"arrow " + doc + " 400,300 40 20"}},
+        {"GcadVbaLib.Application", 2, {"arrow " + doc + " 400,300 40 20"}},
+        {"ZWCAD.Application", 1, {"sleep 310", "arrow " + doc + " 400,300 40 20"}},
+        {"AutoCAD.Application", 1, {"sleep 220", "child-origin " + doc, "arrow " + screen + " 430,390 40 20"}},
+        {"PCAD.Application", 1, {"window-origin " + doc, "arrow " + screen + " 420,360 40 20"}},
+        {"ZWCAD.AutoApp", 1, {"sleep 310", "sleep 220", "child-origin " + doc, "arrow " + screen + " 430,390 40 20"}},
+    };
+    for (const TargetCase& c : cases) {
+        SCOPED_TRACE(c.progId);
+        Bench bench(c.progId);
+        bench.f->ZcadSleep = 310;
+        bench.f->AcadSleep = 220;
+        bench.drawing().viewHeight = 42.5;
+        bench.f->CheckBox1->setChecked(true);
+        bench.f->CheckBox2->setChecked(true);
+        bench.setRows({row("ABC", "2.5", "0", " 120.500", "  60.000")});
+        bench.desktop->events.clear();
+        bench.drawing().calls.clear();
+
+        bench.selectRow(1);
+
+        EXPECT_EQ(bench.callsTo("ZoomCenter"), c.zooms);
+        for (const auto& call : bench.drawing().calls)
+            if (call.member == "ZoomCenter") {
+                EXPECT_EQ(call.args.at(0), cad::Value::point(120.5, 60, 0));
+                EXPECT_EQ(call.args.at(1).toDouble(), 42.5);
+            }
+        EXPECT_EQ(bench.drawing().viewCenter.x, 120.5);
+        EXPECT_EQ(bench.drawing().viewCenter.y, 60);
+        EXPECT_EQ(bench.drawing().viewHeight, 42.5);
+        EXPECT_EQ(bench.desktop->events, c.events);
+    }
+}
+
+TEST(RowHighlight, ArrowUncheckedCentresWithoutWaitOrArrow) {
+    Bench bench("ZWCAD.AutoApp");
+    bench.f->CheckBox1->setChecked(true);
+    bench.setRows({row("ABC", "2.5", "0", "5", "6")});
+    bench.desktop->events.clear();
+    bench.selectRow(1);
+    EXPECT_EQ(bench.callsTo("ZoomCenter"), 1);
+    EXPECT_EQ(bench.callsTo("SCREENSIZE") + bench.callsTo("HWND"), 0);
+    EXPECT_TRUE(bench.desktop->events.empty());
+}
+
+TEST(RowHighlight, ArrowSizeAndTipFollowTheViewSize) {
+    struct Case {
+        std::pair<int, int> size;
+        std::string arrow;  // empty: no arrow
+    } cases[] = {
+        {{1000, 700}, "500,350 50 25"},
+        {{1543, 834}, "771,417 77 38"},
+        {{1, 1}, "0,0 0 0"},
+        {{0, 600}, ""},
+        {{800, -5}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.first);
+        Bench bench;
+        bench.host->size = c.size;
+        bench.f->CheckBox1->setChecked(true);
+        bench.f->CheckBox2->setChecked(true);
+        bench.setRows({row("ABC", "2.5", "0", "5", "6")});
+        bench.desktop->events.clear();
+        bench.selectRow(1);
+        std::vector<std::string> expected;
+        if (!c.arrow.empty()) expected.push_back("arrow " + std::to_string(kDrawingWindow) + " " + c.arrow);
+        EXPECT_EQ(bench.desktop->events, expected);
+    }
+}
+
+TEST(RowHighlight, ScreenSizeRoundsHalfToEven) {
+    EXPECT_EQ(arrowFor(1543, 834, {}).tip, (PixelPoint{771, 417}));
+    EXPECT_EQ(arrowFor(1543, 834, {5, -7}).tip, (PixelPoint{776, 410}));
+    EXPECT_EQ(arrowFor(1000, 1, {}).length, 50);
+    EXPECT_EQ(arrowFor(1000, 1, {}).halfHeight, 25);
+    EXPECT_EQ(arrowFor(59, 1, {}).length, 2);       // 2.95
+    EXPECT_EQ(arrowFor(59, 1, {}).halfHeight, 1);   // 1.475
+    EXPECT_EQ(arrowFor(-3, -3, {}).tip, (PixelPoint{-1, -1}));  // halves toward zero
+}
+
+TEST(RowHighlight, CadErrorsAreIgnoredAndThePreviewStillComes) {
+    Bench bench;
+    bench.f->CheckBox1->setChecked(true);
+    bench.f->CheckBox2->setChecked(true);
+    savePng(gradient(), bench.temp.file("source.png"));
+    bench.setRows({row("ABC", "2.5", "0", "5", "6")});
+    bench.drawing().failHresult = cad::status::CallRejected;
+    bench.drawing().failCount = -1;
+    bench.desktop->events.clear();
+
+    bench.selectRow(1);
+
+    EXPECT_TRUE(bench.desktop->events.empty());
+    EXPECT_EQ(bench.image.picture().width(), 140);
+    EXPECT_TRUE(bench.platform.messages.empty());
+}
+
+TEST(RowHighlight, PreviewFramesTheBoxAndMarksTheInsertionPoint) {
+    Bench bench;
+    bench.f->FrameColor = 0x00FF8040;  // blue 255, green 128, red 64
+    const Rgb frame{0x40, 0x80, 0xFF}, red{255, 0, 0}, black{0, 0, 0};
+    const Image source = gradient();
+    savePng(source, bench.temp.file("source.png"));
+    bench.setRows({row("ABC", "2.5", "0", "5", "6", "10,20,110,20,110,40,10,40")});
+
+    bench.selectRow(1);
+
+    const Image& p = bench.image.picture();
+    ASSERT_EQ(p.width(), 140);
+    ASSERT_EQ(p.height(), 60);
+    // Taken from (-10, 0): image x = crop x - 10; the first 10 columns lie outside the image.
+    auto at = [&](int ix, int iy) { return p.pixel(ix + 10, iy); };
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 10; ++x) ASSERT_EQ(p.pixel(x, y), black) << x << "," << y;
+    EXPECT_EQ(at(0, 0), source.pixel(0, 0));
+    // The outline through the four corners, every corner included.
+    for (int x = 10; x <= 110; ++x) {
+        EXPECT_EQ(at(x, 20), frame) << x;
+        EXPECT_EQ(at(x, 40), frame) << x;
+    }
+    for (int y = 20; y <= 40; ++y) {
+        EXPECT_EQ(at(110, y), frame) << y;
+        if (y < 29 || y > 31) {
+            EXPECT_EQ(at(10, y), frame) << y;
+        }
+    }
+    EXPECT_EQ(at(60, 19), source.pixel(60, 19));
+    EXPECT_EQ(at(60, 30), source.pixel(60, 30));
+    EXPECT_EQ(at(111, 30), source.pixel(111, 30));
+    // The marker at (10, 30): a red ring around one pixel of the frame colour.
+    EXPECT_EQ(at(10, 30), frame);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy) {
+                EXPECT_EQ(at(10 + dx, 30 + dy), red) << dx << "," << dy;
+            }
+    EXPECT_EQ(at(12, 30), source.pixel(12, 30));
+    EXPECT_EQ(at(10, 32), frame);
+}
+
+TEST(RowHighlight, ASystemFrameColourDrawsInItsCurrentValue) {
+    Bench bench;
+    const ColorValue clHighlight = ColorValue(0xFF00000D);
+    bench.f->FrameColor = clHighlight;
+    savePng(gradient(), bench.temp.file("source.png"));
+    bench.setRows({row("ABC", "2.5", "0", "5", "6", "10,20,110,20,110,40,10,40")});
+    bench.selectRow(1);
+    ASSERT_EQ(bench.image.picture().width(), 140);
+    EXPECT_EQ(bench.image.picture().pixel(70, 20), resolveColor(clHighlight));
+    EXPECT_EQ(bench.image.picture().pixel(20, 30), resolveColor(clHighlight));
+}
+
+TEST(RowHighlight, NoSourceOrABadBoxKeepsThePreviewButMovesTheView) {
+    const char* boxes[] = {"10,20,110,20,110,40,10", "10,20,110,20,110,40,10,40,5", "", "10;20;110;20;110;40;10;40"};
+    for (const char* box : boxes) {
+        SCOPED_TRACE(box);
+        Bench bench;
+        bench.f->CheckBox1->setChecked(true);
+        savePng(gradient(), bench.temp.file("source.png"));
+        bench.setRows({row("ABC", "2.5", "0", "5", "6", box)});
+        bench.image.setPicture(marker());
+        bench.selectRow(1);
+        EXPECT_EQ(bench.image.picture(), marker());
+        EXPECT_EQ(bench.drawing().viewCenter.x, 5);
+    }
+    Bench bench;
+    bench.f->CheckBox1->setChecked(true);
+    bench.setRows({row("ABC", "2.5", "0", "5", "6")});
+    bench.image.setPicture(marker());
+    bench.selectRow(1);
+    EXPECT_EQ(bench.image.picture(), marker());
+    EXPECT_EQ(bench.drawing().viewCenter.y, 6);
+    EXPECT_EQ(bench.e2.text(), "ABC");
+}
+
+TEST(RowHighlight, PixelBoxFields) {
+    using Box = std::array<int32_t, 8>;
+    EXPECT_EQ(parsePixelBox("1,2,3,4,5,6,7,8"), (Box{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(parsePixelBox("1,x,3,,5,6,7,99999999999"), (Box{1, -1, 3, -1, 5, 6, 7, -1}));
+    EXPECT_EQ(parsePixelBox(",,,,,,,"), (Box{-1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_FALSE(parsePixelBox("1,2,3,4,5,6,7"));
+    EXPECT_FALSE(parsePixelBox("1,2,3,4,5,6,7,8,"));
+    EXPECT_FALSE(parsePixelBox(""));
+}
+
+TEST(RowHighlight, NonIntegerCornersCountAsMinusOneInTheBounds) {
+    // Corner 1 unreadable: (-1, -1); bounds -1..110 x -1..40.
+    const std::optional<Image> p =
+        makeHighlightPreview(gradient(), {-1, -1, 110, 20, 110, 40, 10, 40}, Rgb{0, 255, 0});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->width(), 151);
+    EXPECT_EQ(p->height(), 81);
+    // Far-off corners give no preview instead of a giant image.
+    EXPECT_FALSE(makeHighlightPreview(gradient(), {0, 0, 2147483647, 0, 5, 5, 0, 5}, Rgb{}));
+}
+
+TEST(RowHighlight, ThinLinesLeaveOutTheirEndPoint) {
+    Image img(5, 5);
+    const Rgb c{9, 9, 9};
+    drawThinLine(img, 0, 0, 4, 4, c);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(img.pixel(i, i), c);
+    EXPECT_EQ(img.pixel(4, 4), Rgb{});
+    drawThinLine(img, -3, 2, 8, 2, c);  // clipped, no crash
+    EXPECT_EQ(img.pixel(0, 2), c);
+    EXPECT_EQ(img.pixel(4, 2), c);
+}
+
+// ---- insertion ----
+
+std::string commandFor(const fs::path& folder) {
+    return "-INSERT \"*" + pathToUtf8(folder / "temp.dxf") + "\"\r0,0 1.0 0.0\r";
+}
+
+TEST(TextInsertion, RowsWithATextBecomeTextsOnLayerVorlix) {
+    Bench bench;
+    bench.setRows({row("ABC", "  2.500", "   0.0", " 100.500", " 200.000"), row("", "3", "0", "1", "1"),
+                   row(" ", "letters", "abc", "", "  -7.25")});
+
+    bench.clickInsert();
+
+    ASSERT_TRUE(bench.platform.messages.empty()) << bench.platform.messages[0].text;
+    EXPECT_EQ(bench.drawing().commands, std::vector<std::string>{commandFor(bench.temp.folder())});
+    const auto& texts = bench.drawing().texts;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "ABC");
+    EXPECT_EQ(texts[0].anchor().x, 100.5);
+    EXPECT_EQ(texts[0].anchor().y, 200);
+    EXPECT_EQ(texts[0].height, 2.5);
+    EXPECT_EQ(texts[1].text, " ");
+    EXPECT_EQ(texts[1].height, 2.5);  // letters only
+    EXPECT_EQ(texts[1].angle, 0);
+    EXPECT_EQ(texts[1].anchor().x, 0);
+    EXPECT_EQ(texts[1].anchor().y, -7.25);
+    for (const auto& t : texts) {
+        EXPECT_EQ(t.layer, "VORLIX");
+        EXPECT_EQ(t.color, 6);
+        EXPECT_EQ(t.widthFactor, 0.8);
+        EXPECT_EQ(t.halign, 0);
+        EXPECT_EQ(t.valign, 2);
+        EXPECT_EQ(t.style, "StanDard");
+    }
+    const cad::fake::Layer* layer = bench.drawing().findLayer("VORLIX");
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->color, 6);
+    EXPECT_EQ(bench.grid.table().rowCount(), 4);
+}
+
+TEST(TextInsertion, TheTableGetsTheRowCountOfTheResult) {
+    Bench bench;
+    bench.setRows({row("A", "2.5", "0", "1", "1"), row("B", "2.5", "0", "2", "2")});
+    bench.f->ResultLines->push_back("third line");  // one more line than rows: an empty row
+    bench.clickInsert();
+    EXPECT_EQ(bench.grid.table().rowCount(), 4);
+    EXPECT_EQ(bench.drawing().texts.size(), 2u);
+}
+
+TEST(TextInsertion, AnExistingLayerInAnotherCaseIsRecolouredNotDoubled) {
+    Bench bench;
+    bench.drawing().layers.push_back({"vorlix", 3});
+    bench.setRows({row("ABC", "2.5", "0", "1", "1")});
+
+    bench.clickInsert();
+    bench.clickInsert();
+
+    int matching = 0;
+    for (const auto& l : bench.drawing().layers)
+        if (equalsIgnoreAsciiCase(l.name, "VORLIX")) {
+            ++matching;
+            EXPECT_EQ(l.name, "vorlix");
+            EXPECT_EQ(l.color, 6);
+        }
+    EXPECT_EQ(matching, 1);
+    EXPECT_EQ(bench.callsTo("Add"), 0);
+    EXPECT_EQ(bench.callsTo("Count"), 2);  // read once a click
+    EXPECT_EQ(bench.drawing().texts.at(0).layer, "VORLIX");  // the entities keep the name as written
+}
+
+TEST(TextInsertion, TheLayerComesEvenWithoutAResult) {
+    Bench bench;
+    bench.clickInsert();
+    const cad::fake::Layer* layer = bench.drawing().findLayer("VORLIX");
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->name, "VORLIX");
+    EXPECT_EQ(layer->color, 6);
+    EXPECT_TRUE(bench.drawing().commands.empty());
+    EXPECT_FALSE(fs::exists(bench.temp.file("temp.dxf")));
+    EXPECT_TRUE(bench.platform.messages.empty());
+}
+
+TEST(TextInsertion, WithoutTheCadNothingHappens) {
+    Bench bench;
+    bench.running->running = false;
+    bench.setRows({row("ABC", "2.5", "0", "1", "1")});
+    bench.clickInsert();
+    EXPECT_FALSE(fs::exists(bench.temp.file("temp.dxf")));
+    EXPECT_TRUE(bench.platform.messages.empty());
+    EXPECT_TRUE(bench.drawing().calls.empty());
+}
+
+TEST(TextInsertion, AnAutomationErrorShowsItsTextAndStopsThere) {
+    Bench bench;
+    bench.setRows({row("ABC", "2.5", "0", "1", "1")});
+    bench.drawing().failHresult = cad::status::CallRejected;
+    bench.drawing().failCount = 1;  // ActiveDocument
+
+    bench.clickInsert();
+
+    ASSERT_EQ(bench.platform.messages.size(), 1u);
+    EXPECT_EQ(bench.platform.messages[0].text, "call refused");
+    EXPECT_FALSE(fs::exists(bench.temp.file("temp.dxf")));
+    EXPECT_TRUE(bench.drawing().commands.empty());
+}
+
+TEST(TextInsertion, AFileThatCannotBeWrittenShowsTheErrorAndSendsNothing) {
+    Bench bench;
+    bench.setRows({row("ABC", "2.5", "0", "1", "1")});
+    fs::create_directories(bench.temp.file("temp.dxf"));  // a folder in the way
+
+    bench.clickInsert();
+
+    ASSERT_EQ(bench.platform.messages.size(), 1u);
+    EXPECT_NE(bench.platform.messages[0].text.find("temp.dxf"), std::string::npos) << bench.platform.messages[0].text;
+    EXPECT_TRUE(bench.drawing().commands.empty());
+    EXPECT_EQ(bench.drawing().findLayer("VORLIX")->color, 6);  // done before the file stays done
+}
+
+TEST(TextInsertion, TheCommandNamesTheFileInQuotesWithAnAsterisk) {
+    EXPECT_EQ(insertCommand("C:\\Tools\\temp.dxf"), "-INSERT \"*C:\\Tools\\temp.dxf\"\r0,0 1.0 0.0\r");
+}
+
+}  // namespace
+}  // namespace vorlix
