@@ -4,6 +4,7 @@
 // headless components; vorlix_unit_win.cpp builds the real window.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "capture/region_capture.h"
 #include "capture/text_measure.h"
 #include "cad/connect.h"
+#include "review/highlight.h"
 #include "ui/components.h"
 
 namespace vorlix {
@@ -92,6 +94,8 @@ struct MainFormEnvironment {
     // --- review (form_review.cpp) ---
 
     // --- CAD output: highlight and insertion (form_cad_output.cpp) ---
+    // Where and how the row highlight draws its arrow on the screen (none: no arrow).
+    std::shared_ptr<HighlightDesktop> highlightDesktop;
 };
 
 class TForm102 : public MainFormComponents {
@@ -173,6 +177,10 @@ private:
     bool makeErasedImage(ColorValue colour, bool lineKind, const std::string& suffix);
 
     // --- CAD output: highlight and insertion (form_cad_output.cpp) ---
+    // Centres the CAD view on P (X, Y, 0) and draws the arrow; swallows every error.
+    void showPointOnCad(cad::Object& application, const std::array<double, 3>& P, bool drawArrow);
+    // The preview of row r's box from source.png; false leaves Image1 as it was.
+    bool showRowPreview(int r);
 };
 
 // The window bounds after the settings: both clamps pull a window that sticks out of the
