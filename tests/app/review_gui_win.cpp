@@ -1,0 +1,268 @@
+// Drives VORLIX.exe from outside through window messages: the erased-image entries of the
+// image menu against files prepared in a scratch folder, their message boxes, and Enter in
+// the step fields.
+//   app_review_gui_test <VORLIX.exe>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "app/control_ids.h"
+#include "base/image.h"
+#include "base/text.h"
+
+namespace {
+
+using namespace vorlix;
+
+std::wstring g_exe;
+
+std::wstring windowsPath(const char* arg) {
+    std::u16string u = toUtf16(arg);
+    std::wstring p(u.begin(), u.end());
+    if (!p.empty() && p[0] == L'/') p = L"Z:" + p;  // a Linux path from the build
+    for (auto& c : p)
+        if (c == L'/') c = L'\\';
+    return p;
+}
+
+std::string utf8(const std::wstring& w) { return fromUtf16(std::u16string(w.begin(), w.end())); }
+
+std::wstring text(HWND hwnd) {
+    wchar_t buf[4096];
+    LRESULT n = SendMessageW(hwnd, WM_GETTEXT, 4096, LPARAM(buf));
+    return std::wstring(buf, size_t(n));
+}
+
+HWND control(HWND root, int id) {
+    struct Find {
+        int id;
+        HWND found;
+    } f{id, nullptr};
+    EnumChildWindows(
+        root,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* state = reinterpret_cast<Find*>(lp);
+            if (GetDlgCtrlID(h) == state->id) {
+                state->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        LPARAM(&f));
+    return f.found;
+}
+
+template <class Pred>
+bool waitFor(Pred pred, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return pred();
+}
+
+HWND topWindow(DWORD pid, const wchar_t* cls) {
+    struct Find {
+        DWORD pid;
+        const wchar_t* cls;
+        HWND found;
+    } f{pid, cls, nullptr};
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* state = reinterpret_cast<Find*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            wchar_t name[64];
+            GetClassNameW(h, name, 64);
+            if (owner == state->pid && wcscmp(name, state->cls) == 0 && IsWindowVisible(h)) {
+                state->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        LPARAM(&f));
+    return f.found;
+}
+
+// A message box's text: its static control with the ID 0xFFFF.
+std::string messageBoxText(HWND box) {
+    std::string s = utf8(text(GetDlgItem(box, 0xFFFF)));
+    std::string out;
+    for (char c : s)
+        if (c != '\r') out += c;
+    return out;
+}
+
+class Vorlix {
+public:
+    explicit Vorlix(const std::wstring& folder) : folder_(folder) {}
+    ~Vorlix() { close(); }
+
+    bool start() {
+        std::wstring exe = folder_ + L"\\VORLIX.exe";
+        std::wstring cmd = L"\"" + exe + L"\"";
+        STARTUPINFOW si{sizeof si};
+        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si, &pi_))
+            return false;
+        CloseHandle(pi_.hThread);
+        pi_.hThread = nullptr;
+        WaitForInputIdle(pi_.hProcess, 10000);
+        return waitFor([&] { return (main = topWindow(pi_.dwProcessId, ids::kMainFormClass)) != nullptr; });
+    }
+    bool close() {
+        if (!pi_.hProcess) return true;
+        if (main) PostMessageW(main, WM_CLOSE, 0, 0);
+        const bool ended = WaitForSingleObject(pi_.hProcess, 15000) == WAIT_OBJECT_0;
+        if (!ended) TerminateProcess(pi_.hProcess, 1);
+        DWORD code = 1;
+        GetExitCodeProcess(pi_.hProcess, &code);
+        CloseHandle(pi_.hProcess);
+        pi_.hProcess = nullptr;
+        main = nullptr;
+        return ended && code == 0;
+    }
+    HWND item(int id) const { return control(main, id); }
+
+    // Opens the image menu (its click runs the menu's modal loop: post it) and picks the
+    // entry `downs` steps down, separators skipped, with the keyboard.
+    bool chooseImageMenuEntry(int downs) {
+        PostMessageW(item(ids::Button8), BM_CLICK, 0, 0);
+        if (!waitFor([&] { return topWindow(pi_.dwProcessId, L"#32768") != nullptr; })) return false;
+        HWND menu = topWindow(pi_.dwProcessId, L"#32768");
+        for (int i = 0; i < downs; ++i) {
+            PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+            PostMessageW(menu, WM_KEYUP, VK_DOWN, 0xC0000000);
+        }
+        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+        return waitFor([&] { return topWindow(pi_.dwProcessId, L"#32768") == nullptr; });
+    }
+    // The next message box: its text, then closed with its OK button.
+    std::string answerMessageBox() {
+        HWND box = nullptr;
+        if (!waitFor([&] { return (box = topWindow(pi_.dwProcessId, L"#32770")) != nullptr; })) return "<none>";
+        const std::string s = messageBoxText(box);
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+        waitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); });
+        return s;
+    }
+    bool noMessageBox() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return topWindow(pi_.dwProcessId, L"#32770") == nullptr;
+    }
+
+    HWND main = nullptr;
+
+private:
+    std::wstring folder_;
+    PROCESS_INFORMATION pi_{};
+};
+
+constexpr int kLineEntry = 2, kBlackEntry = 3, kWhiteEntry = 4;
+
+class ReviewGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"vorlix_review_gui_" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        ASSERT_TRUE(CopyFileW(g_exe.c_str(), file(L"VORLIX.exe").c_str(), FALSE)) << utf8(g_exe);
+    }
+    void TearDown() override {
+        for (const wchar_t* f : {L"VORLIX.exe", L"VORLIX.ini", L"source.png", L"result.txt", L"resultLN.png",
+                                 L"resultBK.png", L"resultWH.png"})
+            DeleteFileW(file(f).c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    std::wstring file(const wchar_t* name) const { return folder_ + L"\\" + name; }
+    void writeBytes(const wchar_t* name, const std::string& bytes) const {
+        std::ofstream(fs::path(file(name)), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::wstring folder_;
+};
+
+TEST_F(ReviewGuiTest, ErasedImagesFromTheImageMenu) {
+    const Rgb white{255, 255, 255}, black{0, 0, 0}, lime{0, 255, 0};
+    savePng(Image(80, 60, Rgb{200, 100, 50}), fs::path(file(L"source.png")));
+    writeBytes(L"result.txt", "1: 漢字 (A), (10,20),(50,20),(50,30),(10,30)\r\n2: no box\r\n");
+
+    Vorlix app(folder_);
+    ASSERT_TRUE(app.start());
+    HWND label2 = app.item(ids::Label2);
+
+    ASSERT_TRUE(app.chooseImageMenuEntry(kBlackEntry));
+    ASSERT_TRUE(waitFor([&] { return GetFileAttributesW(file(L"resultBK.png").c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    EXPECT_TRUE(app.noMessageBox());
+    EXPECT_EQ(utf8(text(label2)), "");
+    Image out = loadPng(fs::path(file(L"resultBK.png")));
+    EXPECT_EQ(out.pixel(30, 25), black);
+    EXPECT_EQ(out.pixel(30, 35), (Rgb{200, 100, 50}));
+
+    ASSERT_TRUE(app.chooseImageMenuEntry(kWhiteEntry));
+    ASSERT_TRUE(waitFor([&] { return GetFileAttributesW(file(L"resultWH.png").c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    EXPECT_TRUE(app.noMessageBox());
+    EXPECT_EQ(loadPng(fs::path(file(L"resultWH.png"))).pixel(30, 25), white);
+
+    ASSERT_TRUE(app.chooseImageMenuEntry(kLineEntry));
+    ASSERT_TRUE(waitFor([&] { return GetFileAttributesW(file(L"resultLN.png").c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    EXPECT_TRUE(app.noMessageBox());
+    out = loadPng(fs::path(file(L"resultLN.png")));
+    EXPECT_EQ(out.pixel(30, 25), lime);
+    EXPECT_EQ(out.pixel(30, 22), (Rgb{200, 100, 50}));
+
+    // Without result.txt: the text file's message, then the older black image is opened;
+    // the white one is gone, so its message follows.
+    DeleteFileW(file(L"result.txt").c_str());
+    DeleteFileW(file(L"resultWH.png").c_str());
+    const std::string textMissing = utf8(file(L"result.txt")) + "\nが、見つかりません｡ ";
+    ASSERT_TRUE(app.chooseImageMenuEntry(kBlackEntry));
+    EXPECT_EQ(app.answerMessageBox(), textMissing);
+    EXPECT_TRUE(app.noMessageBox());
+    ASSERT_TRUE(app.chooseImageMenuEntry(kWhiteEntry));
+    EXPECT_EQ(app.answerMessageBox(), textMissing);
+    EXPECT_EQ(app.answerMessageBox(), utf8(file(L"resultWH.png")) + "\nファイルが見つかりません。");
+
+    DeleteFileW(file(L"source.png").c_str());
+    ASSERT_TRUE(app.chooseImageMenuEntry(kLineEntry));
+    EXPECT_EQ(app.answerMessageBox(), utf8(file(L"source.png")) + "\nファイルが見つかりません。");
+    EXPECT_TRUE(app.noMessageBox());
+    EXPECT_EQ(utf8(text(label2)), "");
+    EXPECT_TRUE(app.close());
+}
+
+// Enter in the step fields rounds instead of typing: no character reaches the field, while
+// other characters do.
+TEST_F(ReviewGuiTest, EnterInTheStepFieldsLeavesNoCharacter) {
+    Vorlix app(folder_);
+    ASSERT_TRUE(app.start());
+    for (int id : {int(ids::Edit1), int(ids::Edit3), int(ids::Edit2)}) {
+        HWND edit = app.item(id);
+        SendMessageW(edit, WM_SETTEXT, 0, LPARAM(L"12"));
+        SendMessageW(edit, EM_SETSEL, 2, 2);
+        PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        PostMessageW(edit, WM_CHAR, L'\r', 0x001C0001);
+        PostMessageW(edit, WM_KEYUP, VK_RETURN, 0xC01C0001);
+        PostMessageW(edit, WM_CHAR, L'5', 0x00060001);
+        ASSERT_TRUE(waitFor([&] { return text(edit) != L"12"; })) << id;
+        EXPECT_EQ(utf8(text(edit)), "125") << id;
+    }
+    EXPECT_TRUE(app.noMessageBox());
+    EXPECT_TRUE(app.close());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: app_review_gui_test VORLIX.exe\n");
+        return 2;
+    }
+    g_exe = windowsPath(argv[1]);
+    return RUN_ALL_TESTS();
+}
