@@ -9,15 +9,17 @@ EngineFileCheck checkEngineFiles(const fs::path& folder) {
     EngineFileCheck check;
     for (const char* name : kOcrEngineFiles) {
         if (fileExists(folder / name)) continue;
-        check.boxText += std::string("・") + name + "\n";
-        check.logLines.push_back(std::string(name) + " が見つかりません.");
+        check.boxText.append("・").append(name).append("\n");
+        check.logLines.push_back(std::string(name).append(" が見つかりません."));
     }
     if (!check.boxText.empty()) check.boxText += "ファイルが不足しています。";
     return check;
 }
 
 std::string commandLineFor(const fs::path& program, const std::string& arguments) {
-    return "\"" + pathToUtf8(program) + "\" " + arguments;
+    std::string line = "\"";
+    line.append(pathToUtf8(program)).append("\" ").append(arguments);
+    return line;
 }
 
 fs::path workingFolderFor(const fs::path& program) {
