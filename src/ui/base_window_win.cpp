@@ -98,13 +98,15 @@ std::wstring widen(const std::string& utf8) {
 
 std::string narrow(const std::wstring& wide) { return fromUtf16(std::u16string(wide.begin(), wide.end())); }
 
-std::string windowText(HWND hwnd) {
+std::wstring wideWindowText(HWND hwnd) {
     int n = GetWindowTextLengthW(hwnd);
     std::wstring text(size_t(n) + 1, L'\0');
     n = GetWindowTextW(hwnd, text.data(), n + 1);
     text.resize(size_t(n < 0 ? 0 : n));
-    return narrow(text);
+    return text;
 }
+
+std::string windowText(HWND hwnd) { return narrow(wideWindowText(hwnd)); }
 
 void setWindowText(HWND hwnd, const std::string& utf8) { SetWindowTextW(hwnd, widen(utf8).c_str()); }
 

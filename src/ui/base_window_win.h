@@ -52,6 +52,7 @@ private:
 std::wstring widen(const std::string& utf8);
 std::string narrow(const std::wstring& wide);
 std::string windowText(HWND hwnd);
+std::wstring wideWindowText(HWND hwnd);
 void setWindowText(HWND hwnd, const std::string& utf8);
 
 }  // namespace vorlix::ui

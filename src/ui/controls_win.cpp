@@ -272,7 +272,19 @@ void WinMemo::appendLine(const std::string& line) {
 
 std::vector<std::string> WinMemo::lines() const { return splitLines(windowText(hwnd_)); }
 
-int WinMemo::caretLine() const { return int(SendMessageW(hwnd_, EM_LINEFROMCHAR, WPARAM(-1), 0)); }
+// The logical line of the caret. EM_LINEFROMCHAR would count the lines the control wraps,
+// which are not the lines the log holds; so count the line breaks before the caret.
+int WinMemo::caretLine() const {
+    DWORD start = 0;
+    SendMessageW(hwnd_, EM_GETSEL, WPARAM(&start), 0);
+    const std::wstring text = wideWindowText(hwnd_);
+    const size_t end = std::min<size_t>(start, text.size());
+    int line = 0;
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == L'\n' || (text[i] == L'\r' && (i + 1 >= text.size() || text[i + 1] != L'\n'))) ++line;
+    }
+    return line;
+}
 
 bool WinMemo::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     if (msg == WM_LBUTTONDBLCLK) {
