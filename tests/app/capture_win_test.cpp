@@ -1,0 +1,231 @@
+// The capture and recognition end to end under Windows: the stand-in CAD in its own
+// process with scripted picks, the main window's handler over headless components with
+// the real desktop, running object table and process runner, and the stand-in OCR program.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/vorlix_unit.h"
+#include "base/image.h"
+#include "base/scoped_win.h"
+#include "base/text.h"
+#include "cad/connect_win.h"
+#include "capture/capture_desktop_win.h"
+#include "capture/process_win.h"
+#include "temp_dir.h"
+#include "test_data.h"
+#include "ui/headless.h"
+
+namespace vorlix {
+namespace {
+
+using namespace ui::headless;
+
+constexpr char kScreenProgId[] = "VorlixTest.CaptureCad";
+constexpr char kBmpProgId[] = "PCAD.VorlixCaptureTest";  // the export path by its prefix
+// A 800 x 600 view of 150 units around (100, 70): 0.25 units a pixel.
+constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;195,50\"";
+const CaptureRect kRect{20, 80, 760, 300};
+constexpr Rgb kStandInBackground{33, 40, 48};
+
+std::wstring wide(std::string_view s) {
+    std::u16string w = toUtf16(s);
+    return std::wstring(w.begin(), w.end());
+}
+
+// The stand-in CAD under a ProgID; always ended, also when a test fails half way.
+class StandIn {
+public:
+    explicit StandIn(std::string progId) : progId_(std::move(progId)) {}
+    ~StandIn() { stop(); }
+
+    static bool registerProgId(const std::string& progId) {
+        StandIn s(progId);
+        if (!s.launch(L"--register " + wide(progId))) return false;
+        WaitForSingleObject(s.process_.get(), 30000);
+        DWORD code = 1;
+        GetExitCodeProcess(s.process_.get(), &code);
+        s.process_.reset();
+        return code == 0;
+    }
+
+    bool start(const std::wstring& args) {
+        if (!launch(L"--progid " + wide(progId_) + L" " + args)) return false;
+        for (int i = 0; i < 400; ++i) {
+            cad::ObjectPtr cad;
+            if (cad::connectCad(cad, false, progId_) && cad->tryGet("StandInDump").ok()) return true;
+            if (WaitForSingleObject(process_.get(), 50) == WAIT_OBJECT_0) return false;
+        }
+        return false;
+    }
+
+    void stop() {
+        if (!process_.valid()) return;
+        if (WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
+            cad::ObjectPtr cad;
+            if (cad::connectCad(cad, false, progId_)) (void)cad->tryCall("StandInQuit", {});
+            cad.reset();
+            if (WaitForSingleObject(process_.get(), 10000) != WAIT_OBJECT_0) {
+                TerminateProcess(process_.get(), 1);
+                WaitForSingleObject(process_.get(), 5000);
+            }
+        }
+        process_.reset();
+    }
+
+private:
+    bool launch(const std::wstring& args) {
+        std::wstring cmd = L"\"" + (programFolder() / "standin-cad.exe").wstring() + L"\" " + args;
+        STARTUPINFOW si{sizeof si};
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = SW_SHOWNORMAL;
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+        CloseHandle(pi.hThread);
+        process_.reset(pi.hProcess);
+        return true;
+    }
+
+    std::string progId_;
+    win::ScopedHandle process_;
+};
+
+// A plain top-level window standing for the main window (minimised and restored).
+class StandInMainWindow {
+public:
+    StandInMainWindow()
+        : hwnd_(CreateWindowExW(0, L"STATIC", L"capture test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr)) {}
+    ~StandInMainWindow() {
+        if (hwnd_) DestroyWindow(hwnd_);
+    }
+    HWND get() const { return hwnd_; }
+
+private:
+    HWND hwnd_;
+};
+
+struct CaptureWinTest : ::testing::Test {
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StandIn::registerProgId(kScreenProgId));
+        ASSERT_TRUE(StandIn::registerProgId(kBmpProgId));
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(com.ok());
+        ASSERT_TRUE(window.get());
+        // A blank in the folder name: the image path reaches the OCR program as two words.
+        fs::create_directories(folder);
+        for (const char* name : kOcrEngineFiles) replaceFileAtomically(folder / name, "");
+        fs::copy_file(programFolder() / kOcrProgram, folder / kOcrProgram, fs::copy_options::overwrite_existing);
+
+        MainFormComponents c;
+        c.Form = &form;
+        c.Button1 = &b1, c.Button2 = &b2, c.Button3 = &b3, c.Button4 = &b4;
+        c.Button5 = &b5, c.Button6 = &b6, c.Button7 = &b7, c.Button8 = &b8;
+        c.CheckBox1 = &c1, c.CheckBox2 = &c2;
+        c.Edit1 = &e1, c.Edit2 = &e2, c.Edit3 = &e3;
+        c.Label1 = &l1, c.Label2 = &l2;
+        c.Shape1 = &shape;
+        c.Image1 = &image;
+        c.StringGrid1 = &grid;
+        c.Memo1 = &memo;
+        c.PopupMenu1 = &menu;
+        c.N1 = &n1, c.OCRsource1png1 = &ln, c.N2OCR1 = &bk, c.OCRsource2png1 = &wh, c.VORLIXexe1 = &explorer;
+        MainFormEnvironment env;
+        env.programFolder = folder / "";
+        env.settingsFile = folder / "VORLIX.ini";
+        env.snapshotFile = folder / "VORLIX.tsv";
+        env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
+        env.desktop = std::make_shared<cad::SystemDesktop>();
+        env.captureDesktop = std::make_shared<SystemCaptureDesktop>(window.get());
+        env.processRunner = std::make_shared<SystemProcessRunner>();
+        env.bmpExportFile = folder / "VORLIX.bmp";
+        form.setBounds({0, 0, 612, 499});
+        main = std::make_unique<TForm102>(c, platform, env);
+        main->FormCreate();
+        c1.setChecked(false);  // no view change by the row highlight
+    }
+
+    // One capture of the sample drawing under a ProgID; source.png as it was saved.
+    Image capture(const char* progId) {
+        StandIn cad(progId);
+        EXPECT_TRUE(cad.start(L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView));
+        main->TargetCad.progId = progId;
+        SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", wide(progId).c_str());
+        b2.click();
+        cad.stop();
+        return fileExists(source()) ? loadPng(source()) : Image();
+    }
+    fs::path source() const { return folder / "source.png"; }
+
+
+    win::ScopedCom com{COINIT_APARTMENTTHREADED};
+    StandInMainWindow window;
+    testing::TempDir temp;
+    fs::path folder = temp.path() / "work folder";
+    HeadlessForm form;
+    HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
+    HeadlessCheckBox c1, c2;
+    HeadlessEdit e1{"5.0"}, e2, e3;
+    HeadlessLabel l1, l2;
+    HeadlessShape shape;
+    HeadlessImage image;
+    HeadlessGrid grid;
+    HeadlessMemo memo;
+    HeadlessPopupMenu menu;
+    HeadlessMenuItem n1, ln, bk, wh, explorer;
+    HeadlessPlatform platform;
+    std::unique_ptr<TForm102> main;
+};
+
+TEST_F(CaptureWinTest, ScreenCaptureAndAnswerFileFillTheTable) {
+    const std::string answer = "1: 図面番号 A-123, (10,20),(110,20),(110,40),(10,40)\r\n2: B, (5,6),(7,6),(7,8),(5,8)\r\n";
+    replaceFileAtomically(folder / "standin-ocr-answer.txt", "\xEF\xBB\xBF" + answer);
+
+    const Image screen = capture(kScreenProgId);
+    ASSERT_EQ(screen.width(), kRect.width);
+    ASSERT_EQ(screen.height(), kRect.height);
+    const CaptureGeometry& g = main->CaptureGeometry;
+    EXPECT_DOUBLE_EQ(g.unitsPerPixel, 0.25);
+    EXPECT_DOUBLE_EQ(g.originX, 5);
+    EXPECT_DOUBLE_EQ(g.originY, 125);
+    EXPECT_EQ(g.width, kRect.width);
+    EXPECT_EQ(g.height, kRect.height);
+    EXPECT_EQ(memo.lines(), (std::vector<std::string>{"OCR を起動中 ...", "OCR 結果を読み込み中 ...",
+                                                        "2 データを読み込みました."}));
+    EXPECT_EQ(*main->ResultLines, splitLines(answer));
+    EXPECT_EQ(grid.table().cell(kColText, 1), "図面番号 A-123");
+    EXPECT_EQ(grid.table().rowCount(), 3);
+    EXPECT_TRUE(b1.enabled());
+
+    // The same region through the CAD's BMP export and a crop.
+    const Image exported = capture(kBmpProgId);
+    EXPECT_EQ(exported.width(), kRect.width);
+    EXPECT_EQ(exported.height(), kRect.height);
+    size_t background = 0;
+    for (int y = 0; y < exported.height(); ++y)
+        for (int x = 0; x < exported.width(); ++x) background += exported.pixel(x, y) == kStandInBackground;
+    EXPECT_GT(background, size_t(kRect.width) * kRect.height / 2);
+    EXPECT_TRUE(fileExists(folder / "VORLIX.bmp"));
+}
+
+TEST_F(CaptureWinTest, DemoModeFindsTheDrawingsTextsInTheImage) {
+    const Image screen = capture(kScreenProgId);
+    ASSERT_EQ(screen.width(), kRect.width);
+    const std::vector<std::string>& lines = *main->ResultLines;
+    // Height 10 at (10, 110), 13 half-width characters of 0.9 x 10 each: 117 units long.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "1: VORLIX SAMPLE, (20,20),(488,20),(488,60),(20,60)"),
+              lines.end())
+        << (lines.empty() ? "no lines" : lines[0]);
+    EXPECT_EQ(grid.table().cell(kColText, 1), "VORLIX SAMPLE");
+    EXPECT_EQ(trimBlanks(grid.table().cell(kColX, 1)), "10.000");
+    EXPECT_EQ(trimBlanks(grid.table().cell(kColY, 1)), "115.000");
+    // Texts outside the region ("CENTER" at the bottom) are not reported.
+    for (const std::string& line : lines) EXPECT_EQ(line.find("CENTER"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace vorlix
