@@ -79,12 +79,13 @@ void TForm102::recognizeSource() {
         Memo1->appendLine(e.what());
         return;
     }
-    const int32_t n = readResultSL();
+    const std::optional<int32_t> n = readResultSL();
+    if (!n) return;  // the snapshot could not be written: reported, and the reading ends there
     Button1->setEnabled(true);
     StringGrid1->setRow(1);
     StringGrid1->setCol(1);
     StringGrid1Click();
-    Memo1->appendLine(std::to_string(n) + " データを読み込みました.");
+    Memo1->appendLine(std::to_string(*n) + " データを読み込みました.");
 }
 
 }  // namespace vorlix

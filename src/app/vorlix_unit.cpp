@@ -123,27 +123,24 @@ void TForm102::FormDestroy() {
     if (env_.revokeMessageFilter) env_.revokeMessageFilter();
 }
 
-int32_t TForm102::readResultSL() {
+std::optional<int32_t> TForm102::readResultSL() {
     static const FixedWidthMeasurer fallbackMeasurer;
     const TextMeasurer& measurer = env_.gridMeasurer ? *env_.gridMeasurer : fallbackMeasurer;
     ResultTable& table = StringGrid1->table();
     const std::vector<std::string> noLines;
     const std::vector<std::string>& lines = ResultLines ? *ResultLines : noLines;
-    int32_t count = int32_t(lines.size());
+    std::optional<int32_t> count;
+    std::string failure;
     StringGrid1->beginUpdate();
     try {
         count = vorlix::readResultSL(lines, CaptureGeometry, table, measurer, env_.snapshotFile);
     } catch (const FileError& e) {
-        // The rows read so far stay; their alignment is left undone, as the message says.
-        StringGrid1->setColWidth(kColNo, table.width0);
-        StringGrid1->setColWidth(kColText, table.width1);
-        StringGrid1->endUpdate();
-        platform_.messageBox(e.what(), ui::kMbOk | ui::kMbIconError);
-        return count;
+        failure = e.what();
     }
     StringGrid1->setColWidth(kColNo, table.width0);
     StringGrid1->setColWidth(kColText, table.width1);
     StringGrid1->endUpdate();
+    if (!failure.empty()) platform_.messageBox(failure, ui::kMbOk | ui::kMbIconError);
     return count;
 }
 

@@ -146,8 +146,9 @@ public:
 
     // Rebuilds the result table from ResultLines and CaptureGeometry, writes the snapshot
     // file and sizes columns 0 and 1; returns the number of lines (rejected ones too).
-    // A snapshot that cannot be written is reported in a message box; the rows stay.
-    int32_t readResultSL();
+    // A snapshot that cannot be written is reported in a message box and gives nullopt:
+    // the rows written so far stay, and the caller must not go on as after a reading.
+    std::optional<int32_t> readResultSL();
 
     // Attaches afresh to the CAD application of the target ProgID (read at each call).
     // False on any failure, silently; the caller then must not use cad.

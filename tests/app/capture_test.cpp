@@ -505,6 +505,19 @@ TEST(CaptureTest, EmptyResultEnablesInsertionWithZeroLines) {
     EXPECT_TRUE(b.main->ResultLines->empty());
 }
 
+TEST(CaptureTest, UnwritableSnapshotEndsTheReadingWithAMessage) {
+    CaptureBench b;
+    b.runner->output = "1: ABC, (10,20),(110,20),(110,40),(10,40)\r\n";
+    fs::create_directories(b.temp.file("VORLIX.tsv"));  // a folder where the file should go
+    b.b2.click();
+    ASSERT_EQ(b.platform.messages.size(), 1u);
+    EXPECT_NE(b.platform.messages[0].text.find("VORLIX.tsv"), std::string::npos);
+    // The rows read so far stay, but the reading does not go on as after a success.
+    EXPECT_EQ(b.grid.table().cell(kColText, 1), "ABC");
+    EXPECT_FALSE(b.b1.enabled());
+    EXPECT_EQ(b.memo.lines().back(), "OCR 結果を読み込み中 ...");
+}
+
 TEST(CaptureTest, ByteOrderMarkIsNotPartOfTheLines) {
     const std::string body = "1: 図面番号, (1,2),(3,2),(3,4),(1,4)\r\n2: B, (5,6),(7,6),(7,8),(5,8)\r";
     Lines withoutMark, withMark;
