@@ -14,6 +14,11 @@ demo=$root/build/demo
 bench=$demo/bench
 mkdir -p "$demo"
 cp "$root/build/win/VORLIX.exe" "$demo/"
+# The stand-in OCR program in place of the real one; the engine files are only looked for.
+cp "$root/build/win/SnippingToolOcrText.exe" "$demo/"
+for f in SnippingToolOcr.dll oneocr.dll onnxruntime.dll oneocr.onemodel; do
+    [ -f "$demo/$f" ] || : > "$demo/$f"
+done
 # A first run points VORLIX at the stand-in CAD; later runs keep what the user chose.
 [ -f "$demo/TargetCAD_APIVersion.txt" ] || cp "$root/tools/demo/TargetCAD_APIVersion.txt" "$demo/"
 if [ ! -f "$demo/VORLIX.ini" ]; then
