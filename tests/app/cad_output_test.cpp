@@ -11,6 +11,7 @@
 #include "cad/fake_cad.h"
 #include "dxf/insertion.h"
 #include "review/highlight.h"
+#include "headless_main_form.h"
 #include "ui/headless.h"
 
 namespace vorlix {
@@ -85,19 +86,7 @@ public:
 
 constexpr int64_t kDrawingWindow = 0x10020;  // the fake host's document window
 
-struct Bench {
-    HeadlessForm form;
-    HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
-    HeadlessCheckBox c1, c2;
-    HeadlessEdit e1, e2, e3;
-    HeadlessLabel l1, l2;
-    HeadlessShape shape;
-    HeadlessImage image;
-    HeadlessGrid grid;
-    HeadlessMemo memo;
-    HeadlessPopupMenu menu;
-    HeadlessMenuItem n1, ln, bk, wh, explorer;
-    HeadlessPlatform platform;
+struct Bench : testing::HeadlessMainFormControls {
     TempFolder temp;
     std::shared_ptr<ViewHost> host = std::make_shared<ViewHost>();
     std::shared_ptr<FakeCad> cad = std::make_shared<FakeCad>(host);
@@ -108,19 +97,7 @@ struct Bench {
     explicit Bench(const std::string& progId = "BricscadApp.AcadApplication") {
         running->cad = cad;
         running->registered = progId;
-        MainFormComponents c;
-        c.Form = &form;
-        c.Button1 = &b1, c.Button2 = &b2, c.Button3 = &b3, c.Button4 = &b4;
-        c.Button5 = &b5, c.Button6 = &b6, c.Button7 = &b7, c.Button8 = &b8;
-        c.CheckBox1 = &c1, c.CheckBox2 = &c2;
-        c.Edit1 = &e1, c.Edit2 = &e2, c.Edit3 = &e3;
-        c.Label1 = &l1, c.Label2 = &l2;
-        c.Shape1 = &shape;
-        c.Image1 = &image;
-        c.StringGrid1 = &grid;
-        c.Memo1 = &memo;
-        c.PopupMenu1 = &menu;
-        c.N1 = &n1, c.OCRsource1png1 = &ln, c.N2OCR1 = &bk, c.OCRsource2png1 = &wh, c.VORLIXexe1 = &explorer;
+        MainFormComponents c = testing::headlessComponents(*this);
         MainFormEnvironment env;
         env.programFolder = temp.folder();
         env.settingsFile = temp.file("VORLIX.ini");

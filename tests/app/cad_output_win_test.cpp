@@ -13,6 +13,7 @@
 #include "review/highlight_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
+#include "headless_main_form.h"
 #include "ui/headless.h"
 
 namespace vorlix {
@@ -90,7 +91,7 @@ private:
     std::string progId_;
 };
 
-struct CadOutputFixture : ::testing::Test {
+struct CadOutputFixture : ::testing::Test, testing::HeadlessMainFormControls {
     static void SetUpTestSuite() {
         for (const char* id : {kWindowProgId, kScreenProgId})
             ASSERT_EQ(StandIn::runToEnd(L"--register " + wide(id)), 0u) << id;
@@ -107,19 +108,7 @@ struct CadOutputFixture : ::testing::Test {
     }
 
     void makeForm(const std::string& progId) {
-        MainFormComponents c;
-        c.Form = &form;
-        c.Button1 = &b1, c.Button2 = &b2, c.Button3 = &b3, c.Button4 = &b4;
-        c.Button5 = &b5, c.Button6 = &b6, c.Button7 = &b7, c.Button8 = &b8;
-        c.CheckBox1 = &c1, c.CheckBox2 = &c2;
-        c.Edit1 = &e1, c.Edit2 = &e2, c.Edit3 = &e3;
-        c.Label1 = &l1, c.Label2 = &l2;
-        c.Shape1 = &shape;
-        c.Image1 = &image;
-        c.StringGrid1 = &grid;
-        c.Memo1 = &memo;
-        c.PopupMenu1 = &menu;
-        c.N1 = &n1, c.OCRsource1png1 = &ln, c.N2OCR1 = &bk, c.OCRsource2png1 = &wh, c.VORLIXexe1 = &explorer;
+        MainFormComponents c = testing::headlessComponents(*this);
         MainFormEnvironment env;
         env.programFolder = fs::path(temp.path()).make_preferred() / "";
         env.settingsFile = temp / "VORLIX.ini";
@@ -173,18 +162,6 @@ struct CadOutputFixture : ::testing::Test {
 
     win::ScopedCom com;
     testing::TempDir temp;
-    HeadlessForm form;
-    HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
-    HeadlessCheckBox c1, c2;
-    HeadlessEdit e1, e2, e3;
-    HeadlessLabel l1, l2;
-    HeadlessShape shape;
-    HeadlessImage image;
-    HeadlessGrid grid;
-    HeadlessMemo memo;
-    HeadlessPopupMenu menu;
-    HeadlessMenuItem n1, ln, bk, wh, explorer;
-    HeadlessPlatform platform;
     std::unique_ptr<TForm102> f;
     cad::ObjectPtr cad;
     StandIn standIn;  // declared last: ended first

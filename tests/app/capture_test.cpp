@@ -9,6 +9,7 @@
 #include "cad/fake_cad.h"
 #include "capture/ocr_runner.h"
 #include "capture/region_capture.h"
+#include "headless_main_form.h"
 #include "ui/headless.h"
 
 namespace vorlix {
@@ -160,19 +161,7 @@ struct FakeRunner final : ProcessRunner {
 
 // The main window over headless components, the fake CAD with scripted picks, and fakes
 // of the desktop and the process runner.
-struct CaptureBench {
-    HeadlessForm form;
-    HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
-    HeadlessCheckBox c1, c2;
-    HeadlessEdit e1{"5.0"}, e2, e3;
-    HeadlessLabel l1, l2;
-    HeadlessShape shape;
-    HeadlessImage image;
-    HeadlessGrid grid;
-    HeadlessMemo memo;
-    HeadlessPopupMenu menu;
-    HeadlessMenuItem n1, ln, bk, wh, explorer;
-    HeadlessPlatform platform;
+struct CaptureBench : testing::HeadlessMainFormControls {
     TempFolder temp;
     std::shared_ptr<TestHost> host = std::make_shared<TestHost>();
     cad::fake::FakeCad cad{host};
@@ -189,19 +178,7 @@ struct CaptureBench {
         d.scriptedPicks = {{false, {-100.25, 50.25}}, {false, {100.25, -50.25}}};
         running->object = cad.application();
 
-        MainFormComponents c;
-        c.Form = &form;
-        c.Button1 = &b1, c.Button2 = &b2, c.Button3 = &b3, c.Button4 = &b4;
-        c.Button5 = &b5, c.Button6 = &b6, c.Button7 = &b7, c.Button8 = &b8;
-        c.CheckBox1 = &c1, c.CheckBox2 = &c2;
-        c.Edit1 = &e1, c.Edit2 = &e2, c.Edit3 = &e3;
-        c.Label1 = &l1, c.Label2 = &l2;
-        c.Shape1 = &shape;
-        c.Image1 = &image;
-        c.StringGrid1 = &grid;
-        c.Memo1 = &memo;
-        c.PopupMenu1 = &menu;
-        c.N1 = &n1, c.OCRsource1png1 = &ln, c.N2OCR1 = &bk, c.OCRsource2png1 = &wh, c.VORLIXexe1 = &explorer;
+        MainFormComponents c = testing::headlessComponents(*this);
         MainFormEnvironment env;
         env.programFolder = temp.folder();
         env.settingsFile = temp.file("VORLIX.ini");

@@ -7,6 +7,7 @@
 #include "base/image.h"
 #include "base/text.h"
 #include "review/erased_image.h"
+#include "headless_main_form.h"
 #include "ui/headless.h"
 
 namespace vorlix {
@@ -75,19 +76,7 @@ struct ReviewBench {
     std::unique_ptr<TForm102> f;
 
     ReviewBench() {
-        MainFormComponents c;
-        c.Form = &form;
-        c.Button1 = &b1, c.Button2 = &b2, c.Button3 = &b3, c.Button4 = &b4;
-        c.Button5 = &b5, c.Button6 = &b6, c.Button7 = &b7, c.Button8 = &b8;
-        c.CheckBox1 = &c1, c.CheckBox2 = &c2;
-        c.Edit1 = &e1, c.Edit2 = &e2, c.Edit3 = &e3;
-        c.Label1 = &l1, c.Label2 = &l2;
-        c.Shape1 = &shape;
-        c.Image1 = &image;
-        c.StringGrid1 = &grid;
-        c.Memo1 = &memo;
-        c.PopupMenu1 = &menu;
-        c.N1 = &n1, c.OCRsource1png1 = &ln, c.N2OCR1 = &bk, c.OCRsource2png1 = &wh, c.VORLIXexe1 = &explorer;
+        MainFormComponents c = testing::headlessComponents(*this);
         MainFormEnvironment env;
         env.programFolder = temp.folder();
         env.settingsFile = temp.file("VORLIX.ini");
