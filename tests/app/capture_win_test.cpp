@@ -203,13 +203,23 @@ TEST_F(CaptureWinTest, ScreenCaptureAndAnswerFileFillTheTable) {
 
     // The same region through the CAD's BMP export and a crop.
     const Image exported = capture(kBmpProgId);
-    EXPECT_EQ(exported.width(), kRect.width);
-    EXPECT_EQ(exported.height(), kRect.height);
-    size_t background = 0;
-    for (int y = 0; y < exported.height(); ++y)
-        for (int x = 0; x < exported.width(); ++x) background += exported.pixel(x, y) == kStandInBackground;
-    EXPECT_GT(background, size_t(kRect.width) * kRect.height / 2);
+    ASSERT_EQ(exported.width(), kRect.width);
+    ASSERT_EQ(exported.height(), kRect.height);
     EXPECT_TRUE(fileExists(folder / "VORLIX.bmp"));
+    // The screen copy holds the view's pixels: the same as the export's, the dark
+    // background over most of it, and the white lettering of "VORLIX SAMPLE".
+    size_t same = 0, background = 0, lettering = 0;
+    for (int y = 0; y < kRect.height; ++y)
+        for (int x = 0; x < kRect.width; ++x) {
+            const Rgb p = screen.pixel(x, y);
+            same += p == exported.pixel(x, y);
+            background += p == kStandInBackground;
+            lettering += p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    const size_t all = size_t(kRect.width) * kRect.height;
+    EXPECT_GE(same * 100, all * 99) << same << " of " << all << " pixels as exported";
+    EXPECT_GT(background, all / 2);
+    EXPECT_GT(lettering, 200u);
 }
 
 TEST_F(CaptureWinTest, DemoModeFindsTheDrawingsTextsInTheImage) {

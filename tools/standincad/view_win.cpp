@@ -203,7 +203,20 @@ void CadWindow::layout() {
     int height = std::max<LONG>(0, rc.bottom - kCommandLineHeight);
     SetWindowPos(view_, nullptr, origin.x, origin.y, rc.right, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (canvas_) MoveWindow(canvas_, 0, 0, rc.right, height, TRUE);
+    keepViewAboveMain();
     InvalidateRect(main_, nullptr, TRUE);
+}
+
+void CadWindow::keepViewAboveMain() {
+    // A document window inside the main window can never be covered by its own frame, but
+    // Wine lets the main window rise above this owned popup when another process activates
+    // windows; the covered document window then has no pixels to copy from its DC.
+    if (restacking_ || !main_ || !view_ || !IsWindowVisible(view_)) return;
+    HWND above = GetWindow(main_, GW_HWNDPREV);
+    if (above == view_) return;
+    restacking_ = true;
+    SetWindowPos(view_, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    restacking_ = false;
 }
 
 void CadWindow::zoomExtents() {
@@ -382,6 +395,12 @@ LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SIZE:
         case WM_MOVE:
         case WM_SHOWWINDOW: layout(); return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_WINDOWPOSCHANGED:
+        case WM_ACTIVATE: {
+            const LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
+            keepViewAboveMain();
+            return result;
+        }
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
@@ -402,6 +421,11 @@ LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CadWindow::onView(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (hwnd == view_) {
         if (msg == WM_ERASEBKGND) return 1;
+        if (msg == WM_WINDOWPOSCHANGED) {
+            const LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
+            keepViewAboveMain();
+            return result;
+        }
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
     switch (msg) {

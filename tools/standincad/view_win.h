@@ -41,6 +41,7 @@ private:
     LRESULT onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT onView(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void layout();
+    void keepViewAboveMain();
     void paintView(HDC dc);
     void paintCommandLine(HDC dc);
     vorlix::cad::fake::Point2 toDrawing(int px, int py);
@@ -56,6 +57,7 @@ private:
     std::optional<POINT> rubberFrom_;
     POINT mouse_{};
     POINT picked_{};
+    bool restacking_ = false;  // keepViewAboveMain's own SetWindowPos is under way
 };
 
 // Renders the drawing as the drawing window shows it: the same function paints the window
