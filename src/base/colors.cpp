@@ -72,7 +72,7 @@ constexpr std::array kNamedColors = {
 };
 
 std::optional<uint32_t> parseHex(std::string_view digits) {
-    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    if (digits.empty()) return std::nullopt;
     uint32_t value = 0;
     for (char c : digits) {
         int d;
@@ -84,6 +84,7 @@ std::optional<uint32_t> parseHex(std::string_view digits) {
             d = c - 'A' + 10;
         else
             return std::nullopt;
+        if (value > 0x0FFFFFFFu) return std::nullopt;  // beyond 32 bits; leading zeros are fine
         value = (value << 4) | uint32_t(d);
     }
     return value;

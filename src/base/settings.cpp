@@ -62,7 +62,7 @@ std::optional<int32_t> integerFromText(std::string_view text) {
         base = 16, digits.remove_prefix(2);
     }
     if (base == 10) return parseInt32(text);
-    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    if (digits.empty()) return std::nullopt;
     uint32_t value = 0;
     for (char c : digits) {
         const char u = char(c | 0x20);
@@ -73,6 +73,8 @@ std::optional<int32_t> integerFromText(std::string_view text) {
             d = u - 'a' + 10;
         else
             return std::nullopt;
+        // Leading zeros are no overflow: only a value beyond 32 bits is.
+        if (value > 0x0FFFFFFFu) return std::nullopt;
         value = (value << 4) | uint32_t(d);
     }
     // Eight hex digits wrap into the sign bit ("$FFFFFFFF" is -1), as 32-bit integers do.

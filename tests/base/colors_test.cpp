@@ -33,6 +33,8 @@ TEST(Colors, ReadsNamesAndNumbers) {
         {"", std::nullopt},
         {"$", std::nullopt},
         {"$1FFFFFFFF", std::nullopt},
+        {"$0000FF8040", 0xFF8040},  // leading zeros beyond eight digits
+        {"0x000000FF", 0xFF},
         {"clRedd", std::nullopt},
         {"red", std::nullopt},
         {"$GG", std::nullopt},

@@ -80,6 +80,8 @@ TEST(IniFile, IntegerAndBooleanValues) {
         {"0x10", 16},   {"0X10", 16},   {"-$10", -16},    {"$FFFFFFFF", -1},  {"2147483647", 2147483647},
         {"", 42},       {"abc", 42},    {"12px", 42},     {"1.5", 42},        {"$", 42},
         {"0x", 42},     {"$1FFFFFFFF", 42}, {"2147483648", 42}, {"0x1G", 42},
+        // leading zeros are no overflow, in hex as in decimal
+        {"$000000010", 16}, {"0x0000000FF", 255}, {"00000000300", 300}, {"$0FFFFFFFF", -1},
     };
     for (const auto& c : cases) {
         const IniFile ini = IniFile::parse(std::string("[S]\r\nK=") + c.text + "\r\n");
