@@ -589,7 +589,20 @@ void WinForm::addHint(HWND control, const std::string& hint) {
 
 Bounds WinForm::bounds() const {
     RECT r{};
-    GetWindowRect(hwnd(), &r);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    // A minimised window stands far off the screen in a small size; its bounds are the
+    // ones it gets back when restored (in workspace coordinates, which start at the work
+    // area of its monitor).
+    if (IsIconic(hwnd()) && GetWindowPlacement(hwnd(), &placement)) {
+        r = placement.rcNormalPosition;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTOPRIMARY), &monitor))
+            OffsetRect(&r, monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top);
+    } else {
+        GetWindowRect(hwnd(), &r);
+    }
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 

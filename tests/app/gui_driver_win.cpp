@@ -501,6 +501,25 @@ TEST_F(GuiTest, SecondRunRestoresTheSettings) {
     EXPECT_STREQ(buf, L"$00FF8040");
 }
 
+// Closed while minimised: the saved bounds are the ones the window is restored to, not
+// the small off-screen rectangle of its minimised state.
+TEST_F(GuiTest, MinimisedAtExitSavesTheRestoredBounds) {
+    Vorlix app(folder_);
+    ASSERT_TRUE(app.start());
+    HWND m = app.main;
+    SetWindowPos(m, nullptr, 53, 67, 640, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(m, SW_MINIMIZE);
+    ASSERT_TRUE(waitFor([&] { return IsIconic(m) != FALSE; }));
+    ASSERT_TRUE(app.close());
+    auto value = [&](const wchar_t* key) {
+        return int(GetPrivateProfileIntW(L"Form", key, -99999, file(L"VORLIX.ini").c_str()));
+    };
+    EXPECT_EQ(value(L"Left"), 53);
+    EXPECT_EQ(value(L"Top"), 67);
+    EXPECT_EQ(value(L"Width"), 640);
+    EXPECT_EQ(value(L"Height"), 500);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
