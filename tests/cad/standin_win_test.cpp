@@ -187,7 +187,7 @@ TEST_F(StandInFixture, EveryMemberRoundTripsAndTakesEffect) {
 
     // Application.
     EXPECT_EQ(cad->get("WindowState").kind(), Value::Kind::Int32);
-    HWND main = asHwnd(cad->get("HWND").toInt64());
+    EXPECT_EQ(cad->get("HWND").kind(), Value::Kind::Int64);
     ObjectPtr doc = cad->getObject("ActiveDocument");
 
     // Document variables, with their types.
@@ -206,14 +206,21 @@ TEST_F(StandInFixture, EveryMemberRoundTripsAndTakesEffect) {
     doc->call("SetVariable", {"FILEDIA", Value(int32_t{0})});
     doc->call("SetVariable", {"FILEDIA", Value(int32_t{1})});
 
-    // The drawing window is a child of the main window, of the reported size.
+    // The document window holds the view at its client origin: its first child, of the
+    // reported size.
     Value docHwnd = doc->get("HWND");
     EXPECT_EQ(docHwnd.kind(), Value::Kind::Int64);
-    EXPECT_EQ(GetParent(asHwnd(docHwnd.toInt64())), main);
+    const HWND view = GetWindow(asHwnd(docHwnd.toInt64()), GW_CHILD);
+    ASSERT_NE(view, nullptr);
     RECT rc{};
-    GetClientRect(asHwnd(docHwnd.toInt64()), &rc);
+    GetClientRect(view, &rc);
     EXPECT_EQ(rc.right, kViewWidth);
     EXPECT_EQ(rc.bottom, kViewHeight);
+    POINT origin{0, 0}, docOrigin{0, 0};
+    ClientToScreen(view, &origin);
+    ClientToScreen(asHwnd(docHwnd.toInt64()), &docOrigin);
+    EXPECT_EQ(origin.x, docOrigin.x);
+    EXPECT_EQ(origin.y, docOrigin.y);
 
     // Picks: the first point without a base point, a cancelled corner, then a corner.
     Value p1 = doc->getObject("Utility")->call("GetPoint", {Value::omitted(), "\n切り取りコーナーの 1 点目を指示 : "});

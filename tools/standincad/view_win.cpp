@@ -16,7 +16,6 @@ namespace win = vorlix::win;
 namespace {
 
 constexpr wchar_t kMainClass[] = L"StandInCadMain";
-constexpr wchar_t kViewClass[] = L"StandInCadView";
 constexpr wchar_t kCanvasClass[] = L"StandInCadCanvas";
 constexpr int kCommandLineHeight = 24;
 constexpr COLORREF kBackground = RGB(33, 40, 48);
@@ -152,14 +151,11 @@ bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawin
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kMainClass;
     RegisterClassExW(&wc);
-    WNDCLASSEXW vc{sizeof vc};
-    vc.style = CS_HREDRAW | CS_VREDRAW;
-    vc.lpfnWndProc = windowProc<&CadWindow::onView>;
-    vc.hInstance = instance;
-    vc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
-    vc.lpszClassName = kViewClass;
-    RegisterClassExW(&vc);
-    WNDCLASSEXW cc = vc;
+    WNDCLASSEXW cc{sizeof cc};
+    cc.style = CS_HREDRAW | CS_VREDRAW;
+    cc.lpfnWndProc = windowProc<&CadWindow::onView>;
+    cc.hInstance = instance;
+    cc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
     cc.lpszClassName = kCanvasClass;
     RegisterClassExW(&cc);
 
@@ -169,16 +165,11 @@ bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawin
     main_ = CreateWindowExW(0, kMainClass, title.c_str(), style, 20, 20, r.right - r.left, r.bottom - r.top, nullptr,
                             nullptr, instance, this);
     if (!main_) return false;
-    // The drawing window is an owned popup kept over the main window's client area rather
-    // than a child: Wine cannot copy the pixels of another process's child window
-    // (BitBlt fails with ERROR_INVALID_WINDOW_HANDLE), and programs capture this one.
-    // For a popup GetParent still gives the main window.
-    view_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kViewClass, L"", WS_POPUP, 0, 0, drawingWidth,
-                            drawingHeight, main_, nullptr, instance, this);
-    if (!view_) return false;
-    // The drawing itself is the document window's first child, covering it exactly, as in
-    // the CAD applications whose view sits inside their document window.
-    canvas_ = CreateWindowExW(0, kCanvasClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, drawingWidth, drawingHeight, view_,
+    // The main window is the document window: under Wine another process can copy the
+    // pixels of a top-level window's DC (children included) but not of a child window, and
+    // programs capture the document window. The drawing is its first child, at its client
+    // origin, as the view sits inside a CAD's document window.
+    canvas_ = CreateWindowExW(0, kCanvasClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, drawingWidth, drawingHeight, main_,
                               nullptr, instance, this);
     layout();
     return canvas_ != nullptr;
@@ -191,32 +182,12 @@ void CadWindow::show(int showCommand) {
 }
 
 void CadWindow::layout() {
-    if (!main_ || !view_) return;
-    if (IsIconic(main_) || !IsWindowVisible(main_)) {
-        if (IsWindowVisible(view_)) ShowWindow(view_, SW_HIDE);
-        return;
-    }
+    if (!main_ || !canvas_) return;
     RECT rc;
     GetClientRect(main_, &rc);
-    POINT origin{0, 0};
-    ClientToScreen(main_, &origin);
-    int height = std::max<LONG>(0, rc.bottom - kCommandLineHeight);
-    SetWindowPos(view_, nullptr, origin.x, origin.y, rc.right, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    if (canvas_) MoveWindow(canvas_, 0, 0, rc.right, height, TRUE);
-    keepViewAboveMain();
+    const int height = std::max<LONG>(0, rc.bottom - kCommandLineHeight);
+    MoveWindow(canvas_, 0, 0, rc.right, height, TRUE);
     InvalidateRect(main_, nullptr, TRUE);
-}
-
-void CadWindow::keepViewAboveMain() {
-    // A document window inside the main window can never be covered by its own frame, but
-    // Wine lets the main window rise above this owned popup when another process activates
-    // windows; the covered document window then has no pixels to copy from its DC.
-    if (restacking_ || !main_ || !view_ || !IsWindowVisible(view_)) return;
-    HWND above = GetWindow(main_, GW_HWNDPREV);
-    if (above == view_) return;
-    restacking_ = true;
-    SetWindowPos(view_, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    restacking_ = false;
 }
 
 void CadWindow::zoomExtents() {
@@ -254,7 +225,7 @@ void CadWindow::setWindowState(int state) {
 
 std::pair<int, int> CadWindow::screenSize() {
     RECT rc{};
-    GetClientRect(view_, &rc);
+    GetClientRect(canvas_, &rc);
     return {rc.right, rc.bottom};
 }
 
@@ -392,15 +363,7 @@ void CadWindow::paintCommandLine(HDC dc) {
 
 LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_SIZE:
-        case WM_MOVE:
-        case WM_SHOWWINDOW: layout(); return DefWindowProcW(hwnd, msg, wp, lp);
-        case WM_WINDOWPOSCHANGED:
-        case WM_ACTIVATE: {
-            const LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
-            keepViewAboveMain();
-            return result;
-        }
+        case WM_SIZE: layout(); return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
@@ -419,15 +382,6 @@ LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CadWindow::onView(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (hwnd == view_) {
-        if (msg == WM_ERASEBKGND) return 1;
-        if (msg == WM_WINDOWPOSCHANGED) {
-            const LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
-            keepViewAboveMain();
-            return result;
-        }
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    }
     switch (msg) {
         case WM_PAINT: {
             PAINTSTRUCT ps;

@@ -26,7 +26,7 @@ public:
     int windowState() override;
     void setWindowState(int state) override;
     int64_t mainWindow() override { return reinterpret_cast<intptr_t>(main_); }
-    int64_t drawingWindow() override { return reinterpret_cast<intptr_t>(view_); }
+    int64_t drawingWindow() override { return reinterpret_cast<intptr_t>(main_); }
     std::pair<int, int> screenSize() override;
     std::optional<vorlix::cad::fake::Point2> pick(const std::string& prompt,
                                                  const std::optional<vorlix::cad::fake::Point2>& base) override;
@@ -41,15 +41,13 @@ private:
     LRESULT onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT onView(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void layout();
-    void keepViewAboveMain();
     void paintView(HDC dc);
     void paintCommandLine(HDC dc);
     vorlix::cad::fake::Point2 toDrawing(int px, int py);
     void setPrompt(const std::string& text);
 
     HWND main_ = nullptr;
-    HWND view_ = nullptr;    // the document window: an owned popup over the main window
-    HWND canvas_ = nullptr;  // its only child, where the drawing is shown and picked
+    HWND canvas_ = nullptr;  // the main window's first child, where the drawing is shown and picked
     vorlix::cad::fake::Drawing* drawing_ = nullptr;
     std::wstring prompt_;
     // Pick state while a nested message loop waits for the user.
@@ -57,7 +55,6 @@ private:
     std::optional<POINT> rubberFrom_;
     POINT mouse_{};
     POINT picked_{};
-    bool restacking_ = false;  // keepViewAboveMain's own SetWindowPos is under way
 };
 
 // Renders the drawing as the drawing window shows it: the same function paints the window
