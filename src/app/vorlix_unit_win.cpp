@@ -29,13 +29,17 @@ constexpr int kSplitterHeight = 7;
 constexpr int kPreviewHeight = 150;
 constexpr int kMemoHeight = 82;
 
-// The small static picture at the right end of Edit2: a green triangle pointing right.
-Image greenTriangle() {
+// The small static picture at the right end of Edit2: a green triangle pointing right,
+// 14 x 21 at 96 DPI. Drawn at the size it is shown, so that it stays sharp when scaled.
+Image greenTriangle(UINT dpi) {
     const Rgb back{32, 32, 32}, green{0, 200, 0};
-    Image img(14, 21, back);
-    for (int y = 0; y < 21; ++y) {
-        const int half = y <= 10 ? y : 20 - y;  // widest in the middle row
-        for (int x = 0; x <= std::min(13, half * 13 / 10); ++x) img.setPixel(x, y, green);
+    const int w = scaled(14, dpi), h = scaled(21, dpi);
+    Image img(w, h, back);
+    const int last = h - 1;  // twice the distance of the middle from the top edge
+    for (int y = 0; y < h; ++y) {
+        const int twiceHalf = std::min(2 * y, 2 * (last - y));  // widest in the middle
+        const int right = last > 0 ? twiceHalf * (w - 1) / last : w - 1;
+        for (int x = 0; x <= std::min(w - 1, right); ++x) img.setPixel(x, y, green);
     }
     return img;
 }
@@ -101,7 +105,6 @@ bool MainWindow::create(WinPlatform& platform) {
 
     e2_ = keep(std::make_unique<WinEdit>(low, ids::Edit2, "", WinEdit::Options{true, false}), "OCR 文字編集");
     image2_ = std::make_unique<WinImage>(low, ids::Image2);
-    image2_->setPicture(greenTriangle());
     b1_ = keep(std::make_unique<WinButton>(low, ids::Button1, "TEXT 挿入"), "CAD 上に TEXT を作成");
     c1_ = keep(std::make_unique<WinCheckBox>(low, ids::CheckBox1, "中央"), "文字基点を画面中央に表示");
     c2_ = keep(std::make_unique<WinCheckBox>(low, ids::CheckBox2, "矢印"), "三角矢印を描画");
@@ -197,6 +200,7 @@ void MainWindow::makeFonts() {
                                                          l1_, l2_, memo_})
         setFont(c->handle(), uiFont_.get());
     setFont(e2_->handle(), editFont_.get());
+    image2_->setPicture(greenTriangle(form_.dpi()));
 }
 
 void MainWindow::layout() {
