@@ -15,16 +15,17 @@ std::unique_ptr<TargetCadWindow> TargetCadWindow::create(ui::Platform& platform,
                                  WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, false};
     if (!w->window_.createForm(options, "ターゲット CAD", nullptr, kClientWidth, kClientHeight)) return nullptr;
     HWND h = w->window_.hwnd();
-    // The frame is drawn first so that it lies beneath the controls inside it.
-    w->group_ = std::make_unique<ui::WinGroupBox>(h, ids::GroupBox1);
     w->list_ = std::make_unique<ui::WinListBox>(h, ids::ListBox1);
-    w->label1_ = std::make_unique<ui::WinLabel>(h, ids::TargetLabel1, "名称 （説明）");
-    w->edit1_ = std::make_unique<ui::WinEdit>(h, ids::TargetEdit1, "", ui::WinEdit::Options{false, true});
-    w->label2_ = std::make_unique<ui::WinLabel>(h, ids::TargetLabel2, "ProgID （クラス文字列）");
-    w->edit2_ = std::make_unique<ui::WinEdit>(h, ids::TargetEdit2, "", ui::WinEdit::Options{false, true});
-    w->speed1_ = std::make_unique<ui::WinButton>(h, ids::SpeedButton1, "追加", true);
-    w->speed2_ = std::make_unique<ui::WinButton>(h, ids::SpeedButton2, "削除", true);
-    w->speed3_ = std::make_unique<ui::WinButton>(h, ids::SpeedButton3, "変更", true);
+    // The labels, fields and flat buttons lie inside the frame, as its children.
+    w->group_ = std::make_unique<ui::WinGroupBox>(h, ids::GroupBox1);
+    HWND g = w->group_->hwnd();
+    w->label1_ = std::make_unique<ui::WinLabel>(g, ids::TargetLabel1, "名称 （説明）");
+    w->edit1_ = std::make_unique<ui::WinEdit>(g, ids::TargetEdit1, "", ui::WinEdit::Options{false, true});
+    w->label2_ = std::make_unique<ui::WinLabel>(g, ids::TargetLabel2, "ProgID （クラス文字列）");
+    w->edit2_ = std::make_unique<ui::WinEdit>(g, ids::TargetEdit2, "", ui::WinEdit::Options{false, true});
+    w->speed1_ = std::make_unique<ui::WinButton>(g, ids::SpeedButton1, "追加", true);
+    w->speed2_ = std::make_unique<ui::WinButton>(g, ids::SpeedButton2, "削除", true);
+    w->speed3_ = std::make_unique<ui::WinButton>(g, ids::SpeedButton3, "変更", true);
     w->ok_ = std::make_unique<ui::WinButton>(h, ids::TargetButton1, "OK");
     w->cancel_ = std::make_unique<ui::WinButton>(h, ids::TargetButton2, "取り消し");
 
@@ -67,14 +68,15 @@ void TargetCadWindow::layout() {
     const UINT dpi = window_.dpi();
     auto s = [dpi](int v) { return ui::scaled(v, dpi); };
     ui::place(list_->handle(), s(9), s(8), s(297), s(137));
-    ui::place(group_->handle(), s(9), s(151), s(297), s(110));
-    ui::place(label1_->handle(), s(17), s(158), s(210), s(18));
-    ui::place(edit1_->handle(), s(17), s(177), s(216), s(23));
-    ui::place(label2_->handle(), s(17), s(206), s(210), s(18));
-    ui::place(edit2_->handle(), s(17), s(225), s(216), s(23));
-    ui::place(speed1_->handle(), s(242), s(161), s(56), s(26));
-    ui::place(speed2_->handle(), s(242), s(192), s(56), s(26));
-    ui::place(speed3_->handle(), s(242), s(223), s(56), s(26));
+    ui::place(group_->hwnd(), s(9), s(151), s(297), s(110));
+    // Inside the frame, relative to its top-left corner.
+    ui::place(label1_->handle(), s(8), s(7), s(210), s(18));
+    ui::place(edit1_->handle(), s(8), s(26), s(216), s(23));
+    ui::place(label2_->handle(), s(8), s(55), s(210), s(18));
+    ui::place(edit2_->handle(), s(8), s(74), s(216), s(23));
+    ui::place(speed1_->handle(), s(233), s(10), s(56), s(26));
+    ui::place(speed2_->handle(), s(233), s(41), s(56), s(26));
+    ui::place(speed3_->handle(), s(233), s(72), s(56), s(26));
     ui::place(ok_->handle(), s(144), s(272), s(75), s(27));
     ui::place(cancel_->handle(), s(227), s(272), s(79), s(27));
 }

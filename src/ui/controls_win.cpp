@@ -354,10 +354,6 @@ void WinListBox::command(WORD code) {
     if (code == LBN_SELCHANGE && onClick) onClick();
 }
 
-WinGroupBox::WinGroupBox(HWND parent, int id) {
-    attach(createChild(L"STATIC", SS_ETCHEDFRAME, 0, "", parent, id));
-}
-
 // Painted windows
 
 LRESULT PaintedWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -476,6 +472,14 @@ LRESULT WinPanel::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 void WinPanel::paint(HDC dc, const RECT& r) {
     FillRect(dc, &r, theme().windowBrush() ? theme().windowBrush() : GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void WinGroupBox::paint(HDC dc, const RECT& r) {
+    WinPanel::paint(dc, r);
+    win::ScopedPen pen(CreatePen(PS_SOLID, 1, theme().palette().border));
+    win::ScopedSelect selectPen(dc, pen.get());
+    win::ScopedSelect selectBrush(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
 }
 
 WinSplitter::WinSplitter(HWND parent, int id) {

@@ -130,12 +130,6 @@ public:
     bool isField() const override { return true; }
 };
 
-// A caption-less frame drawn around a group of controls (a sibling beneath them).
-class WinGroupBox : public WinChild {
-public:
-    WinGroupBox(HWND parent, int id);
-};
-
 // A window class of our own that paints itself.
 class PaintedWindow : public BaseWindow {
 protected:
@@ -180,6 +174,16 @@ public:
 
 protected:
     LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void paint(HDC dc, const RECT& client) override;
+};
+
+// A caption-less frame around a group of controls, which are its children: it paints the
+// ground under them, which a frame drawn beneath sibling controls would leave unpainted.
+class WinGroupBox : public WinPanel {
+public:
+    using WinPanel::WinPanel;
+
+protected:
     void paint(HDC dc, const RECT& client) override;
 };
 
