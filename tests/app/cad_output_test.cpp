@@ -12,6 +12,7 @@
 #include "dxf/insertion.h"
 #include "review/highlight.h"
 #include "headless_main_form.h"
+#include "temp_dir.h"
 #include "ui/headless.h"
 
 namespace vorlix {
@@ -20,23 +21,7 @@ namespace {
 using namespace ui::headless;
 using cad::fake::FakeCad;
 
-class TempFolder {
-public:
-    TempFolder() {
-        static int serial = 0;
-        path_ = fs::temp_directory_path() /
-                ("vorlix_cadout_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "_" + std::to_string(++serial));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    fs::path folder() const { return path_ / ""; }
-    fs::path file(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using TempFolder = testing::TempDir;
 
 class ViewHost : public cad::fake::Host {
 public:

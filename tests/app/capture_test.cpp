@@ -10,6 +10,7 @@
 #include "capture/ocr_runner.h"
 #include "capture/region_capture.h"
 #include "headless_main_form.h"
+#include "temp_dir.h"
 #include "ui/headless.h"
 
 namespace vorlix {
@@ -21,23 +22,7 @@ using cad::Value;
 constexpr int64_t kMainCadWindow = 0x10010;
 constexpr int64_t kDrawingWindow = 0x10020;
 
-class TempFolder {
-public:
-    TempFolder() {
-        static int serial = 0;
-        path_ = fs::temp_directory_path() /
-                ("vorlix_capture_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "_" + std::to_string(++serial));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    fs::path folder() const { return path_ / ""; }
-    fs::path file(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using TempFolder = testing::TempDir;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "targetcad/tareget_cad_unit.h"
 #include "headless_main_form.h"
+#include "temp_dir.h"
 #include "ui/headless.h"
 
 namespace vorlix {
@@ -15,23 +16,7 @@ namespace {
 
 using namespace ui::headless;
 
-class TempFolder {
-public:
-    TempFolder() {
-        static int serial = 0;
-        path_ = fs::temp_directory_path() /
-                ("vorlix_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                 std::to_string(++serial));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    fs::path folder() const { return path_ / ""; }
-    fs::path file(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using TempFolder = testing::TempDir;
 
 // The main window over headless components, as the Windows layer would build it.
 struct MainFormBench {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "base/files.h"
 
@@ -15,7 +16,7 @@ public:
         static std::atomic<int> counter{0};
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         path_ = fs::temp_directory_path() /
-                ("vorlix-base-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+                ("vorlix-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
         fs::create_directories(path_);
     }
     ~TempDir() {
@@ -27,6 +28,9 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const fs::path& path() const { return path_; }
+    // The folder with a trailing delimiter, the form in which the program folder is given.
+    fs::path folder() const { return path_ / ""; }
+    fs::path file(std::string_view utf8Name) const { return *this / utf8Name; }
     fs::path operator/(std::string_view utf8Name) const { return path_ / pathFromUtf8(utf8Name); }
 
 private:
