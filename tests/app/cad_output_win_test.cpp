@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "cad/connect_win.h"
 #include "review/highlight_win.h"
+#include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
 #include "headless_main_form.h"
@@ -27,74 +28,12 @@ constexpr char kWindowProgId[] = "VorlixTest.ZWCADOutput";
 constexpr char kScreenProgId[] = "VorlixTest.AutoOutput";
 constexpr int kViewWidth = 800, kViewHeight = 600;
 
-std::wstring wide(std::string_view s) {
-    std::u16string w = toUtf16(s);
-    return std::wstring(w.begin(), w.end());
-}
-
 HWND asHwnd(int64_t v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v)); }
-
-// Runs the stand-in; the process is always ended by stop() or the destructor.
-class StandIn {
-public:
-    ~StandIn() { stop(); }
-    static fs::path exe() { return programFolder() / "standin-cad.exe"; }
-
-    static DWORD runToEnd(const std::wstring& args) {
-        StandIn s;
-        if (!s.launch(args)) return 0xFFFFFFFF;
-        WaitForSingleObject(s.process_.get(), 30000);
-        DWORD code = 0xFFFFFFFF;
-        GetExitCodeProcess(s.process_.get(), &code);
-        return code;
-    }
-
-    bool start(const std::string& progId, const std::wstring& args) {
-        progId_ = progId;
-        if (!launch(L"--progid " + wide(progId) + L" " + args)) return false;
-        for (int i = 0; i < 400; ++i) {
-            cad::ObjectPtr cad;
-            if (cad::connectCad(cad, false, progId_) && cad->tryGet("StandInDump").ok()) return true;
-            if (WaitForSingleObject(process_.get(), 50) == WAIT_OBJECT_0) return false;
-        }
-        return false;
-    }
-
-    void stop() {
-        if (!process_.valid()) return;
-        if (WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
-            cad::ObjectPtr cad;
-            if (cad::connectCad(cad, false, progId_)) (void)cad->tryCall("StandInQuit", {});
-            cad.reset();
-            if (WaitForSingleObject(process_.get(), 10000) != WAIT_OBJECT_0) {
-                TerminateProcess(process_.get(), 1);
-                WaitForSingleObject(process_.get(), 5000);
-            }
-        }
-        process_.reset();
-    }
-
-private:
-    bool launch(const std::wstring& args) {
-        std::wstring cmd = L"\"" + exe().wstring() + L"\" " + args;
-        STARTUPINFOW si{sizeof si};
-        si.dwFlags = STARTF_USESHOWWINDOW;
-        si.wShowWindow = SW_SHOWNORMAL;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-        CloseHandle(pi.hThread);
-        process_.reset(pi.hProcess);
-        return true;
-    }
-
-    win::ScopedHandle process_;
-    std::string progId_;
-};
 
 struct CadOutputFixture : ::testing::Test, testing::HeadlessMainFormControls {
     static void SetUpTestSuite() {
         for (const char* id : {kWindowProgId, kScreenProgId})
-            ASSERT_EQ(StandIn::runToEnd(L"--register " + wide(id)), 0u) << id;
+            ASSERT_EQ(testing::StandInProcess::runToEnd(L"--register " + testing::wideText(id)), 0u) << id;
     }
 
     void SetUp() override { ASSERT_TRUE(com.ok()); }
@@ -164,7 +103,7 @@ struct CadOutputFixture : ::testing::Test, testing::HeadlessMainFormControls {
     testing::TempDir temp;
     std::unique_ptr<TForm102> f;
     cad::ObjectPtr cad;
-    StandIn standIn;  // declared last: ended first
+    testing::StandInProcess standIn;  // declared last: ended first
 };
 
 ResultRow row(const std::string& text, const std::string& height, const std::string& angle, const std::string& x,

@@ -14,6 +14,7 @@
 #include "cad/connect_win.h"
 #include "capture/capture_desktop_win.h"
 #include "capture/process_win.h"
+#include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
 #include "ui/headless.h"
@@ -29,68 +30,6 @@ constexpr char kBmpProgId[] = "PCAD.VorlixCaptureTest";  // the export path by i
 constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;195,50\"";
 const CaptureRect kRect{20, 80, 760, 300};
 constexpr Rgb kStandInBackground{33, 40, 48};
-
-std::wstring wide(std::string_view s) {
-    std::u16string w = toUtf16(s);
-    return std::wstring(w.begin(), w.end());
-}
-
-// The stand-in CAD under a ProgID; always ended, also when a test fails half way.
-class StandIn {
-public:
-    explicit StandIn(std::string progId) : progId_(std::move(progId)) {}
-    ~StandIn() { stop(); }
-
-    static bool registerProgId(const std::string& progId) {
-        StandIn s(progId);
-        if (!s.launch(L"--register " + wide(progId))) return false;
-        WaitForSingleObject(s.process_.get(), 30000);
-        DWORD code = 1;
-        GetExitCodeProcess(s.process_.get(), &code);
-        s.process_.reset();
-        return code == 0;
-    }
-
-    bool start(const std::wstring& args) {
-        if (!launch(L"--progid " + wide(progId_) + L" " + args)) return false;
-        for (int i = 0; i < 400; ++i) {
-            cad::ObjectPtr cad;
-            if (cad::connectCad(cad, false, progId_) && cad->tryGet("StandInDump").ok()) return true;
-            if (WaitForSingleObject(process_.get(), 50) == WAIT_OBJECT_0) return false;
-        }
-        return false;
-    }
-
-    void stop() {
-        if (!process_.valid()) return;
-        if (WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
-            cad::ObjectPtr cad;
-            if (cad::connectCad(cad, false, progId_)) (void)cad->tryCall("StandInQuit", {});
-            cad.reset();
-            if (WaitForSingleObject(process_.get(), 10000) != WAIT_OBJECT_0) {
-                TerminateProcess(process_.get(), 1);
-                WaitForSingleObject(process_.get(), 5000);
-            }
-        }
-        process_.reset();
-    }
-
-private:
-    bool launch(const std::wstring& args) {
-        std::wstring cmd = L"\"" + (programFolder() / "standin-cad.exe").wstring() + L"\" " + args;
-        STARTUPINFOW si{sizeof si};
-        si.dwFlags = STARTF_USESHOWWINDOW;
-        si.wShowWindow = SW_SHOWNORMAL;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-        CloseHandle(pi.hThread);
-        process_.reset(pi.hProcess);
-        return true;
-    }
-
-    std::string progId_;
-    win::ScopedHandle process_;
-};
 
 // A plain top-level window standing for the main window (minimised and restored).
 class StandInMainWindow {
@@ -109,8 +48,8 @@ private:
 
 struct CaptureWinTest : ::testing::Test {
     static void SetUpTestSuite() {
-        ASSERT_TRUE(StandIn::registerProgId(kScreenProgId));
-        ASSERT_TRUE(StandIn::registerProgId(kBmpProgId));
+        ASSERT_TRUE(testing::StandInProcess::registerProgId(kScreenProgId));
+        ASSERT_TRUE(testing::StandInProcess::registerProgId(kBmpProgId));
     }
 
     void SetUp() override {
@@ -151,10 +90,10 @@ struct CaptureWinTest : ::testing::Test {
 
     // One capture of the sample drawing under a ProgID; source.png as it was saved.
     Image capture(const char* progId) {
-        StandIn cad(progId);
-        EXPECT_TRUE(cad.start(L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView));
+        testing::StandInProcess cad;
+        EXPECT_TRUE(cad.start(progId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView));
         main->TargetCad.progId = progId;
-        SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", wide(progId).c_str());
+        SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", testing::wideText(progId).c_str());
         b2.click();
         cad.stop();
         return fileExists(source()) ? loadPng(source()) : Image();

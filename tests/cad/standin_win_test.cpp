@@ -14,90 +14,26 @@
 #include "cad/connect_win.h"
 #include "cad/dispatch_win.h"
 #include "cad/message_filter_win.h"
+#include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
 
 namespace vorlix::cad {
 namespace {
 
+using vorlix::testing::StandInProcess;
+using vorlix::testing::wideText;
+
 constexpr char kProgId[] = "VorlixTest.StandInCad";
 constexpr char kIdleProgId[] = "VorlixTest.IdleCad";  // registered, never started
 constexpr int kViewWidth = 800, kViewHeight = 600;
 
-std::wstring wide(std::string_view s) {
-    std::u16string w = toUtf16(s);
-    return std::wstring(w.begin(), w.end());
-}
-
 HWND asHwnd(int64_t v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v)); }
-
-// Runs the stand-in with a command line; the process is always ended by stop() or the
-// destructor, also when a test fails half way.
-class StandIn {
-public:
-    ~StandIn() { stop(); }
-
-    static fs::path exe() { return programFolder() / "standin-cad.exe"; }
-
-    static DWORD runToEnd(const std::wstring& args) {
-        StandIn s;
-        if (!s.launch(args, SW_HIDE)) return 0xFFFFFFFF;
-        WaitForSingleObject(s.process_.get(), 30000);
-        DWORD code = 0xFFFFFFFF;
-        GetExitCodeProcess(s.process_.get(), &code);
-        return code;
-    }
-
-    // Starts it and waits until its object answers under the ProgID.
-    bool start(const std::wstring& args, WORD show = SW_SHOWNORMAL) {
-        if (!launch(L"--progid " + wide(kProgId) + L" " + args, show)) return false;
-        for (int i = 0; i < 400; ++i) {
-            ObjectPtr cad;
-            if (connectCad(cad, false, kProgId) && cad->tryGet("StandInDump").ok()) return true;
-            if (WaitForSingleObject(process_.get(), 50) == WAIT_OBJECT_0) return false;
-        }
-        return false;
-    }
-
-    bool waitForExit(DWORD ms) { return WaitForSingleObject(process_.get(), ms) == WAIT_OBJECT_0; }
-    DWORD pid() const { return pid_; }
-
-    void stop() {
-        if (!process_.valid()) return;
-        if (WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
-            ObjectPtr cad;
-            if (connectCad(cad, false, kProgId)) (void)cad->tryCall("StandInQuit", {});
-            cad.reset();
-            if (WaitForSingleObject(process_.get(), 10000) != WAIT_OBJECT_0) {
-                TerminateProcess(process_.get(), 1);
-                WaitForSingleObject(process_.get(), 5000);
-            }
-        }
-        process_.reset();
-    }
-
-private:
-    bool launch(const std::wstring& args, WORD show) {
-        std::wstring cmd = L"\"" + exe().wstring() + L"\" " + args;
-        STARTUPINFOW si{sizeof si};
-        si.dwFlags = STARTF_USESHOWWINDOW;
-        si.wShowWindow = show;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-        CloseHandle(pi.hThread);
-        process_.reset(pi.hProcess);
-        pid_ = pi.dwProcessId;
-        return true;
-    }
-
-    win::ScopedHandle process_;
-    DWORD pid_ = 0;
-};
 
 struct StandInFixture : ::testing::Test {
     static void SetUpTestSuite() {
-        ASSERT_EQ(StandIn::runToEnd(L"--register " + wide(kProgId)), 0u);
-        ASSERT_EQ(StandIn::runToEnd(L"--register " + wide(kIdleProgId)), 0u);
+        ASSERT_EQ(StandInProcess::runToEnd(L"--register " + wideText(kProgId)), 0u);
+        ASSERT_EQ(StandInProcess::runToEnd(L"--register " + wideText(kIdleProgId)), 0u);
     }
     void SetUp() override { ASSERT_TRUE(com.ok()); }
 
@@ -106,7 +42,7 @@ struct StandInFixture : ::testing::Test {
         std::wstring args = L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() +
                             L"\" --size 800,600 --view 100,70,150 --dump \"" + (temp / "dump.txt").wstring() +
                             L"\" " + extra;
-        return standIn.start(args, show);
+        return standIn.start(kProgId, args, show);
     }
     ObjectPtr connect(bool front = false) {
         ObjectPtr cad;
@@ -116,7 +52,7 @@ struct StandInFixture : ::testing::Test {
 
     win::ScopedCom com;
     testing::TempDir temp;
-    StandIn standIn;  // declared last: ended first
+    StandInProcess standIn;  // declared last: ended first
 };
 
 TEST_F(StandInFixture, ConnectFindsTheRunningStandIn) {
