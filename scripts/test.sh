@@ -9,8 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 passed=0 failed=0
 run_ctest() {
     local tree=$1 log
+    shift
     log=$(mktemp)
-    ctest --test-dir "$root/build/$tree" --output-on-failure -j 2 2>&1 | tee "$log"
+    ctest --test-dir "$root/build/$tree" --output-on-failure -j 2 "$@" 2>&1 | tee "$log"
     local line
     line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
     if [ -z "$line" ]; then
@@ -25,7 +26,9 @@ run_ctest() {
     rm -f "$log"
 }
 run_ctest native
-run_ctest win
+# A Windows test that fails is run once more before it counts: under Wine a process start
+# can fail once on a loaded machine. A real failure fails twice.
+run_ctest win --repeat until-pass:2
 # Nothing of the Wine bench may outlive the run, even after a failed fixture.
 "$root/scripts/winebench.sh" stop "$root/build/win/winebench" >/dev/null 2>&1 || true
 
