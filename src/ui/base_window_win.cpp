@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
+#include "base/scoped_win.h"
 #include "base/text.h"
 
 namespace vorlix::ui {
@@ -109,5 +112,29 @@ std::wstring wideWindowText(HWND hwnd) {
 std::string windowText(HWND hwnd) { return narrow(wideWindowText(hwnd)); }
 
 void setWindowText(HWND hwnd, const std::string& utf8) { SetWindowTextW(hwnd, widen(utf8).c_str()); }
+
+LRESULT PaintedWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd(), &ps);
+        RECT client;
+        GetClientRect(hwnd(), &client);
+        win::ScopedMemoryDC mem(dc);
+        win::ScopedBitmap bmp(CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
+        {
+            win::ScopedSelect select(mem.get(), bmp.get());
+            paint(mem.get(), client);
+            BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
+        }
+        EndPaint(hwnd(), &ps);
+        return 0;
+    }
+    default:
+        return BaseWindow::handleMessage(msg, wp, lp);
+    }
+}
 
 }  // namespace vorlix::ui

@@ -31,6 +31,13 @@ private:
     HWND hwnd_ = nullptr;
 };
 
+// A window that paints itself entirely, off screen first: no flicker while it is resized.
+class PaintedWindow : public BaseWindow {
+protected:
+    LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    virtual void paint(HDC dc, const RECT& client) = 0;
+};
+
 // Subclasses a control so that a C++ object sees its messages first (SetWindowSubclass).
 class ControlHook {
 public:

@@ -354,33 +354,6 @@ void WinListBox::command(WORD code) {
     if (code == LBN_SELCHANGE && onClick) onClick();
 }
 
-// Painted windows
-
-LRESULT PaintedWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        RECT client;
-        GetClientRect(hwnd(), &client);
-        // Painted off screen: no flicker while the window is resized.
-        win::ScopedMemoryDC mem(dc);
-        win::ScopedBitmap bmp(CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
-        {
-            win::ScopedSelect select(mem.get(), bmp.get());
-            paint(mem.get(), client);
-            BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
-        }
-        EndPaint(hwnd(), &ps);
-        return 0;
-    }
-    default:
-        return BaseWindow::handleMessage(msg, wp, lp);
-    }
-}
-
 namespace {
 Bounds screenRectOf(HWND hwnd) {
     RECT r{};

@@ -131,12 +131,6 @@ public:
 };
 
 // A window class of our own that paints itself.
-class PaintedWindow : public BaseWindow {
-protected:
-    LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-    virtual void paint(HDC dc, const RECT& client) = 0;
-};
-
 class WinShape : public PaintedWindow, public Shape {
 public:
     WinShape(HWND parent, int id);

@@ -331,24 +331,6 @@ bool WinStringGrid::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* r
 
 LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        RECT client;
-        GetClientRect(hwnd(), &client);
-        win::ScopedMemoryDC mem(dc);
-        win::ScopedBitmap bmp(
-            CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
-        {
-            win::ScopedSelect select(mem.get(), bmp.get());
-            paint(mem.get(), client);
-            BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
-        }
-        EndPaint(hwnd(), &ps);
-        return 0;
-    }
     case WM_SIZE:
         updateScrollBars();
         InvalidateRect(hwnd(), nullptr, FALSE);
@@ -470,7 +452,7 @@ LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return BaseWindow::handleMessage(msg, wp, lp);
+    return PaintedWindow::handleMessage(msg, wp, lp);
 }
 
 }  // namespace vorlix::ui

@@ -13,7 +13,7 @@
 
 namespace vorlix::ui {
 
-class WinStringGrid : public BaseWindow, public StringGrid, private ControlHook {
+class WinStringGrid : public PaintedWindow, public StringGrid, private ControlHook {
 public:
     WinStringGrid(HWND parent, int id);
 
@@ -46,7 +46,7 @@ private:
         int col = -1, row = -1;
     };
     bool hookMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;  // the editor
-    void paint(HDC dc, const RECT& client);
+    void paint(HDC dc, const RECT& client) override;
     int px(int value96) const;
     int colPixelWidth(int col) const { return px(widths_[size_t(col)]); }
     int rowPixelHeight() const { return px(kRowHeight); }
