@@ -14,80 +14,14 @@
 #include "app/control_ids.h"
 #include "base/image.h"
 #include "base/text.h"
+#include "window_driver_win.h"
 
 namespace {
 
 using namespace vorlix;
+using namespace vorlix::testing;
 
 std::wstring g_exe;
-
-std::wstring windowsPath(const char* arg) {
-    std::u16string u = toUtf16(arg);
-    std::wstring p(u.begin(), u.end());
-    if (!p.empty() && p[0] == L'/') p = L"Z:" + p;  // a Linux path from the build
-    for (auto& c : p)
-        if (c == L'/') c = L'\\';
-    return p;
-}
-
-std::string utf8(const std::wstring& w) { return fromUtf16(std::u16string(w.begin(), w.end())); }
-
-std::wstring text(HWND hwnd) {
-    wchar_t buf[4096];
-    LRESULT n = SendMessageW(hwnd, WM_GETTEXT, 4096, LPARAM(buf));
-    return std::wstring(buf, size_t(n));
-}
-
-HWND control(HWND root, int id) {
-    struct Find {
-        int id;
-        HWND found;
-    } f{id, nullptr};
-    EnumChildWindows(
-        root,
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* state = reinterpret_cast<Find*>(lp);
-            if (GetDlgCtrlID(h) == state->id) {
-                state->found = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        LPARAM(&f));
-    return f.found;
-}
-
-template <class Pred>
-bool waitFor(Pred pred, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return pred();
-}
-
-HWND topWindow(DWORD pid, const wchar_t* cls) {
-    struct Find {
-        DWORD pid;
-        const wchar_t* cls;
-        HWND found;
-    } f{pid, cls, nullptr};
-    EnumWindows(
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* state = reinterpret_cast<Find*>(lp);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(h, &owner);
-            wchar_t name[64];
-            GetClassNameW(h, name, 64);
-            if (owner == state->pid && wcscmp(name, state->cls) == 0 && IsWindowVisible(h)) {
-                state->found = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        LPARAM(&f));
-    return f.found;
-}
 
 // A message box's text: its static control with the ID 0xFFFF.
 std::string messageBoxText(HWND box) {

@@ -1,0 +1,85 @@
+// Working another process's windows from a test: finding them, reading their text, waiting.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cwchar>
+#include <string>
+#include <thread>
+
+#include "base/text.h"
+
+namespace vorlix::testing {
+
+// A path given on the command line by the build (a Linux path under Wine) as Windows sees it.
+inline std::wstring windowsPath(const char* arg) {
+    const std::u16string u = toUtf16(arg);
+    std::wstring p(u.begin(), u.end());
+    if (!p.empty() && p[0] == L'/') p = L"Z:" + p;
+    for (auto& c : p)
+        if (c == L'/') c = L'\\';
+    return p;
+}
+
+inline std::string utf8(const std::wstring& w) { return fromUtf16(std::u16string(w.begin(), w.end())); }
+
+inline std::wstring text(HWND hwnd) {
+    wchar_t buf[4096];
+    const LRESULT n = SendMessageW(hwnd, WM_GETTEXT, 4096, LPARAM(buf));
+    return std::wstring(buf, size_t(n));
+}
+
+// A control anywhere under `root` by its ID (the main window keeps its controls in panels).
+inline HWND control(HWND root, int id) {
+    struct Find {
+        int id;
+        HWND found;
+    } f{id, nullptr};
+    EnumChildWindows(
+        root,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* state = reinterpret_cast<Find*>(lp);
+            if (GetDlgCtrlID(h) != state->id) return TRUE;
+            state->found = h;
+            return FALSE;
+        },
+        LPARAM(&f));
+    return f.found;
+}
+
+// Polls a condition until it holds or the time is up; the other process works meanwhile.
+template <class Pred>
+bool waitFor(Pred pred, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return pred();
+}
+
+// A top-level window of a process by its class name.
+inline HWND topWindow(DWORD pid, const wchar_t* cls, bool visibleOnly = true) {
+    struct Find {
+        DWORD pid;
+        const wchar_t* cls;
+        bool visible;
+        HWND found;
+    } f{pid, cls, visibleOnly, nullptr};
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* state = reinterpret_cast<Find*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            wchar_t name[64];
+            GetClassNameW(h, name, 64);
+            if (owner != state->pid || std::wcscmp(name, state->cls) != 0) return TRUE;
+            if (state->visible && !IsWindowVisible(h)) return TRUE;
+            state->found = h;
+            return FALSE;
+        },
+        LPARAM(&f));
+    return f.found;
+}
+
+}  // namespace vorlix::testing
