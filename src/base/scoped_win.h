@@ -152,6 +152,22 @@ private:
     HGDIOBJ previous_;
 };
 
+// BeginPaint/EndPaint for WM_PAINT. EndPaint must follow even when the painting fails:
+// a region left invalid sends WM_PAINT again at once, for ever.
+class ScopedPaint {
+public:
+    explicit ScopedPaint(HWND hwnd) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &ps_)) {}
+    ~ScopedPaint() { EndPaint(hwnd_, &ps_); }
+    ScopedPaint(const ScopedPaint&) = delete;
+    ScopedPaint& operator=(const ScopedPaint&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+};
+
 // COM initialisation of the calling thread. CoUninitialize only after a SUCCEEDED
 // initialisation (S_FALSE counts: it must be balanced too); after RPC_E_CHANGED_MODE
 // it would undo someone else's initialisation.

@@ -118,18 +118,15 @@ LRESULT PaintedWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        RECT client;
+        win::ScopedPaint painting(hwnd());
+        HDC dc = painting.get();
+        RECT client{};
         GetClientRect(hwnd(), &client);
         win::ScopedMemoryDC mem(dc);
         win::ScopedBitmap bmp(CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
-        {
-            win::ScopedSelect select(mem.get(), bmp.get());
-            paint(mem.get(), client);
-            BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
-        }
-        EndPaint(hwnd(), &ps);
+        win::ScopedSelect select(mem.get(), bmp.get());
+        paint(mem.get(), client);
+        BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
         return 0;
     }
     default:

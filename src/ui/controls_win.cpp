@@ -606,7 +606,7 @@ int WinForm::showModal() {
     if (modalOwner_) EnableWindow(modalOwner_, FALSE);
     ShowWindow(hwnd(), SW_SHOW);
     SetForegroundWindow(hwnd());
-    MSG msg;
+    MSG msg{};  // GetMessage fails (-1) without filling it
     bool quit = false;
     int quitCode = 0;
     while (modalResult_ == kResultNone) {

@@ -203,6 +203,8 @@ class WinPopupMenu : public PopupMenu {
 public:
     explicit WinPopupMenu(HWND owner) : owner_(owner) {}
     ~WinPopupMenu() override;
+    WinPopupMenu(const WinPopupMenu&) = delete;  // one DestroyMenu per menu
+    WinPopupMenu& operator=(const WinPopupMenu&) = delete;
     // A separator when item is null.
     void addItem(const std::string& caption, WinMenuItem* item);
     void popup(Point screen) override;

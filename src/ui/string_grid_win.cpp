@@ -79,13 +79,13 @@ void WinStringGrid::setColWidth(int col, int width) {
 }
 
 int WinStringGrid::visibleRows() const {
-    RECT r;
+    RECT r{};
     GetClientRect(hwnd(), &r);
     return std::max(1, int(r.bottom - rowPixelHeight()) / std::max(1, rowPixelHeight()));
 }
 
 int WinStringGrid::visibleCols() const {
-    RECT r;
+    RECT r{};
     GetClientRect(hwnd(), &r);
     int x = colPixelWidth(0), n = 0;
     for (int c = leftCol_; c < kResultColumns; ++c) {
@@ -177,7 +177,7 @@ void WinStringGrid::scrollIntoView() {
     else if (row_ >= topRow_ + rows) topRow_ = row_ - rows + 1;
     if (col_ < leftCol_) leftCol_ = col_;
     else {
-        RECT client;
+        RECT client{};
         GetClientRect(hwnd(), &client);
         while (leftCol_ < col_) {
             int right = colPixelWidth(0);
@@ -426,6 +426,8 @@ LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEWHEEL: {
         const int steps = -GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3;
         const int last = std::max(1, table_.rowCount() - visibleRows());
+        // The editor stands at pixels, not at its cell: it must not stay while rows scroll.
+        if (editor_) endEdit(true);
         topRow_ = std::clamp(topRow_ + steps, 1, std::max(1, last));
         updateScrollBars();
         InvalidateRect(hwnd(), nullptr, FALSE);

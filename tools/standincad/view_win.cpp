@@ -365,10 +365,8 @@ LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_SIZE: layout(); return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            paintCommandLine(dc);
-            EndPaint(hwnd, &ps);
+            win::ScopedPaint painting(hwnd);
+            paintCommandLine(painting.get());
             return 0;
         }
         case WM_CLOSE:
@@ -384,10 +382,8 @@ LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CadWindow::onView(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            paintView(dc);
-            EndPaint(hwnd, &ps);
+            win::ScopedPaint painting(hwnd);
+            paintView(painting.get());
             return 0;
         }
         case WM_ERASEBKGND: return 1;
