@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "base/text.h"
+#include "base/wide_win.h"
 #include "cad/dispatch_win.h"
 
 using Microsoft::WRL::ComPtr;
@@ -14,8 +14,7 @@ using Microsoft::WRL::ComPtr;
 namespace vorlix::cad {
 
 ObjectPtr SystemRunningObjects::findRunning(std::string_view progId) {
-    std::u16string id16 = toUtf16(progId);
-    std::wstring id(id16.begin(), id16.end());
+    const std::wstring id = win::widen(progId);
     CLSID clsid{};
     HRESULT hr = id.empty() ? CO_E_CLASSSTRING : CLSIDFromProgID(id.c_str(), &clsid);
     if (FAILED(hr)) throw AutomationError(hr, "unknown ProgID " + std::string(progId));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/text.h"
+#include "base/wide_win.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -12,16 +12,7 @@ namespace vorlix::cad {
 
 namespace {
 
-std::wstring wide(std::string_view utf8) {
-    std::u16string s = toUtf16(utf8);
-    return std::wstring(s.begin(), s.end());
-}
-
-std::string narrow(const wchar_t* s, size_t n) {
-    return fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(s), n));
-}
-
-std::string bstrText(BSTR b) { return b ? narrow(b, SysStringLen(b)) : std::string(); }
+std::string bstrText(BSTR b) { return b ? win::narrow({b, SysStringLen(b)}) : std::string(); }
 
 [[noreturn]] void unsupported(VARTYPE vt) {
     throw AutomationError(status::TypeMismatch, "unsupported variant type " + std::to_string(vt));
@@ -117,7 +108,7 @@ win::ScopedVariant toVariant(const Value& value, const ObjectToDispatch& objects
             v.dblVal = value.toDouble();
             break;
         case Value::Kind::String: {
-            std::wstring w = wide(value.string());
+            std::wstring w = win::widen(value.string());
             win::ScopedBstr b(w.data(), static_cast<UINT>(w.size()));
             if (!b.get()) throw AutomationError(E_OUTOFMEMORY, "out of memory");
             v.vt = VT_BSTR;
@@ -207,7 +198,7 @@ Value fromVariant(const VARIANT& variant) {
 Outcome invokeByName(IDispatch* target, std::string_view member, CallKind kind, std::span<const Value> args) {
     if (!target) return AutomationError(E_POINTER, "no object");
     try {
-        std::wstring name = wide(member);
+        std::wstring name = win::widen(member);
         LPOLESTR names[] = {name.data()};
         DISPID id = DISPID_UNKNOWN;
         HRESULT hr = target->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);

@@ -4,22 +4,13 @@
 #include <vector>
 
 #include "base/scoped_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 
 namespace vorlix {
 
-namespace {
-
-std::wstring wide(const std::string& utf8) {
-    const std::u16string u = toUtf16(utf8);
-    return std::wstring(u.begin(), u.end());
-}
-
-}  // namespace
-
 bool SystemProcessRunner::execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) {
     // CreateProcessW may write into the command line: it needs a buffer of its own.
-    std::wstring line = wide(commandLineFor(program, arguments));
+    std::wstring line = win::widen(commandLineFor(program, arguments));
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(L'\0');
     const std::wstring folder = workingFolderFor(program).wstring();

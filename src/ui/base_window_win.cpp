@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "base/scoped_win.h"
-#include "base/text.h"
 
 namespace vorlix::ui {
 
@@ -94,13 +93,6 @@ LRESULT CALLBACK ControlHook::subclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-std::wstring widen(const std::string& utf8) {
-    std::u16string s = toUtf16(utf8);
-    return std::wstring(s.begin(), s.end());
-}
-
-std::string narrow(const std::wstring& wide) { return fromUtf16(std::u16string(wide.begin(), wide.end())); }
-
 std::wstring wideWindowText(HWND hwnd) {
     int n = GetWindowTextLengthW(hwnd);
     std::wstring text(size_t(n) + 1, L'\0');
@@ -112,6 +104,20 @@ std::wstring wideWindowText(HWND hwnd) {
 std::string windowText(HWND hwnd) { return narrow(wideWindowText(hwnd)); }
 
 void setWindowText(HWND hwnd, const std::string& utf8) { SetWindowTextW(hwnd, widen(utf8).c_str()); }
+
+Bounds screenBoundsOf(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+unsigned keyShiftState() {
+    unsigned s = 0;
+    if (GetKeyState(VK_SHIFT) < 0) s |= kShiftKey;
+    if (GetKeyState(VK_CONTROL) < 0) s |= kCtrlKey;
+    if (GetKeyState(VK_MENU) < 0) s |= kAltKey;
+    return s;
+}
 
 LRESULT PaintedWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "base/wide_win.h"
+#include "ui/components.h"
+
 namespace vorlix::ui {
 
 class BaseWindow {
@@ -56,10 +59,14 @@ private:
     HWND hooked_ = nullptr;
 };
 
-std::wstring widen(const std::string& utf8);
-std::string narrow(const std::wstring& wide);
+using win::narrow;
+using win::widen;
 std::string windowText(HWND hwnd);
 std::wstring wideWindowText(HWND hwnd);
 void setWindowText(HWND hwnd, const std::string& utf8);
+// The window's rectangle on the screen.
+Bounds screenBoundsOf(HWND hwnd);
+// The modifier keys held now, as kShiftKey | kCtrlKey | kAltKey.
+unsigned keyShiftState();
 
 }  // namespace vorlix::ui

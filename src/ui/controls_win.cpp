@@ -21,14 +21,6 @@ HWND createChild(const wchar_t* cls, DWORD style, DWORD exStyle, const std::stri
 
 WinChild* childOf(HWND control) { return static_cast<WinChild*>(GetPropW(control, kChildProperty)); }
 
-unsigned shiftState() {
-    unsigned s = 0;
-    if (GetKeyState(VK_SHIFT) < 0) s |= kShiftKey;
-    if (GetKeyState(VK_CONTROL) < 0) s |= kCtrlKey;
-    if (GetKeyState(VK_MENU) < 0) s |= kAltKey;
-    return s;
-}
-
 void closeIme(HWND hwnd) {
     if (HIMC imc = ImmGetContext(hwnd)) {
         ImmSetOpenStatus(imc, FALSE);
@@ -216,7 +208,7 @@ bool WinEdit::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
     case WM_KEYDOWN:
         if (onKeyDown) {
             int key = int(wp);
-            onKeyDown(key, shiftState());
+            onKeyDown(key, keyShiftState());
             if (key == 0) {
                 *result = 0;
                 return true;
@@ -354,19 +346,9 @@ void WinListBox::command(WORD code) {
     if (code == LBN_SELCHANGE && onClick) onClick();
 }
 
-namespace {
-Bounds screenRectOf(HWND hwnd) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-}  // namespace
-
 WinShape::WinShape(HWND parent, int id) {
     create(L"VorlixShape", 0, WS_CHILD | WS_VISIBLE, L"", 0, 0, 17, 15, parent, reinterpret_cast<HMENU>(INT_PTR(id)));
 }
-
-Bounds WinShape::screenBounds() const { return screenRectOf(hwnd()); }
 
 void WinShape::setBrushColor(ColorValue color) {
     color_ = color;
@@ -387,8 +369,6 @@ void WinShape::paint(HDC dc, const RECT& r) {
 WinImage::WinImage(HWND parent, int id) {
     create(L"VorlixImage", 0, WS_CHILD | WS_VISIBLE, L"", 0, 0, 10, 10, parent, reinterpret_cast<HMENU>(INT_PTR(id)));
 }
-
-Bounds WinImage::screenBounds() const { return screenRectOf(hwnd()); }
 
 void WinImage::setPicture(const Image& image) {
     image_ = image;

@@ -41,11 +41,7 @@ class WinControl : public Interface, public WinChild {
 public:
     bool enabled() const override { return IsWindowEnabled(hwnd_) != FALSE; }
     void setEnabled(bool on) override { EnableWindow(hwnd_, on ? TRUE : FALSE); }
-    Bounds screenBounds() const override {
-        RECT r{};
-        GetWindowRect(hwnd_, &r);
-        return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-    }
+    Bounds screenBounds() const override { return screenBoundsOf(hwnd_); }
 };
 
 // Push buttons and flat speed buttons, drawn dark by their parent (BS_OWNERDRAW).
@@ -136,7 +132,7 @@ public:
     WinShape(HWND parent, int id);
     bool enabled() const override { return IsWindowEnabled(hwnd()) != FALSE; }
     void setEnabled(bool on) override { EnableWindow(hwnd(), on); }
-    Bounds screenBounds() const override;
+    Bounds screenBounds() const override { return screenBoundsOf(hwnd()); }
     ColorValue brushColor() const override { return color_; }
     void setBrushColor(ColorValue color) override;
 
@@ -151,7 +147,7 @@ public:
     WinImage(HWND parent, int id);
     bool enabled() const override { return IsWindowEnabled(hwnd()) != FALSE; }
     void setEnabled(bool on) override { EnableWindow(hwnd(), on); }
-    Bounds screenBounds() const override;
+    Bounds screenBounds() const override { return screenBoundsOf(hwnd()); }
     void setPicture(const Image& image) override;
     void clearPicture() override;
     const Image& picture() const override { return image_; }

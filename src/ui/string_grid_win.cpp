@@ -13,14 +13,6 @@ namespace {
 constexpr wchar_t kGridFont[] = L"ＭＳ ゴシック";
 constexpr int kGridFontPixels = 13;
 constexpr int kEditorId = 1;
-
-unsigned keyShiftState() {
-    unsigned s = 0;
-    if (GetKeyState(VK_SHIFT) < 0) s |= kShiftKey;
-    if (GetKeyState(VK_CONTROL) < 0) s |= kCtrlKey;
-    if (GetKeyState(VK_MENU) < 0) s |= kAltKey;
-    return s;
-}
 }  // namespace
 
 WinStringGrid::WinStringGrid(HWND parent, int id) {
@@ -29,12 +21,6 @@ WinStringGrid::WinStringGrid(HWND parent, int id) {
            0, 0, 100, 100, parent, reinterpret_cast<HMENU>(INT_PTR(id)));
     SetWindowTheme(hwnd(), L"DarkMode_Explorer", nullptr);
     updateDpi();
-}
-
-Bounds WinStringGrid::screenBounds() const {
-    RECT r{};
-    GetWindowRect(hwnd(), &r);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 int WinStringGrid::px(int value96) const { return scaled(value96, dpi_); }

@@ -15,6 +15,7 @@
 #include "base/files.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
+#include "base/wide_win.h"
 #include "cad/fake_cad.h"
 #include "dispatch_server_win.h"
 #include "view_win.h"
@@ -30,12 +31,8 @@ constexpr char kUsage[] =
     "                       [--busy | --reject | --fail HRESULT[:COUNT]] [--dump FILE]\n"
     "                       [--size W,H] [--view CX,CY,HEIGHT]\n";
 
-std::string utf8(const wchar_t* s) { return vorlix::fromUtf16(reinterpret_cast<const char16_t*>(s)); }
-
-std::wstring wide(std::string_view s) {
-    std::u16string w = vorlix::toUtf16(s);
-    return std::wstring(w.begin(), w.end());
-}
+using vorlix::win::narrow;
+using vorlix::win::widen;
 
 struct Options {
     std::string register_;
@@ -52,10 +49,10 @@ struct Options {
 
 bool parseOptions(int argc, wchar_t** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
-        std::string a = utf8(argv[i]);
+        std::string a = narrow(argv[i]);
         auto next = [&]() -> std::string {
             if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
-            return utf8(argv[++i]);
+            return narrow(argv[++i]);
         };
         try {
             if (a == "--register") o.register_ = next();
@@ -114,7 +111,7 @@ bool registerProgId(const std::string& progId) {
     if (progId.empty() || progId.find('\\') != std::string::npos) return false;
     wchar_t guid[64];
     StringFromGUID2(classIdFor(progId), guid, 64);
-    std::wstring key = L"Software\\Classes\\" + wide(progId);
+    std::wstring key = L"Software\\Classes\\" + widen(progId);
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         HKEY k = nullptr;
         if (RegCreateKeyExW(root, (key + L"\\CLSID").c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) !=
@@ -156,8 +153,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         return 1;
     }
     CLSID clsid{};
-    if (FAILED(CLSIDFromProgID(wide(o.progId).c_str(), &clsid))) {
-        if (!registerProgId(o.progId) || FAILED(CLSIDFromProgID(wide(o.progId).c_str(), &clsid))) {
+    if (FAILED(CLSIDFromProgID(widen(o.progId).c_str(), &clsid))) {
+        if (!registerProgId(o.progId) || FAILED(CLSIDFromProgID(widen(o.progId).c_str(), &clsid))) {
             fprintf(stderr, "standin-cad: ProgID %s is not registered and cannot be\n", o.progId.c_str());
             return 1;
         }
@@ -170,7 +167,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     fake::FakeCad cad(window);
     fake::Drawing& drawing = cad.drawing();
     window->setDrawing(&drawing);
-    if (!window->create(instance, wide("Stand-in CAD - " + o.progId), o.width, o.height)) {
+    if (!window->create(instance, widen("Stand-in CAD - " + o.progId), o.width, o.height)) {
         fprintf(stderr, "standin-cad: cannot create the window\n");
         return 1;
     }

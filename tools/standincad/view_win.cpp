@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
+#include "base/wide_win.h"
 
 namespace standin {
 
@@ -21,11 +22,6 @@ constexpr int kCommandLineHeight = 24;
 constexpr COLORREF kBackground = RGB(33, 40, 48);
 // The font the lettering is drawn in: a Japanese-capable fixed-pitch face.
 constexpr wchar_t kFontFace[] = L"ＭＳ ゴシック";
-
-std::wstring wide(std::string_view utf8) {
-    std::u16string s = vorlix::toUtf16(utf8);
-    return std::wstring(s.begin(), s.end());
-}
 
 COLORREF aciColor(int index) {
     switch (index) {
@@ -80,7 +76,7 @@ void drawText(HDC dc, const ViewMap& m, const fake::Text& t, COLORREF color) {
     }
     win::ScopedFont font(CreateFontIndirectW(&lf));
     win::ScopedSelect sel(dc, font.get());
-    std::wstring text = wide(t.text);
+    std::wstring text = win::widen(t.text);
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
 
@@ -239,7 +235,7 @@ void CadWindow::setPrompt(const std::string& text) {
     // The command line shows the prompt without its leading line feed.
     std::string shown = text;
     while (!shown.empty() && (shown[0] == '\n' || shown[0] == '\r')) shown.erase(0, 1);
-    prompt_ = wide(shown);
+    prompt_ = win::widen(shown);
     RECT rc;
     GetClientRect(main_, &rc);
     rc.top = rc.bottom - kCommandLineHeight;
