@@ -41,7 +41,7 @@ bool SystemProcessRunner::execAndWait(const fs::path& program, const std::string
             DispatchMessageW(&msg);
         }
         HANDLE handle = process.get();
-        const DWORD woken = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, 0x04FF);
+        const DWORD woken = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
         if (woken != WAIT_OBJECT_0 + 1) break;
     }
     if (quit) PostQuitMessage(int(*quit));
