@@ -6,6 +6,9 @@ namespace vorlix {
 
 // Capture of a drawing region and its recognition.
 void TForm102::Button2Click() {
+    // The OCR wait handles messages: a second click then must not start a second capture.
+    if (busy()) return;
+    BusyScope scope(*this);
     Memo1->clear();
     if (!checkOcrEngineFiles()) return;
     Button1->setEnabled(false);

@@ -94,6 +94,9 @@ void TForm102::N2OCR1Click() { makeErasedImage(0x00000000, false, "BK"); }
 void TForm102::OCRsource2png1Click() { makeErasedImage(0x00FFFFFF, false, "WH"); }
 
 bool TForm102::makeErasedImage(ColorValue colour, bool lineKind, const std::string& suffix) {
+    // The fill handles messages between lines: the menu must not start another image then.
+    if (busy()) return false;
+    BusyScope scope(*this);
     const fs::path textPath = env_.programFolder / "result.txt";
     const fs::path imagePath = env_.programFolder / "source.png";
     const fs::path outputPath = env_.programFolder / erasedImageFileName(suffix);

@@ -144,6 +144,19 @@ std::optional<int32_t> TForm102::readResultSL() {
     return count;
 }
 
+bool TForm102::FormCloseQuery() {
+    if (!busy()) return true;
+    closePending_ = true;
+    return false;
+}
+
+TForm102::BusyScope::~BusyScope() {
+    if (--form_.busy_ == 0 && form_.closePending_) {
+        form_.closePending_ = false;
+        form_.Form->close();
+    }
+}
+
 bool TForm102::connectCad(cad::ObjectPtr& cad, bool bringToFront) {
     if (!env_.runningObjects || !env_.desktop) return false;
     return cad::connectCad(cad, bringToFront, TargetCad.progId, *env_.runningObjects, *env_.desktop);

@@ -109,6 +109,10 @@ public:
 
     void FormCreate();
     void FormDestroy();
+    // Whether the window may close now. Not while a capture or a fill runs: they handle
+    // messages while they wait, and the window would be destroyed under them; the close
+    // then follows when they end.
+    bool FormCloseQuery();
 
     // This window's handlers.
     void Button4Click();
@@ -159,9 +163,25 @@ public:
     std::string windowCaption() const;
 
 private:
+    // Marks an operation that handles window messages while it waits: the same operation
+    // does not start again from a nested message, and a close waits for its end.
+    class BusyScope {
+    public:
+        explicit BusyScope(TForm102& form) : form_(form) { ++form_.busy_; }
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        TForm102& form_;
+    };
+    bool busy() const { return busy_ > 0; }
+
     ui::Platform& platform_;
     MainFormEnvironment env_;
     TTargetCADForm* TargetCADForm = nullptr;
+    int busy_ = 0;
+    bool closePending_ = false;
 
     // --- capture and recognition (form_capture.cpp) ---
     // True when every OCR engine file lies in the program folder; else logs and a box.

@@ -188,6 +188,7 @@ bool MainWindow::create(WinPlatform& platform) {
         grid_->updateDpi();
     };
     form_.onDestroy = [this] { handlers_->FormDestroy(); };
+    form_.onCloseQuery = [this] { return handlers_->FormCloseQuery(); };
     makeFonts();
     layout();
     return true;

@@ -173,6 +173,8 @@ public:
     virtual int showModal() = 0;
     // Ends a modal showing with the given result.
     virtual void setModalResult(int result) = 0;
+    // Asks the form to close, as the user's close button does, once the current message is done.
+    virtual void close() = 0;
     NotifyEvent onShow;
 };
 

@@ -650,6 +650,7 @@ LRESULT WinForm::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             else ShowWindow(hwnd(), SW_HIDE);
             return 0;
         }
+        if (onCloseQuery && !onCloseQuery()) return 0;
         DestroyWindow(hwnd());
         return 0;
     case WM_DESTROY:

@@ -233,6 +233,7 @@ public:
     void setTopmost(bool on) override;
     int showModal() override;
     void setModalResult(int result) override;
+    void close() override { PostMessageW(hwnd(), WM_CLOSE, 0, 0); }
 
     // The outer size for a client area given at 96 DPI, at the window's DPI.
     SIZE outerSizeFor(int clientWidth96, int clientHeight96) const;
@@ -244,6 +245,7 @@ public:
     std::function<void()> onLayout;      // the client area changed size or DPI
     std::function<void()> onDpiChanged;  // before the new layout: fonts are to be remade
     std::function<void()> onDestroy;     // while the window is destroyed (FormDestroy)
+    std::function<bool()> onCloseQuery;  // false: the main window is not to close now
 
 protected:
     LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -216,8 +216,10 @@ public:
         return result_ == kResultNone ? kResultCancel : result_;
     }
     void setModalResult(int result) override { result_ = result; }
+    void close() override { ++closeRequests; }
     std::function<void()> whileShown;
     bool visible = false;
+    int closeRequests = 0;
 
 private:
     std::string caption_;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/vorlix_unit.h"
 #include "base/image.h"
@@ -128,6 +129,7 @@ struct NoDesktop final : cad::Desktop {
 struct FakeRunner final : ProcessRunner {
     bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) override {
         runs.push_back({program, arguments});
+        if (whileRunning) whileRunning();
         if (failWith) {
             errorCode = *failWith;
             return false;
@@ -141,6 +143,7 @@ struct FakeRunner final : ProcessRunner {
     };
     std::vector<Run> runs;
     std::optional<uint32_t> failWith;
+    std::function<void()> whileRunning;  // what the user does while the OCR program runs
     std::optional<std::string> output = std::string("1: ABC, (10,20),(110,20),(110,40),(10,40)\r\n");
 };
 
@@ -465,6 +468,23 @@ TEST(CaptureTest, EmptyResultEnablesInsertionWithZeroLines) {
     EXPECT_EQ(b.memo.lines().back(), "0 データを読み込みました.");
     EXPECT_TRUE(b.b1.enabled());
     EXPECT_TRUE(b.main->ResultLines->empty());
+}
+
+TEST(CaptureTest, ClicksAndCloseDuringTheOcrWaitWaitForTheCaptureToEnd) {
+    CaptureBench b;
+    bool mayClose = true;
+    b.runner->whileRunning = [&] {
+        b.b2.click();  // a second capture would start picking again
+        mayClose = b.main->FormCloseQuery();
+    };
+    b.b2.click();
+    EXPECT_EQ(b.runner->runs.size(), 1u);
+    EXPECT_EQ(b.calls("GetPoint").size(), 1u);
+    EXPECT_FALSE(mayClose);
+    // The capture ended as usual, and the close the user asked for follows then.
+    EXPECT_EQ(b.memo.lines().back(), "1 データを読み込みました.");
+    EXPECT_EQ(b.form.closeRequests, 1);
+    EXPECT_TRUE(b.main->FormCloseQuery());
 }
 
 TEST(CaptureTest, UnwritableSnapshotEndsTheReadingWithAMessage) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/vorlix_unit.h"
 #include "base/image.h"
@@ -39,7 +40,9 @@ public:
     void processMessages() override {
         HeadlessPlatform::processMessages();
         if (label) captionsAtPump.push_back(label->caption());
+        if (duringPump) duringPump();
     }
+    std::function<void()> duringPump;  // what the user does while the messages go through
     const ui::Label* label = nullptr;
     std::vector<std::string> captionsAtPump;
 };
@@ -371,6 +374,23 @@ TEST_F(ErasedImages, MissingResultTextOpensAnOlderImageOrSaysItIsMissing) {
     EXPECT_EQ(b.platform.shellCalls[0].file, b.outputPath("BK"));
     EXPECT_EQ(output("BK"), older);
     EXPECT_EQ(b.l2.caption(), "");
+}
+
+TEST_F(ErasedImages, MenuChosenDuringAFillStartsNoSecondImageAndACloseWaitsForItsEnd) {
+    writeSource(Image(40, 30, white));
+    b.write("result.txt", "1: A, (2,2),(10,2),(10,6),(2,6)\r\n2: B, (30,20),(60,20),(60,40),(30,40)\r\n");
+    bool mayClose = true;
+    b.platform.duringPump = [&] {
+        b.wh.click();
+        mayClose = b.f->FormCloseQuery();
+    };
+    b.bk.click();
+    EXPECT_FALSE(mayClose);
+    EXPECT_EQ(b.platform.messagePumps, 2);  // the black fill's own two lines only
+    ASSERT_EQ(b.platform.shellCalls.size(), 1u);
+    EXPECT_EQ(b.platform.shellCalls[0].file, b.outputPath("BK"));
+    EXPECT_FALSE(fileExists(b.temp.file("resultWH.png")));
+    EXPECT_EQ(b.form.closeRequests, 1);
 }
 
 TEST_F(ErasedImages, FillShowsProgressPerLineLetsMessagesThroughAndOpensTheImage) {
