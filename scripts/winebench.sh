@@ -66,20 +66,24 @@ start() {
     if [ "${VORLIX_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
         display=$DISPLAY
     else
-        local n
-        for n in $(seq 90 199); do
-            [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] || break
-        done
-        display=:$n
-        setsid Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 < /dev/null &
+        # Xvfb picks a free display number itself and holds it (-displayfd): a choice made
+        # here from the lock files races with a bench starting at the same moment.
+        local numfile=$dir/xvfb.display n=""
+        rm -f "$numfile"
+        setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >"$dir/xvfb.log" 2>&1 < /dev/null &
         xvfb_pid=$!
         for _ in $(seq 100); do
-            [ -e /tmp/.X11-unix/X$n ] && break
+            # The number is written, with a line end, once the server takes connections.
+            n=$(grep -x '[0-9][0-9]*' "$numfile" 2>/dev/null || true)
+            [ -n "$n" ] && break
             alive "$xvfb_pid" || { cat "$dir/xvfb.log" >&2; echo "winebench: Xvfb did not start" >&2; exit 1; }
             sleep 0.1
         done
+        [ -n "$n" ] || { kill "$xvfb_pid" 2>/dev/null || true; echo "winebench: Xvfb gave no display number" >&2; exit 1; }
+        display=:$n
     fi
-    cat > "$envfile" <<ENV
+    # Written whole and then renamed: wine-run.sh may read it at any moment.
+    cat > "$envfile.new" <<ENV
 export DISPLAY='$display'
 export WINEPREFIX='$dir/prefix'
 export WINEDEBUG=-all
@@ -87,6 +91,7 @@ export WINEDLLOVERRIDES='mscoree,mshtml='
 export WINEARCH=win64
 export VORLIX_XVFB_PID='$xvfb_pid'
 ENV
+    mv -f "$envfile.new" "$envfile"
     # shellcheck disable=SC1090
     source "$envfile"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -95,8 +100,12 @@ ENV
         write_reg >>"$dir/wineboot.log" 2>&1
         timeout 60 wineserver -w
     fi
-    # One persistent wineserver for the whole run.
-    setsid wineserver -p >/dev/null 2>&1 < /dev/null &
+    # One persistent wineserver for the whole run. Started in the foreground: it returns once
+    # it takes connections (status 2: one already runs). Put in the background, the wine
+    # command below could start a server of its own first, one that does not stay.
+    local rc=0
+    wineserver -p >/dev/null 2>&1 < /dev/null || rc=$?
+    [ "$rc" = 0 ] || [ "$rc" = 2 ] || { echo "winebench: wineserver -p failed ($rc)" >&2; exit 1; }
     wine cmd /c exit >/dev/null 2>&1 || true
     echo "winebench: ready on display $display, prefix $WINEPREFIX"
 }

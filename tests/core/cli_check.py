@@ -8,6 +8,7 @@ import os
 import shutil
 import subprocess
 import sys
+import traceback
 
 import ezdxf
 from PIL import Image
@@ -49,7 +50,24 @@ def run(*args):
     else:
         cmd = [opts.cli, *args]
     r = subprocess.run(cmd, capture_output=True, timeout=240)
-    return r.returncode, r.stdout.decode("utf-8"), r.stderr.decode("utf-8", "replace")
+    err = r.stderr.decode("utf-8", "replace")
+    try:
+        out = r.stdout.decode("utf-8")
+    except UnicodeDecodeError:
+        # A failure of this run, not of the whole script: the later runs still tell something.
+        check(False, f"stdout of {list(args)} is not UTF-8: {r.stdout[:200]!r} (stderr {err!r})")
+        out = r.stdout.decode("utf-8", "replace")
+    return r.returncode, out, err
+
+
+def read_bytes(file):
+    """The file's bytes; a missing file (the run that should write it failed) is one failure."""
+    try:
+        with open(file, "rb") as f:
+            return f.read()
+    except OSError as e:
+        check(False, f"cannot read {file}: {e}")
+        return b""
 
 
 def write(name, text, encoding="utf-8"):
@@ -88,12 +106,12 @@ def check_table():
     snap = work("snap.tsv")
     code, out2, err = run("table", path(EXAMPLES), *GEOMETRY, "--size", "640,480", "--snapshot", path(snap))
     check(code == 0 and out2 == out, f"table with snapshot: {code} {err}")
-    data = open(snap, "rb").read()
+    data = read_bytes(snap)
     lines = data.split(b"\r\n")
     check(lines[0] == b"0.50000000\t640,480\t100.00000000,200.00000000", f"snapshot line 1: {lines[0]!r}")
-    check(lines[2] == "縦書き".encode("cp932") + b"\t30,20,30,120,10,120,10,20\t" + TALL6.encode(),
-          f"snapshot line 3: {lines[2]!r}")
-    check(lines[5] == b"\t\t" and data.endswith(b"\r\n") and len(lines) == 8, "snapshot rows and line ends")
+    check(lines[2:3] == ["縦書き".encode("cp932") + b"\t30,20,30,120,10,120,10,20\t" + TALL6.encode()],
+          f"snapshot line 3: {lines[2:3]!r}")
+    check(lines[5:6] == [b"\t\t"] and data.endswith(b"\r\n") and len(lines) == 8, "snapshot rows and line ends")
     code, out3, err = run("table", path(EXAMPLES), "--geometry-from", path(snap))
     check(code == 0 and out3 == out, f"--geometry-from: {code} {err}")
 
@@ -101,8 +119,9 @@ def check_table():
     snap2 = work("snap-comma.tsv")
     code, out4, err = run("table", path(EXAMPLES), *GEOMETRY, "--decimal", ",", "--snapshot", path(snap2))
     check(code == 0, f"--decimal ,: {err}")
-    check(table_rows(out4)[0][2:6] == ["     8,0", "     0,0", " 105,000", " 185,000"], f"comma cells: {out4[:80]}")
-    first = open(snap2, "rb").read().split(b"\r\n")[0]
+    check([row[2:6] for row in table_rows(out4)[:1]] == [["     8,0", "     0,0", " 105,000", " 185,000"]],
+          f"comma cells: {out4[:80]}")
+    first = read_bytes(snap2).split(b"\r\n")[0]
     check(first == b"0,50000000\t0,0\t100,00000000,200,00000000", f"comma snapshot: {first!r}")
     code, out5, err = run("table", path(EXAMPLES), "--decimal", ",", "--geometry-from", path(snap2))
     check(code == 0 and out5 == out4, f"comma --geometry-from: {code} {err}")
@@ -123,7 +142,7 @@ def check_table():
 
 
 def dxf_lines(file):
-    data = open(file, "rb").read()
+    data = read_bytes(file)
     check(data.endswith(b"EOF\r\n"), f"{file} ends with EOF CR LF")
     return data.split(b"\r\n")[:-1]
 
@@ -148,7 +167,7 @@ def check_dxf():
     out = work("examples.dxf")
     code, _, err = run("dxf", path(EXAMPLES), *GEOMETRY, "-o", path(out))
     check(code == 0, f"dxf exit code {code}: {err}")
-    data = open(out, "rb").read()
+    data = read_bytes(out)
     check(not data.startswith(b"\xef\xbb\xbf"), "no byte-order mark in code page 932")
     check(b"\r\n  1\r\n" + "縦書き".encode("cp932") + b"\r\n" in data, "Shift_JIS text in the DXF")
     entities = read_dxf(out)
@@ -297,10 +316,13 @@ def check_errors():
         check(option in out, f"--help mentions {option}")
 
 
-check_table()
-check_dxf()
-check_erase()
-check_errors()
+# One section stopping on an exception (a file a failed run did not write, say) does not
+# stop the others: their results tell whether one run or every run failed.
+for section in (check_table, check_dxf, check_erase, check_errors):
+    try:
+        section()
+    except Exception:
+        check(False, f"{section.__name__} stopped:\n{traceback.format_exc()}")
 if failures:
     print(f"{len(failures)} check(s) failed")
     sys.exit(1)
