@@ -235,9 +235,9 @@ Outcome invokeByName(IDispatch* target, std::string_view member, CallKind kind, 
             return AutomationError(code, text.empty() ? std::string(member) + " failed" : text);
         }
         if (FAILED(hr)) {
-            char buf[80];
-            snprintf(buf, sizeof buf, "%s failed (0x%08lX)", std::string(member).c_str(), static_cast<unsigned long>(hr));
-            return AutomationError(hr, buf);
+            char code[16];
+            snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+            return AutomationError(hr, std::string(member) + " failed (" + code + ")");
         }
         return fromVariant(*result.get());
     } catch (const AutomationError& e) {

@@ -110,6 +110,7 @@ TEST_F(ServedFixture, ErrorsCarryTheStatusAndTheDescription) {
     Outcome rejected = invokeByName(app.Get(), "HWND", CallKind::Get, {});
     ASSERT_FALSE(rejected.ok());
     EXPECT_EQ(rejected.error()->hresult(), status::CallRejected);  // returned by Invoke itself
+    EXPECT_EQ(rejected.error()->description(), "HWND failed (0x80010001)");
 
     EXPECT_FALSE(invokeByName(nullptr, "HWND", CallKind::Get, {}).ok());
 }
