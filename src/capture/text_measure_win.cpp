@@ -2,6 +2,8 @@
 
 #include "base/scoped_win.h"
 #include "base/text.h"
+#include "base/wide_win.h"
+#include "capture/result_table.h"
 #include "capture/text_measure.h"
 
 namespace vorlix {
@@ -23,9 +25,9 @@ public:
 
 private:
     win::ScopedMemoryDC dc_{nullptr};
-    win::ScopedFont font_{CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+    win::ScopedFont font_{CreateFontW(-kGridFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      FIXED_PITCH | FF_MODERN, L"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF")};
+                                      FIXED_PITCH | FF_MODERN, win::widen(kGridFontFace).c_str())};
     win::ScopedSelect selected_{dc_.get(), font_.get()};
     FixedWidthMeasurer fallback_{7};
 };

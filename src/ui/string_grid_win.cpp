@@ -10,8 +10,6 @@
 namespace vorlix::ui {
 
 namespace {
-constexpr wchar_t kGridFont[] = L"ＭＳ ゴシック";
-constexpr int kGridFontPixels = 13;
 constexpr int kEditorId = 1;
 }  // namespace
 
@@ -27,7 +25,7 @@ int WinStringGrid::px(int value96) const { return scaled(value96, dpi_); }
 
 void WinStringGrid::updateDpi() {
     dpi_ = windowDpi(hwnd());
-    font_ = makeFont(kGridFont, kGridFontPixels, dpi_);
+    font_ = makeFont(widen(kGridFontFace).c_str(), kGridFontPixels, dpi_);
     if (editor_) SendMessageW(editor_, WM_SETFONT, WPARAM(font_.get()), TRUE);
     tableChanged();
 }
