@@ -23,10 +23,13 @@
 #include "capture/ocr_runner.h"
 #include "capture/result_table.h"
 #include "temp_dir.h"
+#include "window_driver_win.h"
 #include "test_data.h"
 
 namespace vorlix {
 namespace {
+
+using testing::control;
 
 constexpr char kProgId[] = "VorlixTest.EndToEnd";
 constexpr wchar_t kTargetName[] = L"検証用 ＣＡＤ";
@@ -62,23 +65,6 @@ bool waitFor(Pred pred, int ms = kWaitMs) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     }
     return true;
-}
-
-HWND control(HWND root, int id) {
-    struct Find {
-        int id;
-        HWND found;
-    } f{id, nullptr};
-    EnumChildWindows(
-        root,
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* state = reinterpret_cast<Find*>(lp);
-            if (GetDlgCtrlID(h) != state->id) return TRUE;
-            state->found = h;
-            return FALSE;
-        },
-        LPARAM(&f));
-    return f.found;
 }
 
 // The visible top-level windows of a process: the main window by its class, and for

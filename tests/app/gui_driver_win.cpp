@@ -17,6 +17,7 @@
 #include "app/control_ids.h"
 #include "base/image.h"
 #include "base/text.h"
+#include "vorlix_process_win.h"
 #include "window_driver_win.h"
 
 namespace {
@@ -110,54 +111,20 @@ void writeBytes(const std::wstring& path, const std::string& bytes) {
     std::ofstream(fs::path(path), std::ios::binary | std::ios::trunc) << bytes;
 }
 
-class Vorlix {
+// VORLIX with the target dialog's steps.
+class Vorlix : public VorlixProcess {
 public:
-    explicit Vorlix(const std::wstring& folder) : folder_(folder) {}
-    ~Vorlix() { close(); }
-
-    bool start() {
-        std::wstring exe = folder_ + L"\\VORLIX.exe";
-        std::wstring cmd = L"\"" + exe + L"\"";
-        STARTUPINFOW si{sizeof si};
-        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si, &pi_))
-            return false;
-        CloseHandle(pi_.hThread);
-        pi_.hThread = nullptr;
-        WaitForInputIdle(pi_.hProcess, 10000);
-        return waitFor([&] { return (main = topWindow(pi_.dwProcessId, ids::kMainFormClass, true)) != nullptr; });
-    }
-    // Closes the main window as the user would; true when the process ended by itself.
-    bool close() {
-        if (!pi_.hProcess) return true;
-        if (main) PostMessageW(main, WM_CLOSE, 0, 0);
-        const bool ended = WaitForSingleObject(pi_.hProcess, 15000) == WAIT_OBJECT_0;
-        if (!ended) TerminateProcess(pi_.hProcess, 1);
-        DWORD code = 1;
-        GetExitCodeProcess(pi_.hProcess, &code);
-        CloseHandle(pi_.hProcess);
-        pi_.hProcess = nullptr;
-        main = nullptr;
-        return ended && code == 0;
-    }
-    HWND item(int id) const { return control(main, id); }
-    HANDLE process() const { return pi_.hProcess; }
-    DWORD pid() const { return pi_.dwProcessId; }
+    using VorlixProcess::VorlixProcess;
     // Opens the target dialog (the click runs a modal loop: post it, do not send it).
     HWND openTargetDialog() {
         PostMessageW(item(ids::Button4), BM_CLICK, 0, 0);
         HWND d = nullptr;
-        waitFor([&] { return (d = topWindow(pi_.dwProcessId, ids::kTargetCadFormClass, true)) != nullptr; });
+        waitFor([&] { return (d = topWindow(pid(), ids::kTargetCadFormClass, true)) != nullptr; });
         return d;
     }
     bool waitDialogClosed() {
-        return waitFor([&] { return topWindow(pi_.dwProcessId, ids::kTargetCadFormClass, true) == nullptr; });
+        return waitFor([&] { return topWindow(pid(), ids::kTargetCadFormClass, true) == nullptr; });
     }
-
-    HWND main = nullptr;
-
-private:
-    std::wstring folder_;
-    PROCESS_INFORMATION pi_{};
 };
 
 std::wstring listLine(HWND list, int i) {

@@ -14,6 +14,7 @@
 #include "app/control_ids.h"
 #include "base/image.h"
 #include "base/text.h"
+#include "vorlix_process_win.h"
 #include "window_driver_win.h"
 
 namespace {
@@ -32,53 +33,28 @@ std::string messageBoxText(HWND box) {
     return out;
 }
 
-class Vorlix {
+// VORLIX with the image menu's steps and its message boxes.
+class Vorlix : public VorlixProcess {
 public:
-    explicit Vorlix(const std::wstring& folder) : folder_(folder) {}
-    ~Vorlix() { close(); }
-
-    bool start() {
-        std::wstring exe = folder_ + L"\\VORLIX.exe";
-        std::wstring cmd = L"\"" + exe + L"\"";
-        STARTUPINFOW si{sizeof si};
-        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &si, &pi_))
-            return false;
-        CloseHandle(pi_.hThread);
-        pi_.hThread = nullptr;
-        WaitForInputIdle(pi_.hProcess, 10000);
-        return waitFor([&] { return (main = topWindow(pi_.dwProcessId, ids::kMainFormClass)) != nullptr; });
-    }
-    bool close() {
-        if (!pi_.hProcess) return true;
-        if (main) PostMessageW(main, WM_CLOSE, 0, 0);
-        const bool ended = WaitForSingleObject(pi_.hProcess, 15000) == WAIT_OBJECT_0;
-        if (!ended) TerminateProcess(pi_.hProcess, 1);
-        DWORD code = 1;
-        GetExitCodeProcess(pi_.hProcess, &code);
-        CloseHandle(pi_.hProcess);
-        pi_.hProcess = nullptr;
-        main = nullptr;
-        return ended && code == 0;
-    }
-    HWND item(int id) const { return control(main, id); }
+    using VorlixProcess::VorlixProcess;
 
     // Opens the image menu (its click runs the menu's modal loop: post it) and picks the
     // entry `downs` steps down, separators skipped, with the keyboard.
     bool chooseImageMenuEntry(int downs) {
         PostMessageW(item(ids::Button8), BM_CLICK, 0, 0);
-        if (!waitFor([&] { return topWindow(pi_.dwProcessId, L"#32768") != nullptr; })) return false;
-        HWND menu = topWindow(pi_.dwProcessId, L"#32768");
+        if (!waitFor([&] { return topWindow(pid(), L"#32768") != nullptr; })) return false;
+        HWND menu = topWindow(pid(), L"#32768");
         for (int i = 0; i < downs; ++i) {
             PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
             PostMessageW(menu, WM_KEYUP, VK_DOWN, 0xC0000000);
         }
         PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
-        return waitFor([&] { return topWindow(pi_.dwProcessId, L"#32768") == nullptr; });
+        return waitFor([&] { return topWindow(pid(), L"#32768") == nullptr; });
     }
     // The next message box: its text, then closed with its OK button.
     std::string answerMessageBox() {
         HWND box = nullptr;
-        if (!waitFor([&] { return (box = topWindow(pi_.dwProcessId, L"#32770")) != nullptr; })) return "<none>";
+        if (!waitFor([&] { return (box = topWindow(pid(), L"#32770")) != nullptr; })) return "<none>";
         const std::string s = messageBoxText(box);
         SendMessageW(box, WM_COMMAND, IDOK, 0);
         waitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); });
@@ -86,14 +62,8 @@ public:
     }
     bool noMessageBox() {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return topWindow(pi_.dwProcessId, L"#32770") == nullptr;
+        return topWindow(pid(), L"#32770") == nullptr;
     }
-
-    HWND main = nullptr;
-
-private:
-    std::wstring folder_;
-    PROCESS_INFORMATION pi_{};
 };
 
 constexpr int kLineEntry = 2, kBlackEntry = 3, kWhiteEntry = 4;
