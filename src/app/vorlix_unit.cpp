@@ -64,7 +64,12 @@ void TForm102::FormCreate() {
     defaults.lineColor = FrameColor;
     const AppSettings s = readAppSettings(ini, defaults);
 
-    Form->setBounds(clampToScreen({s.left, s.top, s.width, s.height}, screen));
+    // The system may not take the size as saved (a window is held to its maximum tracking
+    // size, about the screen's): the pull back to the screen's edges uses the size it has now.
+    Form->setBounds({s.left, s.top, s.width, s.height});
+    const ui::Bounds placed = Form->bounds();
+    const ui::Bounds clamped = clampToScreen(placed, screen);
+    if (clamped != placed) Form->setBounds(clamped);
     TargetCad.progId = s.progId;
     TargetCad.name = s.cadName;
     CheckBox1->setChecked(s.zoomCenter);

@@ -7,6 +7,7 @@
 
 #include "app/control_ids.h"
 #include "app/vorlix_unit.h"
+#include "base/numtext.h"
 #include "base/scoped_win.h"
 #include "capture/capture_desktop_win.h"
 #include "capture/process_win.h"
@@ -116,6 +117,8 @@ bool MainWindow::create(WinPlatform& platform) {
     b5_ = keep(std::make_unique<WinButton>(low, ids::Button5, "再読み込み"), "OCR 結果ファイルを再読み込み");
     grid_ = std::make_unique<WinStringGrid>(low, ids::StringGrid1);
     memo_ = keep(std::make_unique<WinMemo>(low, ids::Memo1));
+    // The log as designed holds one empty line until the first capture empties it.
+    SetWindowTextW(memo_->handle(), L"\r\n");
 
     menu_ = std::make_unique<WinPopupMenu>(h);
     menu_->addItem("■  CAD からの切り取り画像 (source.png) ", &n1_);
@@ -254,6 +257,10 @@ int runApplication(HINSTANCE, int showCommand) {
     InitCommonControlsEx(&icc);
     // The user-interface thread is the process's single COM apartment.
     win::ScopedCom com(COINIT_APARTMENTTHREADED);
+
+    // Table numbers are read and written with the user's decimal separator: taken once,
+    // before the main window reads its settings or anything else reads a number.
+    setDecimalSeparator(systemDecimalSeparator());
 
     WinPlatform platform(kApplicationTitle);
     if (!theme().create())

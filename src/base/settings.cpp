@@ -87,7 +87,9 @@ std::optional<int32_t> integerFromText(std::string_view text) {
 IniFile IniFile::parse(std::string_view bytes) {
     IniFile ini;
     ini.sections_.push_back(Section{});
-    for (std::string& line : splitLines(decodeText(bytes, TextEncoding::Ansi).utf8)) {
+    DecodedText decoded = decodeText(bytes, TextEncoding::Ansi);
+    ini.encoding_ = decoded.encoding;
+    for (std::string& line : splitLines(decoded.utf8)) {
         const std::string_view t = trimBlanks(line);
         if (t.starts_with('[')) {
             const size_t close = t.find(']');
@@ -121,7 +123,7 @@ std::string IniFile::serialize() const {
         if (!section.header.empty()) lines.push_back(section.header);
         for (const Entry& entry : section.entries) lines.push_back(entry.raw);
     }
-    return encodeText(joinLinesCrLf(lines), TextEncoding::Ansi);
+    return encodeText(joinLinesCrLf(lines), encoding_);
 }
 
 void IniFile::save(const fs::path& path) const { replaceFileAtomically(path, serialize()); }

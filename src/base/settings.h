@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colors.h"
+#include "encoding.h"
 #include "files.h"
 
 namespace vorlix {
@@ -23,8 +24,11 @@ public:
     static IniFile parse(std::string_view bytes);
     // Reads a file; a missing or unreadable file gives an empty document.
     static IniFile load(const fs::path& path);
-    // The file bytes in the ANSI code page, CR LF line ends.
+    // The file bytes in the encoding the document was read in, mark included (a file the
+    // user saved as Unicode stays Unicode, as the system's profile functions keep it; a new
+    // document is ANSI), CR LF line ends.
     std::string serialize() const;
+    TextEncoding encoding() const { return encoding_; }
     // Writes the file through replaceFileAtomically; throws FileError.
     void save(const fs::path& path) const;
 
@@ -52,6 +56,7 @@ private:
         std::vector<Entry> entries;
     };
     std::vector<Section> sections_;  // sections_[0] may be the unnamed head of the file
+    TextEncoding encoding_ = TextEncoding::Ansi;
     const Entry* find(std::string_view section, std::string_view key) const;
     Section* findSection(std::string_view section);
 };

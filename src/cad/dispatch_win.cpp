@@ -1,10 +1,10 @@
 #include "cad/dispatch_win.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/wide_win.h"
+#include "cad/automation_win.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -202,7 +202,7 @@ Outcome invokeByName(IDispatch* target, std::string_view member, CallKind kind, 
         LPOLESTR names[] = {name.data()};
         DISPID id = DISPID_UNKNOWN;
         HRESULT hr = target->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-        if (FAILED(hr)) return AutomationError(hr, "unknown member " + std::string(member));
+        if (FAILED(hr)) return AutomationError(hr, statusDescription(hr, "unknown member " + std::string(member)));
 
         // Arguments go in reverse order.
         std::vector<win::ScopedVariant> owned;
@@ -232,13 +232,10 @@ Outcome invokeByName(IDispatch* target, std::string_view member, CallKind kind, 
             SysFreeString(info.bstrSource);
             SysFreeString(info.bstrHelpFile);
             int32_t code = FAILED(info.scode) ? info.scode : DISP_E_EXCEPTION;
-            return AutomationError(code, text.empty() ? std::string(member) + " failed" : text);
+            // The object's own description where it gave one; else what the system says.
+            return AutomationError(code, text.empty() ? statusDescription(code, std::string(member) + " failed") : text);
         }
-        if (FAILED(hr)) {
-            char code[16];
-            snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-            return AutomationError(hr, std::string(member) + " failed (" + code + ")");
-        }
+        if (FAILED(hr)) return AutomationError(hr, statusDescription(hr, std::string(member) + " failed"));
         return fromVariant(*result.get());
     } catch (const AutomationError& e) {
         return e;

@@ -206,6 +206,7 @@ TEST_F(GuiTest, FirstRunTargetDialogAndSettings) {
         EXPECT_EQ(utf8(hintOf(app.process(), m, h)), e.hint) << e.id;
     }
     EXPECT_FALSE(IsWindowEnabled(app.item(ids::Button1)));
+    EXPECT_EQ(text(app.item(ids::Memo1)), L"\r\n");  // the log starts with one empty line
     EXPECT_EQ(SendMessageW(app.item(ids::CheckBox1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(SendMessageW(app.item(ids::CheckBox2), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(utf8(text(app.item(ids::StringGrid1))),
@@ -417,6 +418,57 @@ TEST_F(GuiTest, MinimisedAtExitSavesTheRestoredBounds) {
     EXPECT_EQ(value(L"Top"), 67);
     EXPECT_EQ(value(L"Width"), 640);
     EXPECT_EQ(value(L"Height"), 500);
+}
+
+// A saved size larger than the screen: the system holds the window to its maximum tracking
+// size, and the window is pulled back with the size it took, so that its right and bottom
+// edges touch the screen's.
+TEST_F(GuiTest, SavedSizeBeyondTheScreenEndsAtTheScreensEdges) {
+    DeleteFileW(file(L"VORLIX.ini").c_str());
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    const std::wstring ini = file(L"VORLIX.ini");
+    WritePrivateProfileStringW(L"Form", L"Left", L"100", ini.c_str());
+    WritePrivateProfileStringW(L"Form", L"Top", L"50", ini.c_str());
+    WritePrivateProfileStringW(L"Form", L"Width", std::to_wstring(screenW + 220).c_str(), ini.c_str());
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Form", L"Height", std::to_wstring(screenH + 200).c_str(), ini.c_str()));
+    Vorlix app(folder_);
+    ASSERT_TRUE(app.start());
+    RECT r;
+    GetWindowRect(app.main, &r);
+    EXPECT_LT(r.right - r.left, screenW + 220);  // what the system made of the saved width
+    EXPECT_EQ(r.right, screenW);
+    EXPECT_EQ(r.bottom, screenH);
+    EXPECT_LT(r.left, 0);
+    EXPECT_LT(r.top, 0);
+    ASSERT_TRUE(app.close());
+    DeleteFileW(ini.c_str());
+}
+
+// A settings file the user saved as Unicode: names no ANSI code page holds survive the run,
+// and the system's profile functions still read the file the program wrote.
+TEST_F(GuiTest, UnicodeSettingsFileIsWrittenBackAsUnicode) {
+    const std::wstring name = L"\uD55C\uAE00 CAD \U0001F600";  // 한글 CAD 😀: in no ANSI code page
+    const std::wstring content = L"[TargetCAD]\r\nName=" + name + L"\r\n[Mine]\r\nKey=\u00E9t\u00E9\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : content) bytes += std::string{char(c & 0xFF), char((c >> 8) & 0xFF)};
+    writeBytes(file(L"VORLIX.ini"), bytes);
+    Vorlix app(folder_);
+    ASSERT_TRUE(app.start());
+    EXPECT_EQ(text(app.main), L"VORLIX 0.97e 2025.11.15 [ " + name + L" ]");
+    ASSERT_TRUE(app.close());
+
+    const std::string written = readBytes(file(L"VORLIX.ini"));
+    EXPECT_EQ(written.substr(0, 2), "\xFF\xFE");
+    auto value = [&](const wchar_t* section, const wchar_t* key) {
+        wchar_t buf[256];
+        GetPrivateProfileStringW(section, key, L"<missing>", buf, 256, file(L"VORLIX.ini").c_str());
+        return std::wstring(buf);
+    };
+    EXPECT_EQ(value(L"TargetCAD", L"Name"), name);
+    EXPECT_EQ(value(L"Mine", L"Key"), L"\u00E9t\u00E9");
+    EXPECT_EQ(value(L"Acad", L"Sleep"), L"200");
+    EXPECT_EQ(value(L"TargetCAD", L"ProgID"), L"BricscadApp.AcadApplication");
+    DeleteFileW(file(L"VORLIX.ini").c_str());
 }
 
 }  // namespace

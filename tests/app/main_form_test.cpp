@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/vorlix_unit.h"
+#include "base/encoding.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "targetcad/tareget_cad_unit.h"
@@ -18,9 +21,23 @@ using namespace ui::headless;
 
 using TempFolder = testing::TempDir;
 
+// A form that holds its size to a largest one, as the system holds a top-level window to
+// its maximum tracking size (about the screen's size and the frame).
+struct HeldForm : HeadlessForm {
+    void setBounds(const ui::Bounds& b) override {
+        ui::Bounds held = b;
+        if (maxTrack) {
+            held.width = std::min(held.width, maxTrack->x);
+            held.height = std::min(held.height, maxTrack->y);
+        }
+        HeadlessForm::setBounds(held);
+    }
+    std::optional<ui::Point> maxTrack;
+};
+
 // The main window over headless components, as the Windows layer would build it.
 struct MainFormBench {
-    HeadlessForm form;
+    HeldForm form;
     HeadlessButton b1{"TEXT 挿入"}, b2{"切り取り"}, b3{"角度丸め ="}, b4{"CAD"}, b5{"再読み込み"}, b6{"文字枠の色 ="},
         b7{"座標丸め ="}, b8{"画像確認"};
     HeadlessCheckBox c1{"中央"}, c2{"矢印"};
@@ -163,6 +180,42 @@ TEST(MainForm, PlacementClamps) {
         f->FormCreate();
         EXPECT_EQ(bench.form.bounds(), c.expected) << c.ini;
     }
+}
+
+// A saved size beyond the largest the window takes: the edges are pulled back with the size
+// the window really has, so that its right and bottom edges touch the screen's.
+TEST(MainForm, PlacementClampsWithTheSizeTheWindowTook) {
+    MainFormBench bench;
+    bench.form.maxTrack = ui::Point{1932, 1092};  // the 1920 x 1080 screen and the frame
+    bench.writeIni("[Form]\nLeft=100\nTop=50\nWidth=2500\nHeight=1500\n");
+    auto f = bench.make();
+    f->FormCreate();
+    EXPECT_EQ(bench.form.bounds(), (ui::Bounds{1920 - 1932, 1080 - 1092, 1932, 1092}));
+
+    // A size the window takes as saved is placed as before.
+    MainFormBench fits;
+    fits.form.maxTrack = ui::Point{1932, 1092};
+    fits.writeIni("[Form]\nLeft=1500\nTop=700\nWidth=600\nHeight=500\n");
+    auto g = fits.make();
+    g->FormCreate();
+    EXPECT_EQ(fits.form.bounds(), (ui::Bounds{1320, 580, 600, 500}));
+}
+
+// A settings file the user saved as Unicode is written back as Unicode at exit.
+TEST(MainForm, UnicodeSettingsFileStaysUnicode) {
+    const std::string name = "\xED\x95\x9C\xEA\xB8\x80 CAD";  // 한글 CAD: in no Japanese code page
+    MainFormBench bench;
+    bench.writeIni(encodeText("[TargetCAD]\r\nName=" + name + "\r\n", TextEncoding::Utf16LE));
+    auto f = bench.make();
+    f->FormCreate();
+    EXPECT_EQ(bench.form.caption(), "VORLIX 0.97e 2025.11.15 [ " + name + " ]");
+    f->FormDestroy();
+    const std::string bytes = bench.readIni();
+    ASSERT_TRUE(bytes.starts_with("\xFF\xFE")) << bytes;
+    const IniFile back = IniFile::parse(bytes);
+    EXPECT_EQ(back.encoding(), TextEncoding::Utf16LE);
+    EXPECT_EQ(back.readString("TargetCAD", "Name", ""), name);
+    EXPECT_EQ(back.readString("Acad", "Sleep", ""), "200");
 }
 
 TEST(MainForm, ColourNamesAndUnreadableColour) {

@@ -177,6 +177,33 @@ TEST(IniFile, SavesInAnsiCodePageWithCrLf) {
     EXPECT_EQ(IniFile::load(path).readString("TargetCAD", "Name", ""), "\xE5\x9B\xB3\xE9\x9D\xA2");
 }
 
+// A file saved as Unicode keeps its encoding when it is rewritten, so that names no ANSI
+// code page holds (Hangul, a character beyond the 16-bit plane) survive the rewrite.
+TEST(IniFile, RewritesAFileInTheEncodingItWasReadIn) {
+    const std::string name = "\xED\x95\x9C\xEA\xB8\x80 CAD \xF0\x9F\x98\x80";  // 한글 CAD 😀
+    const std::string text = "[TargetCAD]\r\nName=" + name + "\r\n";
+    for (TextEncoding encoding :
+         {TextEncoding::Utf16LE, TextEncoding::Utf16BE, TextEncoding::Utf8Bom}) {
+        SCOPED_TRACE(int(encoding));
+        IniFile ini = IniFile::parse(encodeText(text, encoding));
+        EXPECT_EQ(ini.encoding(), encoding);
+        ini.writeString("XY", "Step", "0.25");
+        const std::string want = text + "[XY]\r\nStep=0.25\r\n";
+        EXPECT_EQ(ini.serialize(), encodeText(want, encoding));
+
+        TempDir dir;
+        ini.save(dir / "VORLIX.ini");
+        const IniFile back = IniFile::load(dir / "VORLIX.ini");
+        EXPECT_EQ(back.readString("TargetCAD", "Name", ""), name);
+        EXPECT_EQ(back.encoding(), encoding);
+    }
+    // A file without a mark, and a new one, are written in the ANSI code page.
+    EXPECT_EQ(IniFile::parse("[S]\r\nK=v\r\n").encoding(), TextEncoding::Ansi);
+    EXPECT_EQ(IniFile().encoding(), TextEncoding::Ansi);
+    TempDir dir;
+    EXPECT_EQ(IniFile::load(dir / "missing.ini").encoding(), TextEncoding::Ansi);
+}
+
 TEST(AppSettings, ThirteenKeysInFileOrderAndBack) {
     AppSettings s;
     s.left = -1500;

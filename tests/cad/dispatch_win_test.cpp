@@ -110,7 +110,9 @@ TEST_F(ServedFixture, ErrorsCarryTheStatusAndTheDescription) {
     Outcome rejected = invokeByName(app.Get(), "HWND", CallKind::Get, {});
     ASSERT_FALSE(rejected.ok());
     EXPECT_EQ(rejected.error()->hresult(), status::CallRejected);  // returned by Invoke itself
-    EXPECT_EQ(rejected.error()->description(), "HWND failed (0x80010001)");
+    // No description from the object: the status closes the text (the system's message for
+    // it comes first where the system has one; Wine has none for this status).
+    EXPECT_TRUE(rejected.error()->description().ends_with(" (0x80010001)")) << rejected.error()->description();
 
     EXPECT_FALSE(invokeByName(nullptr, "HWND", CallKind::Get, {}).ok());
 }

@@ -1,0 +1,137 @@
+// The OCR program's start and wait through the real process runner, behind the capture
+// command: a program that cannot be started (the log carries the system's error code) and
+// a program that ends without writing result.txt. The CAD and the desktop are fakes; the
+// process is real.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "app/vorlix_unit.h"
+#include "base/image.h"
+#include "cad/fake_cad.h"
+#include "capture/ocr_runner.h"
+#include "capture/process_win.h"
+#include "headless_main_form.h"
+#include "temp_dir.h"
+
+namespace vorlix {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct FakeCaptureDesktop final : CaptureDesktop {
+    void minimizeMainWindow() override {}
+    void restoreMainWindow() override {}
+    void setMainWindowForeground() override {}
+    void setForegroundWindow(int64_t hwnd) override { foreground = hwnd; }
+    int64_t foregroundWindow() override { return foreground; }
+    void escapeKeyDown() override {}
+    void escapeKeyUp() override {}
+    void sleepMs(unsigned) override {}
+    Image copyWindowPixels(int64_t, int, int, int width, int height) override { return Image(width, height); }
+    Image loadBmp(const fs::path&) override { throw ImageError("no export in this test"); }
+    int64_t foreground = 0;
+};
+
+struct FakeRunningObjects final : cad::RunningObjects {
+    explicit FakeRunningObjects(cad::ObjectPtr o) : object(std::move(o)) {}
+    cad::ObjectPtr findRunning(std::string_view) override { return object; }
+    cad::ObjectPtr object;
+};
+
+struct NoDesktop final : cad::Desktop {
+    void setForegroundWindow(int64_t) override {}
+    void sleepMs(unsigned) override {}
+};
+
+// The real runner, with something done between the engine-file check and the start.
+struct RealRunner final : ProcessRunner {
+    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) override {
+        if (beforeStart) beforeStart();
+        ++runs;
+        return SystemProcessRunner().execAndWait(program, arguments, errorCode);
+    }
+    std::function<void()> beforeStart;
+    int runs = 0;
+};
+
+// The capture command over headless controls: the fake CAD answers two picks, the real
+// runner starts what lies in the folder under the OCR program's name.
+struct OcrBench : testing::HeadlessMainFormControls {
+    testing::TempDir temp;
+    fs::path folder = temp.path() / "ocr work folder";
+    cad::fake::FakeCad cad;
+    std::shared_ptr<RealRunner> runner = std::make_shared<RealRunner>();
+    std::unique_ptr<TForm102> main;
+
+    explicit OcrBench(const fs::path& ocrProgram) {
+        fs::create_directories(folder);
+        for (const char* name : kOcrEngineFiles) replaceFileAtomically(folder / name, "");
+        fs::copy_file(ocrProgram, folder / kOcrProgram, fs::copy_options::overwrite_existing);
+        cad.drawing().viewHeight = 300;
+        cad.drawing().scriptedPicks = {{false, {-100, 50}}, {false, {100, -50}}};
+
+        MainFormEnvironment env;
+        env.programFolder = folder / "";
+        env.settingsFile = folder / "VORLIX.ini";
+        env.snapshotFile = folder / "VORLIX.tsv";
+        env.runningObjects = std::make_shared<FakeRunningObjects>(cad.application());
+        env.desktop = std::make_shared<NoDesktop>();
+        env.captureDesktop = std::make_shared<FakeCaptureDesktop>();
+        env.processRunner = runner;
+        env.bmpExportFile = folder / "VORLIX.bmp";
+        form.setBounds({0, 0, 612, 499});
+        main = std::make_unique<TForm102>(testing::headlessComponents(*this), platform, env);
+        main->FormCreate();
+        c1.setChecked(false);
+    }
+};
+
+fs::path writesNothing() { return programFolder() / "ocr-writes-nothing.exe"; }
+
+TEST(SystemProcessRunner, MissingProgramGivesTheSystemsErrorCode) {
+    testing::TempDir temp;
+    uint32_t code = 0;
+    EXPECT_FALSE(SystemProcessRunner().execAndWait(temp.path() / "no such program.exe", "x", code));
+    EXPECT_EQ(code, uint32_t(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(SystemProcessRunner, WaitsForAProgramThatWritesNothing) {
+    testing::TempDir temp;
+    const fs::path program = temp.path() / "with blank" / "silent.exe";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(writesNothing(), program);
+    uint32_t code = 12345;
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(SystemProcessRunner().execAndWait(program, "Z:\\some path\\source.png", code));
+    EXPECT_GE(GetTickCount64() - start, 150u);  // it waited for the end
+    EXPECT_EQ(code, 12345u);                    // untouched on success
+}
+
+// The program went away between the check of the engine files and its start.
+TEST(OcrStep, ProgramThatCannotBeStartedIsLoggedWithErrorCode2) {
+    OcrBench b(writesNothing());
+    replaceFileAtomically(b.folder / kResultFile, "1: OLD, (0,0),(1,0),(1,1),(0,1)\n");
+    b.runner->beforeStart = [&] { fs::remove(b.folder / kOcrProgram); };
+    b.b2.click();
+    EXPECT_EQ(b.runner->runs, 1);
+    EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", "SnippingToolOcrText.exe の起動に失敗しました. 2",
+                                     "OCR 結果ファイル(result.txt) が見つかりません."}));
+    EXPECT_FALSE(b.b1.enabled());
+    EXPECT_TRUE(b.main->ResultLines->empty());
+}
+
+TEST(OcrStep, ProgramThatWritesNothingLeavesNoResult) {
+    OcrBench b(writesNothing());
+    replaceFileAtomically(b.folder / kResultFile, "1: OLD, (0,0),(1,0),(1,1),(0,1)\n");
+    b.b2.click();
+    EXPECT_EQ(b.runner->runs, 1);
+    EXPECT_TRUE(fileExists(b.folder / kSourceImage));
+    EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", "OCR 結果ファイル(result.txt) が見つかりません."}));
+    EXPECT_FALSE(b.b1.enabled());
+    EXPECT_TRUE(b.main->ResultLines->empty());
+    EXPECT_FALSE(fileExists(b.folder / kResultFile));
+}
+
+}  // namespace
+}  // namespace vorlix
