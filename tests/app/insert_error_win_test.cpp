@@ -119,6 +119,7 @@ struct InsertBench : testing::HeadlessMainFormControls {
         main = std::make_unique<TForm102>(testing::headlessComponents(*this), platform, env);
         main->FormCreate();
         main->ResultLines->push_back("1: ABC, (10,20),(110,20),(110,40),(10,40)");
+        b1.setEnabled(true);  // as a capture leaves it
     }
 };
 
@@ -174,7 +175,9 @@ TEST(InsertionError, UnknownNameEndsWithItsStatus) {
     const std::string& text = b.platform.messages[0].text;
     EXPECT_TRUE(text.ends_with(" (0x80020006)")) << text;
     const std::string system = systemText(DISP_E_UNKNOWNNAME);
-    if (!system.empty()) EXPECT_EQ(text, system + " (0x80020006)");
+    if (!system.empty()) {
+        EXPECT_EQ(text, system + " (0x80020006)");
+    }
 }
 
 }  // namespace

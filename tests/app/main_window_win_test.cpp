@@ -158,7 +158,9 @@ TEST_F(MainWindowTest, ControlRectanglesAsDesignedAndWhenTheWindowGrows) {
         const Rect r = rect(topRow[i]);
         EXPECT_GE(r.top, 0) << topRow[i];
         EXPECT_LE(r.bottom(), rect(ids::Image1).top) << topRow[i];
-        if (i > 0) EXPECT_LE(rect(topRow[i - 1]).right(), r.left) << topRow[i];
+        if (i > 0) {
+            EXPECT_LE(rect(topRow[i - 1]).right(), r.left) << topRow[i];
+        }
     }
     const int button4Margin = 596 - rect(ids::Button4).right();
     EXPECT_GE(button4Margin, 0);
@@ -178,7 +180,9 @@ TEST_F(MainWindowTest, ControlRectanglesAsDesignedAndWhenTheWindowGrows) {
         const Rect r = rect(lowerRow[i]);
         EXPECT_GE(r.top, edit2.bottom()) << lowerRow[i];
         EXPECT_LE(r.bottom(), rect(ids::StringGrid1).top) << lowerRow[i];
-        if (i > 0) EXPECT_LE(rect(lowerRow[i - 1]).right(), r.left) << lowerRow[i];
+        if (i > 0) {
+            EXPECT_LE(rect(lowerRow[i - 1]).right(), r.left) << lowerRow[i];
+        }
     }
     const Rect grid = rect(ids::StringGrid1), memo = rect(ids::Memo1);
     EXPECT_EQ(grid.left, 0);
