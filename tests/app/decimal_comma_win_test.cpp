@@ -168,6 +168,15 @@ std::string lastLine(const std::string& log) {
     return lines.empty() ? "" : lines.back();
 }
 
+// The stand-in rewrites its dump file after every call: a read may meet it open.
+std::string readWhole(const fs::path& path) {
+    try {
+        return readFileBytes(path);
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
 // The stand-in's TEXT entities on the layer the insertion uses.
 size_t insertedTexts(const std::string& dump) {
     size_t n = 0;
@@ -269,7 +278,7 @@ TEST(DecimalComma, TableSnapshotRoundingReloadAndInsertionUseTheUsersSeparator) 
     PostMessageW(app.item(ids::Button1), BM_CLICK, 0, 0);
     std::string dump;
     ASSERT_TRUE(waitFor([&] {
-        dump = fileExists(dumpFile) ? readFileBytes(dumpFile) : std::string();
+        dump = readWhole(dumpFile);
         return insertedTexts(dump) >= std::size(kExpected);
     })) << dump;
     const std::vector<std::string> dxf = splitLines(readFileBytes(folder / "temp.dxf"));
@@ -285,7 +294,7 @@ TEST(DecimalComma, TableSnapshotRoundingReloadAndInsertionUseTheUsersSeparator) 
     cad.stop();
 
     // The stand-in read the file back: every text at the point of its row.
-    dump = readFileBytes(dumpFile);
+    dump = readWhole(dumpFile);
     for (const Expected& e : kExpected) {
         SCOPED_TRACE(e.text);
         bool found = false;
