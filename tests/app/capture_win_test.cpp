@@ -169,7 +169,7 @@ TEST_F(CaptureWinTest, ExportThatTheCadRunsLaterIsFoundAfterTheWait) {
     const Image now = capture(kBmpProgId);
     ASSERT_EQ(now.width(), kRect.width);
     memo.clear();
-    const Image later = capture(kBmpProgId, L"--command-delay 150");
+    const Image later = capture(kBmpProgId, L"--command-delay 100");
     ASSERT_EQ(later.width(), kRect.width);
     ASSERT_EQ(later.height(), kRect.height);
     EXPECT_TRUE(later == now);
