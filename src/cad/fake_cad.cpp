@@ -68,6 +68,26 @@ struct Shared {
 
 enum class Kind { Get, Put, Call };
 
+unsigned kindBit(Kind kind) {
+    switch (kind) {
+        case Kind::Get: return kGetMember;
+        case Kind::Put: return kPutMember;
+        default: return kCallMember;
+    }
+}
+
+// An object's members and the kinds each is declared with; names in upper case.
+struct MemberDecl {
+    const char* name;
+    unsigned kinds;
+};
+
+unsigned lookUp(std::initializer_list<MemberDecl> members, std::string_view upperName) {
+    for (const MemberDecl& m : members)
+        if (upperName == m.name) return m.kinds;
+    return 0;
+}
+
 // The common frame of every model object: records the call, applies injected failures,
 // and turns exceptions into the error outcome.
 class ModelObject : public Object, public std::enable_shared_from_this<ModelObject> {
@@ -82,8 +102,11 @@ public:
     Outcome tryCall(std::string_view member, std::span<const Value> args) override {
         return run(Kind::Call, member, args);
     }
+    // The MemberKind mask of a member given in upper case; 0 when there is none.
+    virtual unsigned kindsOf(std::string_view upperName) const = 0;
 
 protected:
+    // Called only for a member that kindsOf declares for this kind of call.
     virtual Value handle(Kind kind, const std::string& member, std::span<const Value> args) = 0;
     Drawing& drawing() { return *s_.drawing; }
     Host& host() { return *s_.host; }
@@ -108,6 +131,10 @@ private:
             if (d.failCount > 0) --d.failCount;
             return AutomationError(d.failHresult, "call refused");
         }
+        const unsigned declared = kindsOf(upper);
+        if (declared == 0) return AutomationError(status::UnknownName, "unknown member " + std::string(member));
+        if ((declared & kindBit(kind)) == 0)
+            return AutomationError(kMemberNotFound, std::string(member) + " cannot be called that way");
         try {
             return handle(kind, upper, args);
         } catch (const AutomationError& e) {
@@ -122,6 +149,9 @@ private:
 class LayerObject final : public ModelObject {
 public:
     LayerObject(Shared s, size_t index) : ModelObject(std::move(s), "Layer"), index_(index) {}
+    unsigned kindsOf(std::string_view upperName) const override {
+        return lookUp({{"NAME", kGetMember | kPutMember}, {"COLOR", kGetMember | kPutMember}}, upperName);
+    }
 
 protected:
     Value handle(Kind kind, const std::string& member, std::span<const Value> args) override {
@@ -150,6 +180,9 @@ private:
 class LayersObject final : public ModelObject {
 public:
     using ModelObject::ModelObject;
+    unsigned kindsOf(std::string_view upperName) const override {
+        return lookUp({{"COUNT", kGetMember}, {"ITEM", kCallMember}, {"ADD", kCallMember}}, upperName);
+    }
 
 protected:
     Value handle(Kind, const std::string& member, std::span<const Value> args) override {
@@ -183,6 +216,9 @@ private:
 class UtilityObject final : public ModelObject {
 public:
     using ModelObject::ModelObject;
+    unsigned kindsOf(std::string_view upperName) const override {
+        return lookUp({{"GETPOINT", kCallMember}, {"GETCORNER", kCallMember}}, upperName);
+    }
 
 protected:
     Value handle(Kind, const std::string& member, std::span<const Value> args) override {
@@ -208,6 +244,14 @@ protected:
 class DocumentObject final : public ModelObject {
 public:
     using ModelObject::ModelObject;
+    unsigned kindsOf(std::string_view upperName) const override {
+        return lookUp({{"HWND", kGetMember},
+                       {"UTILITY", kGetMember},
+                       {"LAYERS", kGetMember},
+                       {"SENDCOMMAND", kCallMember},
+                       {"GETVARIABLE", kCallMember},
+                       {"SETVARIABLE", kCallMember}}, upperName);
+    }
 
 protected:
     Value handle(Kind kind, const std::string& member, std::span<const Value> args) override {
@@ -216,7 +260,8 @@ protected:
         if (member == "UTILITY") return Value(ObjectPtr(std::make_shared<UtilityObject>(s_, "Utility")));
         if (member == "LAYERS") return Value(ObjectPtr(std::make_shared<LayersObject>(s_, "Layers")));
         if (member == "SENDCOMMAND") {
-            d.typeInput(arg(args, 0).string(), host());
+            const std::string& input = arg(args, 0).string();
+            if (!host().queueInput(input)) d.typeInput(input, host());
             return {};
         }
         if (member == "GETVARIABLE") {
@@ -226,7 +271,10 @@ protected:
             if (name == "FILEDIA") return Value(static_cast<int16_t>(d.filedia));
             if (name == "VIEWSIZE") return Value(d.viewHeight);
             if (name == "VIEWCTR") return Value::point(d.viewCenter.x, d.viewCenter.y);
-            if (name == "SCREENSIZE") return Value(std::vector<double>{double(w), double(h)});
+            if (name == "SCREENSIZE") {
+                if (d.reportedScreenSize) return Value(std::vector<double>{d.reportedScreenSize->first, d.reportedScreenSize->second});
+                return Value(std::vector<double>{double(w), double(h)});
+            }
             throw invalid("unknown variable " + name);
         }
         if (member == "SETVARIABLE") {
@@ -251,6 +299,15 @@ protected:
 class ApplicationObject final : public ModelObject {
 public:
     using ModelObject::ModelObject;
+    unsigned kindsOf(std::string_view upperName) const override {
+        return lookUp({{"WINDOWSTATE", kGetMember | kPutMember},
+                       {"HWND", kGetMember},
+                       {"ACTIVEDOCUMENT", kGetMember},
+                       {"ZOOMCENTER", kCallMember},
+                       {"STANDINDUMP", kGetMember},
+                       {"STANDINFAIL", kCallMember},
+                       {"STANDINQUIT", kCallMember}}, upperName);
+    }
 
 protected:
     Value handle(Kind kind, const std::string& member, std::span<const Value> args) override {
@@ -426,7 +483,11 @@ std::string Drawing::dump(Host& host) const {
 }
 
 void loadDxf(const fs::path& path, Drawing& into, Point2 offset, double scale, double rotationDeg) {
-    std::string text = ansiToUtf8(readFileBytes(path));
+    // A file written where the ANSI code page is UTF-8 (65001) begins with the UTF-8 mark
+    // and is UTF-8 throughout; any other file is in the ANSI code page.
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    std::string bytes = readFileBytes(path);
+    std::string text = bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : ansiToUtf8(bytes);
     std::vector<std::string> lines = splitLines(text);
     if (lines.size() % 2) lines.emplace_back();
     double rad = rotationDeg * std::numbers::pi / 180.0;
@@ -494,6 +555,12 @@ void loadDxf(const fs::path& path, Drawing& into, Point2 offset, double scale, d
         }
     }
     finish();
+}
+
+std::optional<unsigned> memberKinds(const Object& object, std::string_view member) {
+    const auto* model = dynamic_cast<const ModelObject*>(&object);
+    if (!model) return std::nullopt;
+    return model->kindsOf(asciiUpper(member));
 }
 
 FakeCad::FakeCad(std::shared_ptr<Host> host)

@@ -22,6 +22,14 @@ struct Point2 {
     double x = 0, y = 0;
 };
 
+// DISP_E_MEMBERNOTFOUND: what a server built on a type library answers when a member is
+// called in a way it was not declared (a property called as a method, a method read as a
+// property, a put of a read-only property).
+inline constexpr int32_t kMemberNotFound = static_cast<int32_t>(0x80020003);
+
+// The ways a member may be called, as the type library declares it; a mask of these.
+enum MemberKind : unsigned { kGetMember = 1, kPutMember = 2, kCallMember = 4 };
+
 struct Layer {
     std::string name;
     int color = 7;
@@ -90,6 +98,12 @@ public:
     }
     // The drawing or the view changed: repaint.
     virtual void changed() {}
+    // Input that SendCommand typed: true when the host queued it to run later from its own
+    // message loop (a CAD runs typed commands when it is idle); false runs it at once.
+    virtual bool queueInput(const std::string& input) {
+        (void)input;
+        return false;
+    }
 
 private:
     int state_ = 1;
@@ -116,6 +130,9 @@ public:
     std::vector<std::string> messages;  // the command line's replies (unknown commands, errors)
     std::vector<Call> calls;
     std::deque<Pick> scriptedPicks;  // used before the host is asked
+    // What SCREENSIZE reports instead of the host's pixel size, when set: a CAD reports
+    // fractional sizes (1542.5) on some displays.
+    std::optional<std::pair<double, double>> reportedScreenSize;
     // Failure injection: the next failCount calls (-1: all) fail with failHresult.
     int32_t failHresult = 0;
     int failCount = 0;
@@ -140,8 +157,10 @@ private:
 };
 
 // The application object over a drawing and a host, and the objects below it. Names
-// compare without regard to ASCII case. Extra members for tests: StandInDump (the dump
-// text), StandInFail(hresult, count), StandInQuit.
+// compare without regard to ASCII case. Each member answers only to the kinds of call it
+// is declared with (kMemberNotFound otherwise) and an unknown name gives
+// status::UnknownName, as a server built on a type library does. Extra members for tests:
+// StandInDump (get: the dump text), StandInFail(hresult, count), StandInQuit (methods).
 class FakeCad {
 public:
     explicit FakeCad(std::shared_ptr<Host> host = std::make_shared<Host>());
@@ -156,5 +175,9 @@ private:
     std::shared_ptr<bool> quit_;
     ObjectPtr application_;
 };
+
+// The kinds of call (a MemberKind mask) that a member of an object of this model answers
+// to, 0 for a name the object does not have; nullopt for an object of another origin.
+std::optional<unsigned> memberKinds(const Object& object, std::string_view member);
 
 }  // namespace vorlix::cad::fake

@@ -269,6 +269,26 @@ TEST(RowHighlight, ArrowSizeAndTipFollowTheViewSize) {
     }
 }
 
+TEST(RowHighlight, HalfPixelScreenSizesReachTheArrowRoundedToEven) {
+    // 1542.5 gives 1542 and 1543.5 gives 1544 (834.5: 834, 835.5: 836); cutting the
+    // fraction off would put the second tip at (771, 417).
+    const std::pair<std::pair<double, double>, std::string> cases[] = {
+        {{1542.5, 834.5}, "771,417 77 38"},
+        {{1543.5, 835.5}, "772,418 77 38"},
+    };
+    for (const auto& [reported, arrow] : cases) {
+        SCOPED_TRACE(reported.first);
+        Bench bench;
+        bench.drawing().reportedScreenSize = reported;
+        bench.f->CheckBox1->setChecked(true);
+        bench.f->CheckBox2->setChecked(true);
+        bench.setRows({row("ABC", "2.5", "0", "5", "6")});
+        bench.desktop->events.clear();
+        bench.selectRow(1);
+        EXPECT_EQ(bench.desktop->events, std::vector<std::string>{"arrow " + std::to_string(kDrawingWindow) + " " + arrow});
+    }
+}
+
 TEST(RowHighlight, ScreenSizeRoundsHalfToEven) {
     EXPECT_EQ(arrowFor(1543, 834, {}).tip, (PixelPoint{771, 417}));
     EXPECT_EQ(arrowFor(1543, 834, {5, -7}).tip, (PixelPoint{776, 410}));

@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
+#include "base/wide_win.h"
 #include "cad/connect_win.h"
 #include "review/highlight_win.h"
 #include "standin_process_win.h"
@@ -26,21 +27,24 @@ using namespace ui::headless;
 // the other ProgID draws on the screen at the position of the view's first child.
 constexpr char kWindowProgId[] = "VorlixTest.ZWCADOutput";
 constexpr char kScreenProgId[] = "VorlixTest.AutoOutput";
+constexpr char kWindowOriginProgId[] = "VorlixTest.PCADOutput";  // the document window's own origin
 constexpr int kViewWidth = 800, kViewHeight = 600;
 
 HWND asHwnd(int64_t v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v)); }
 
 struct CadOutputFixture : ::testing::Test, testing::HeadlessMainFormControls {
     static void SetUpTestSuite() {
-        for (const char* id : {kWindowProgId, kScreenProgId})
+        for (const char* id : {kWindowProgId, kScreenProgId, kWindowOriginProgId})
             ASSERT_EQ(testing::StandInProcess::runToEnd(L"--register " + testing::wideText(id)), 0u) << id;
     }
 
     void SetUp() override { ASSERT_TRUE(com.ok()); }
 
-    void startCad(const std::string& progId) {
+    // extra: more options for the stand-in, after the sample's (a later --size wins).
+    void startCad(const std::string& progId, const std::wstring& extra = L"") {
         const std::wstring args = L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() +
-                                  L"\" --size 800,600 --view 100,70,150 --dump \"" + (temp / "dump.txt").wstring() + L"\"";
+                                  L"\" --size 800,600 --view 100,70,150 --dump \"" + (temp / "dump.txt").wstring() +
+                                  L"\" " + extra;
         ASSERT_TRUE(standIn.start(progId, args));
         ASSERT_TRUE(cad::connectCad(cad, false, progId));
         makeForm(progId);
@@ -164,6 +168,132 @@ TEST_F(CadOutputFixture, WithoutTheArrowNothingIsDrawn) {
     c1.setChecked(true);
     EXPECT_TRUE(has(dump(), "view\t20\t40\t150\t800\t600\n"));
     EXPECT_EQ(arrowPixelsNearViewCentre(), 0);
+}
+
+TEST_F(CadOutputFixture, InsertionThatTheCadRunsLaterStillFindsItsFile) {
+    // The CAD types the insert command when it is idle, a second after SendCommand returned.
+    startCad(kWindowProgId, L"--command-delay 1000");
+    setRows({row("挿入テスト", "   5.000", "   0.0", "  50.500", "  70.000")});
+    b1.setEnabled(true);
+    b1.click();
+    ASSERT_TRUE(platform.messages.empty()) << platform.messages[0].text;
+
+    const std::string text = "text\tVORLIX\t6\t50.5\t70\t5\t0\t0.8\t0\t2\tStanDard\t挿入テスト\n";
+    std::string d = dump();
+    for (int i = 0; i < 300 && !has(d, text); ++i) {
+        Sleep(100);
+        d = dump();
+    }
+    EXPECT_TRUE(has(d, text)) << d;
+    EXPECT_TRUE(has(d, "command\t-INSERT ")) << d;
+    EXPECT_FALSE(has(d, "message\t")) << d;
+}
+
+// The screen's pixels around a point, or GDI's own drawing of the arrow there: 32-bit
+// pixels, top-down.
+constexpr int kAround = 12;
+constexpr int kSide = 2 * kAround + 1;
+struct Patch {
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+    bool arrow(int x, int y) const { return pixels[size_t(y) * kSide + x] == 0xFF6464u; }
+};
+
+Patch screenAround(POINT at) {
+    Patch p;
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    win::ScopedWindowDC screen(nullptr);
+    win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    win::ScopedMemoryDC mem(screen.get());
+    if (!dib || !mem || !bits) return p;
+    {
+        win::ScopedSelect sel(mem.get(), dib.get());
+        BitBlt(mem.get(), 0, 0, kSide, kSide, screen.get(), at.x - kAround, at.y - kAround, SRCCOPY | CAPTUREBLT);
+        GdiFlush();
+    }
+    const uint32_t* px = static_cast<const uint32_t*>(bits);
+    p.pixels.assign(px, px + kSide * kSide);
+    for (uint32_t& v : p.pixels) v &= 0xFFFFFFu;
+    return p;
+}
+
+// GDI's own drawing of the arrow with its tip at a point of the screen, as read back:
+// the same device as the program's arrow, so the same rasterisation (X draws wide lines
+// on the screen a little differently from GDI on a bitmap).
+Patch referenceArrowAt(POINT tip, int length, int halfHeight) {
+    {
+        win::ScopedWindowDC desktop(GetDesktopWindow());
+        win::ScopedPen pen(CreatePen(PS_SOLID, 3, RGB(255, 100, 100)));
+        if (!desktop || !pen) return {};
+        win::ScopedSelect penSel(desktop.get(), pen.get());
+        MoveToEx(desktop.get(), tip.x, tip.y, nullptr);
+        LineTo(desktop.get(), tip.x - length, tip.y - halfHeight);
+        LineTo(desktop.get(), tip.x - length, tip.y + halfHeight);
+        LineTo(desktop.get(), tip.x, tip.y);
+    }
+    return screenAround(tip);
+}
+
+std::string maskText(const Patch& p) {
+    std::string out;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) out += p.pixels.empty() ? '?' : p.arrow(x, y) ? '#' : '.';
+        out += '\n';
+    }
+    return out;
+}
+
+// The arrow on the screen, pixel for pixel near its tip, with the view below a toolbar strip
+// so that the view's origin differs from the document window's: "Auto" targets measure
+// from the view (the document window's first child), "PCAD" targets from the document
+// window's outer corner. The CAD reports its size in half pixels; W and H are rounded to
+// even. The tip lies right of the stand-in's window, where nothing repaints over it.
+TEST_F(CadOutputFixture, ArrowTipSitsAtTheViewCentreOfTheTargetsOrigin) {
+    struct Case {
+        const char* progId;
+        const wchar_t* screenSize;
+        POINT centre;  // half of the rounded width and height
+    } cases[] = {
+        {kScreenProgId, L"1542.5,834.5", {771, 417}},
+        {kScreenProgId, L"1543.5,835.5", {772, 418}},
+        {kWindowOriginProgId, L"1542.5,834.5", {771, 417}},
+        {kWindowOriginProgId, L"1543.5,835.5", {772, 418}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.progId) + " " + win::narrow(c.screenSize));
+        startCad(c.progId, std::wstring(L"--size 700,400 --view-offset 0,40 --screensize ") + c.screenSize);
+        const HWND document = asHwnd(cad->getObject("ActiveDocument")->get("HWND").toInt64());
+        RECT origin{};
+        ASSERT_TRUE(GetWindowRect(std::string(c.progId) == kScreenProgId ? GetWindow(document, GW_CHILD) : document,
+                                  &origin));
+        const POINT tip{origin.left + c.centre.x, origin.top + c.centre.y};
+        RECT window{};
+        GetWindowRect(GetAncestor(document, GA_ROOT), &window);
+        ASSERT_GT(tip.x - kAround, window.right);
+        // The reference arrow goes 100 pixels below, clear of the program's.
+        const POINT referenceTip{tip.x, tip.y + 100};
+        {
+            // A plain background where the arrows go, whatever an earlier case left there.
+            win::ScopedWindowDC desktop(GetDesktopWindow());
+            const RECT clear{tip.x - 100, tip.y - 50, tip.x + 50, referenceTip.y + 50};
+            FillRect(desktop.get(), &clear, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        }
+        setRows({row("ABC", "2.5", "0", "20", "40")});
+        c1.setChecked(true);
+        c2.setChecked(true);
+        const Patch got = screenAround(tip);
+        // trunc(W * 0.05) = 77 and trunc(W * 0.025) = 38, for W = 1542 and 1544 alike.
+        const Patch expected = referenceArrowAt(referenceTip, 77, 38);
+        ASSERT_FALSE(expected.pixels.empty());
+        ASSERT_TRUE(expected.arrow(kAround, kAround));
+        EXPECT_EQ(maskText(got), maskText(expected)) << "tip expected at " << tip.x << "," << tip.y;
+        c1.setChecked(false);
+        c2.setChecked(false);
+        cad.reset();
+        f.reset();
+        standIn.stop();
+    }
 }
 
 }  // namespace

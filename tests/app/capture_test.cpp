@@ -49,9 +49,20 @@ struct FakeCaptureDesktop final : CaptureDesktop {
         if (grantForeground) foreground = hwnd;
     }
     int64_t foregroundWindow() override { return foreground; }
-    void escapeKeyDown() override { events.push_back("esc-down"); }
+    void escapeKeyDown() override {
+        events.push_back("esc-down");
+        escapeKeyDownMayFail();
+    }
     void escapeKeyUp() override { events.push_back("esc-up"); }
-    void sleepMs(unsigned ms) override { events.push_back("sleep " + std::to_string(ms)); }
+    void sleepMs(unsigned ms) override {
+        events.push_back("sleep " + std::to_string(ms));
+        if (onSleep) onSleep(ms);
+    }
+    std::function<void(unsigned)> onSleep;
+    // An error of a desktop operation, e.g. the key press refused.
+    void escapeKeyDownMayFail() {
+        if (failEscapeKey) throw std::runtime_error("SendInput refused");
+    }
     Image copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) override {
         copies.push_back({hwnd, {left, top, width, height}});
         Image img(width, height);
@@ -71,6 +82,7 @@ struct FakeCaptureDesktop final : CaptureDesktop {
     std::vector<Copy> copies;
     std::vector<fs::path> loadedBmps;
     bool grantForeground = true;
+    bool failEscapeKey = false;
     int64_t foreground = 0;
     int screenW = 1000, screenH = 800;
 };
@@ -89,15 +101,19 @@ struct TestHost final : cad::fake::Host {
     std::vector<fs::path> exported;
 };
 
-// Wraps the fake CAD's objects so that a test can change single answers.
+// Wraps the fake CAD's objects so that a test can change single answers: of method calls
+// (hook) and of property reads (getHook), on the application and on its document.
 using Hook = std::function<std::optional<cad::Outcome>(const std::string& member, std::span<const Value> args)>;
 class Intercept final : public cad::Object {
 public:
-    Intercept(cad::ObjectPtr inner, Hook hook) : inner_(std::move(inner)), hook_(std::move(hook)) {}
+    Intercept(cad::ObjectPtr inner, Hook hook, Hook getHook = {})
+        : inner_(std::move(inner)), hook_(std::move(hook)), getHook_(std::move(getHook)) {}
     cad::Outcome tryGet(std::string_view member, std::span<const Value> args) override {
+        if (getHook_)
+            if (auto answer = getHook_(asciiUpper(member), args)) return *answer;
         cad::Outcome out = inner_->tryGet(member, args);
         if (out && equalsIgnoreAsciiCase(member, "ActiveDocument"))
-            return Value(cad::ObjectPtr(std::make_shared<Intercept>(out.value().toObject(), hook_)));
+            return Value(cad::ObjectPtr(std::make_shared<Intercept>(out.value().toObject(), hook_, getHook_)));
         return out;
     }
     cad::Outcome tryPut(std::string_view member, const Value& value) override { return inner_->tryPut(member, value); }
@@ -109,6 +125,7 @@ public:
 private:
     cad::ObjectPtr inner_;
     Hook hook_;
+    Hook getHook_;
 };
 
 struct FakeRunningObjects final : cad::RunningObjects {
@@ -181,7 +198,9 @@ struct CaptureBench : testing::HeadlessMainFormControls {
         main->FormCreate();
     }
     // The CAD's answers passed through a hook first.
-    void intercept(Hook hook) { running->object = std::make_shared<Intercept>(cad.application(), std::move(hook)); }
+    void intercept(Hook hook, Hook getHook = {}) {
+        running->object = std::make_shared<Intercept>(cad.application(), std::move(hook), std::move(getHook));
+    }
     void setProgId(const std::string& progId) { main->TargetCad.progId = progId; }
     fs::path source() const { return temp.file("source.png"); }
     std::vector<const cad::fake::Call*> calls(const std::string& member) const {
@@ -391,6 +410,121 @@ TEST(CaptureTest, FailedOsmodeRestoreIsTypedAsSetvar) {
     EXPECT_EQ(b.commands()[0], "\x1bSETVAR OSMODE 679\r");
     EXPECT_EQ(b.cad.drawing().osmode, 679);
     EXPECT_TRUE(fs::exists(b.source()));
+}
+
+TEST(CaptureTest, FailedOsmodeRestoreAndFailedSetvarEndTheBlockWithoutImage) {
+    CaptureBench b;
+    b.cad.drawing().osmode = 679;
+    b.intercept([](const std::string& member, std::span<const Value> args) -> std::optional<cad::Outcome> {
+        if ((member == "SETVARIABLE" && args[1].toInt32() != 0) || member == "SENDCOMMAND")
+            return cad::Outcome(cad::AutomationError(cad::status::Fail, "rejected"));
+        return std::nullopt;
+    });
+    b.b2.click();
+    // Neither the ESC of the cancel step nor anything after it: the block ended at the restore.
+    EXPECT_TRUE(b.commands().empty());
+    ASSERT_EQ(b.calls("HWND").size(), 1u);  // the bring-to-front read, no view geometry
+    EXPECT_EQ(b.calls("HWND")[0]->object, "Application");
+    EXPECT_TRUE(b.desktop->copies.empty());
+    EXPECT_EQ(b.desktop->events, (Lines{"minimize", "restore"}));
+    EXPECT_FALSE(fs::exists(b.source()));
+    EXPECT_TRUE(b.runner->runs.empty());
+    EXPECT_EQ(b.memo.lines(), Lines{"PNG ファイルが見つかりません."});
+    EXPECT_EQ(b.main->CaptureGeometry.width, 0);
+}
+
+TEST(CaptureTest, ErrorsOfTheKeyPressEscapeAreIgnored) {
+    struct Case {
+        const char* what;
+        bool failHwnd;
+        bool failKey;
+        Lines events;  // up to the main window's return to the front
+    } cases[] = {
+        {"HWND refused", true, false, {"minimize", "main-foreground"}},
+        {"key press refused", false, true, {"minimize", "foreground " + std::to_string(kMainCadWindow), "esc-down",
+                                            "main-foreground"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaptureBench b;
+        b.setProgId("AutoCAD.Application.24");
+        b.desktop->failEscapeKey = c.failKey;
+        // The application's HWND is read once to bring the CAD to the front, then again here.
+        int hwndReads = 0;
+        b.intercept([](const std::string&, std::span<const Value>) { return std::optional<cad::Outcome>(); },
+                    [&](const std::string& member, std::span<const Value>) -> std::optional<cad::Outcome> {
+                        if (member == "HWND" && ++hwndReads == 2 && c.failHwnd)
+                            return cad::Outcome(cad::AutomationError(cad::status::CallRejected, "busy"));
+                        return std::nullopt;
+                    });
+        b.b2.click();
+        const Lines& ev = b.desktop->events;
+        const auto front = std::find(ev.begin(), ev.end(), "main-foreground");
+        ASSERT_NE(front, ev.end());
+        EXPECT_EQ(Lines(ev.begin(), front + 1), c.events);
+        EXPECT_TRUE(b.commands().size() == 1 && b.commands()[0].rfind("_BMPOUT", 0) == 0) << b.commands().size();
+        EXPECT_TRUE(fs::exists(b.source()));
+        EXPECT_EQ(b.memo.lines().back(), "1 データを読み込みました.");
+    }
+}
+
+// One call of the fake CAD's record as text: "Object.Member kind arg...".
+std::string callText(const cad::fake::Call& c) {
+    std::string text = c.object + "." + c.member + " " + c.kind;
+    for (const Value& a : c.args) text += " " + (a.kind() == Value::Kind::String ? a.string() : describe(a));
+    return text;
+}
+
+TEST(CaptureTest, CadCallsComeInTheirOrder) {
+    const std::string bmp = "_BMPOUT\r\"";  // followed by the export path
+    struct Case {
+        const char* progId;
+        Lines calls;  // from the osmode read to the end
+    } cases[] = {
+        {"PCAD.Application",
+         {"Document.GetVariable call osmode", "Document.SetVariable call osmode 0", "Document.Utility get",
+          "Utility.GetPoint call <omitted> \n切り取りコーナーの 1 点目を指示 : ", "Document.Utility get",
+          "Utility.GetCorner call [-100.25, 50.25, 0] \n切り取りコーナーの 2 点目を指示 : ",
+          "Document.SetVariable call osmode 4133", "Document.SendCommand call \x1b", "Document.HWND get",
+          "Document.GetVariable call viewsize", "Document.GetVariable call viewctr",
+          "Document.GetVariable call screensize", "Document.SetVariable call FILEDIA 0", "Document.SendCommand call",
+          "Document.SetVariable call FILEDIA 1"}},
+        {"AutoCAD.Application.24",
+         {"Document.GetVariable call osmode", "Document.SetVariable call osmode 0", "Document.Utility get",
+          "Utility.GetPoint call <omitted> \n切り取りコーナーの 1 点目を指示 : ", "Document.Utility get",
+          "Utility.GetCorner call [-100.25, 50.25, 0] \n切り取りコーナーの 2 点目を指示 : ",
+          "Document.SetVariable call osmode 4133", "Application.HWND get", "Document.HWND get",
+          "Document.GetVariable call viewsize", "Document.GetVariable call viewctr",
+          "Document.GetVariable call screensize", "Document.SetVariable call FILEDIA 0", "Document.SendCommand call",
+          "Document.SetVariable call FILEDIA 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progId);
+        CaptureBench b;
+        b.setProgId(c.progId);
+        size_t callsAtWait = 0;
+        b.desktop->onSleep = [&](unsigned ms) {
+            if (ms == 500) callsAtWait = b.cad.drawing().calls.size();
+        };
+        b.b2.click();
+        const auto& all = b.cad.drawing().calls;
+        auto first = std::find_if(all.begin(), all.end(), [](const cad::fake::Call& call) {
+            return call.member == "GetVariable";
+        });
+        ASSERT_NE(first, all.end());
+        Lines got;
+        for (auto it = first; it != all.end(); ++it) got.push_back(callText(*it));
+        // The export command's text is checked whole on its own.
+        ASSERT_EQ(got.size(), c.calls.size());
+        const std::string exportPath = pathToUtf8(b.temp.file("VORLIX.bmp"));
+        EXPECT_EQ(got[13], "Document.SendCommand call " + bmp + exportPath + "\"\r\r");
+        got[13] = "Document.SendCommand call";
+        EXPECT_EQ(got, c.calls);
+        // The 500 ms wait comes after FILEDIA is back at 1, and the export is read after it.
+        EXPECT_EQ(callsAtWait, all.size());
+        EXPECT_EQ(b.desktop->loadedBmps.size(), 1u);
+        EXPECT_TRUE(fs::exists(b.source()));
+    }
 }
 
 TEST(CaptureTest, CancelledFirstPickEndsWithoutImage) {

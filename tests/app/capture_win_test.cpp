@@ -89,9 +89,11 @@ struct CaptureWinTest : ::testing::Test {
     }
 
     // One capture of the sample drawing under a ProgID; source.png as it was saved.
-    Image capture(const char* progId) {
+    // extra: more options for the stand-in CAD.
+    Image capture(const char* progId, const std::wstring& extra = L"") {
         testing::StandInProcess cad;
-        EXPECT_TRUE(cad.start(progId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView));
+        EXPECT_TRUE(cad.start(progId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView +
+                                          L" " + extra));
         main->TargetCad.progId = progId;
         SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", testing::wideText(progId).c_str());
         b2.click();
@@ -159,6 +161,28 @@ TEST_F(CaptureWinTest, ScreenCaptureAndAnswerFileFillTheTable) {
     EXPECT_GE(same * 100, all * 99) << same << " of " << all << " pixels as exported";
     EXPECT_GT(background, all / 2);
     EXPECT_GT(lettering, 200u);
+}
+
+// A CAD runs typed commands when it is idle, after SendCommand has returned: the export
+// must be there by the end of the 500 ms wait, and is reported missing when it is not.
+TEST_F(CaptureWinTest, ExportThatTheCadRunsLaterIsFoundAfterTheWait) {
+    const Image now = capture(kBmpProgId);
+    ASSERT_EQ(now.width(), kRect.width);
+    memo.clear();
+    const Image later = capture(kBmpProgId, L"--command-delay 100");
+    ASSERT_EQ(later.width(), kRect.width);
+    ASSERT_EQ(later.height(), kRect.height);
+    EXPECT_TRUE(later == now);
+    const std::vector<std::string> lines = memo.lines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), kBmpMissingMessage), lines.end());
+}
+
+TEST_F(CaptureWinTest, ExportLaterThanTheWaitIsReportedMissing) {
+    const Image none = capture(kBmpProgId, L"--command-delay 3000");
+    EXPECT_EQ(none.width(), 0);
+    EXPECT_EQ(memo.lines(), (std::vector<std::string>{kBmpMissingMessage, "PNG ファイルが見つかりません."}));
+    EXPECT_EQ(main->CaptureGeometry.width, kRect.width);
+    EXPECT_FALSE(b1.enabled());
 }
 
 TEST_F(CaptureWinTest, DemoModeFindsTheDrawingsTextsInTheImage) {

@@ -97,7 +97,10 @@ TEST_F(ServedFixture, CallsByNameReturnValuesAndObjects) {
 TEST_F(ServedFixture, ErrorsCarryTheStatusAndTheDescription) {
     Outcome unknown = invokeByName(app.Get(), "NoSuchMember", CallKind::Get, {});
     ASSERT_FALSE(unknown.ok());
-    EXPECT_EQ(static_cast<uint32_t>(unknown.error()->hresult()), static_cast<uint32_t>(DISP_E_MEMBERNOTFOUND));
+    EXPECT_EQ(static_cast<uint32_t>(unknown.error()->hresult()), static_cast<uint32_t>(DISP_E_UNKNOWNNAME));
+    Outcome wrongKind = invokeByName(app.Get(), "HWND", CallKind::Method, {});
+    ASSERT_FALSE(wrongKind.ok());
+    EXPECT_EQ(static_cast<uint32_t>(wrongKind.error()->hresult()), static_cast<uint32_t>(DISP_E_MEMBERNOTFOUND));
 
     Value badHeight[] = {Value::point(0, 0), Value(-1.0)};
     Outcome raised = invokeByName(app.Get(), "ZoomCenter", CallKind::Method, badHeight);

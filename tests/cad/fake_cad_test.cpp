@@ -5,6 +5,7 @@
 #include "base/encoding.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "temp_dir.h"
 #include "test_data.h"
 
 namespace vorlix::cad::fake {
@@ -147,6 +148,56 @@ TEST_F(ModelFixture, SampleDrawingLoads) {
     ASSERT_NE(d.findLayer("OUTLINE"), nullptr);
     EXPECT_EQ(d.findLayer("OUTLINE")->color, 3);
     EXPECT_THROW(loadDxf(testing::cadTestData("no-such.dxf"), d), std::exception);
+}
+
+TEST_F(ModelFixture, DxfWithTheUtf8MarkIsReadAsUtf8) {
+    // What the DXF writer leaves where the ANSI code page is 65001; read here under 932,
+    // where the same bytes without the mark would be Shift_JIS.
+    setAnsiCodePage(932);
+    const std::string body =
+        "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  8\r\nVORLIX\r\n 10\r\n1.5\r\n 20\r\n2.5\r\n"
+        " 40\r\n2.5\r\n  1\r\n図面番号 A-123\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    testing::TempDir temp;
+    replaceFileAtomically(temp.file("bom.dxf"), "\xEF\xBB\xBF" + body);
+    loadDxf(temp.file("bom.dxf"), d);
+    ASSERT_EQ(d.texts.size(), 1u);
+    EXPECT_EQ(d.texts[0].text, "図面番号 A-123");
+    EXPECT_EQ(d.texts[0].layer, "VORLIX");
+    EXPECT_EQ(d.texts[0].anchor().x, 1.5);
+}
+
+TEST_F(ModelFixture, MembersAnswerOnlyTheKindTheyAreDeclaredWith) {
+    ObjectPtr layers = doc->getObject("Layers");
+    // Known members asked the wrong way, and names the object does not have.
+    struct Case {
+        Object* object;
+        const char* member;
+        char kind;  // g get, p put, c call
+        int32_t status;
+    } cases[] = {
+        {app.get(), "HWND", 'c', kMemberNotFound},
+        {app.get(), "ActiveDocument", 'c', kMemberNotFound},
+        {app.get(), "ZoomCenter", 'g', kMemberNotFound},
+        {app.get(), "HWND", 'p', kMemberNotFound},
+        {doc.get(), "GetVariable", 'g', kMemberNotFound},
+        {doc.get(), "SendCommand", 'g', kMemberNotFound},
+        {doc.get(), "Utility", 'c', kMemberNotFound},
+        {layers.get(), "Count", 'c', kMemberNotFound},
+        {layers.get(), "Item", 'g', kMemberNotFound},
+        {app.get(), "Layers", 'g', status::UnknownName},  // a document member
+        {doc.get(), "NoSuchMember", 'c', status::UnknownName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.kind);
+        const Value arg = Value(int32_t{1});
+        Outcome out = c.kind == 'g'   ? c.object->tryGet(c.member)
+                      : c.kind == 'p' ? c.object->tryPut(c.member, arg)
+                                      : c.object->tryCall(c.member, std::span<const Value>(&arg, 1));
+        ASSERT_FALSE(out.ok());
+        EXPECT_EQ(out.error()->hresult(), c.status);
+        EXPECT_EQ(memberKinds(*c.object, c.member).value_or(99) == 0, c.status == status::UnknownName);
+    }
+    EXPECT_EQ(memberKinds(*app, "windowstate"), std::optional<unsigned>(kGetMember | kPutMember));
 }
 
 TEST_F(ModelFixture, InjectedFailuresAndTheDump) {

@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
+#include "base/wide_win.h"
 #include "cad/connect_win.h"
 #include "cad/dispatch_win.h"
 #include "cad/message_filter_win.h"
@@ -328,6 +329,146 @@ TEST_F(StandInFixture, PicksByMouseAndCancelsByEscape) {
     });
     ASSERT_FALSE(cancelled.ok());
     EXPECT_NE(cancelled.error()->description().find("Cancel"), std::string::npos);
+}
+
+// Raw IDispatch calls, so that the status of each step is seen as a client sees it.
+struct RawCall {
+    HRESULT idsOfNames = S_OK;
+    HRESULT invoke = S_OK;
+};
+RawCall rawCall(IDispatch* target, const wchar_t* member, WORD flags, std::vector<VARIANT> args = {}) {
+    RawCall r;
+    std::wstring name = member;
+    LPOLESTR names[] = {name.data()};
+    DISPID id = 0;
+    r.idsOfNames = target->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (FAILED(r.idsOfNames)) return r;
+    DISPID putId = DISPID_PROPERTYPUT;
+    DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+    if (flags & DISPATCH_PROPERTYPUT) {
+        params.rgdispidNamedArgs = &putId;
+        params.cNamedArgs = 1;
+    }
+    win::ScopedVariant result;
+    EXCEPINFO info{};
+    UINT argError = 0;
+    r.invoke = target->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                              (flags & DISPATCH_PROPERTYPUT) ? nullptr : result.get(), &info, &argError);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+    return r;
+}
+
+TEST_F(StandInFixture, WrongKindsAndUnknownNamesFailAsATypedServerFailsThem) {
+    ASSERT_TRUE(startSample());
+    ObjectPtr cad = connect();
+    ASSERT_TRUE(cad);
+    ObjectPtr doc = cad->getObject("ActiveDocument");
+    ObjectPtr layers = doc->getObject("Layers");
+    ObjectPtr layer = layers->call("Item", {Value(int32_t{0})}).toObject();
+    VARIANT one;
+    VariantInit(&one);
+    one.vt = VT_I4;
+    one.lVal = 1;
+    struct Case {
+        IDispatch* object;
+        const wchar_t* member;
+        WORD flags;
+        HRESULT idsOfNames, invoke;
+    } cases[] = {
+        // Each member asked with a kind it does not have.
+        {dispatchOf(cad), L"HWND", DISPATCH_METHOD, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(cad), L"ActiveDocument", DISPATCH_METHOD, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(cad), L"WindowState", DISPATCH_METHOD, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(cad), L"ZoomCenter", DISPATCH_PROPERTYGET, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(cad), L"HWND", DISPATCH_PROPERTYPUT, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(doc), L"GetVariable", DISPATCH_PROPERTYGET, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(doc), L"SetVariable", DISPATCH_PROPERTYPUT, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(doc), L"SendCommand", DISPATCH_PROPERTYGET, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(doc), L"HWND", DISPATCH_METHOD, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(doc), L"Utility", DISPATCH_METHOD, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(doc), L"Layers", DISPATCH_METHOD, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(layers), L"Count", DISPATCH_METHOD, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(layers), L"Add", DISPATCH_PROPERTYGET, S_OK, DISP_E_MEMBERNOTFOUND},
+        {dispatchOf(layer), L"Name", DISPATCH_METHOD, S_OK, DISP_E_MEMBERNOTFOUND},
+        // Method-or-get in one call (as Visual Basic asks) finds a property and a method.
+        {dispatchOf(cad), L"HWND", DISPATCH_METHOD | DISPATCH_PROPERTYGET, S_OK, S_OK},
+        {dispatchOf(layers), L"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, S_OK, S_OK},
+        // Names the object does not have fail before any call, members of another object too.
+        {dispatchOf(cad), L"NoSuchMember", DISPATCH_PROPERTYGET, DISP_E_UNKNOWNNAME, S_OK},
+        {dispatchOf(cad), L"Layers", DISPATCH_PROPERTYGET, DISP_E_UNKNOWNNAME, S_OK},
+        {dispatchOf(doc), L"ZoomCenter", DISPATCH_METHOD, DISP_E_UNKNOWNNAME, S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win::narrow(c.member) + " flags " + std::to_string(c.flags));
+        ASSERT_NE(c.object, nullptr);
+        std::vector<VARIANT> args;
+        if (c.flags & DISPATCH_PROPERTYPUT) args.push_back(one);
+        if (std::wstring(c.member) == L"Item") args.push_back(one);
+        RawCall r = rawCall(c.object, c.member, c.flags, args);
+        EXPECT_EQ(static_cast<uint32_t>(r.idsOfNames), static_cast<uint32_t>(c.idsOfNames));
+        EXPECT_EQ(static_cast<uint32_t>(r.invoke), static_cast<uint32_t>(c.invoke));
+    }
+}
+
+TEST_F(StandInFixture, TheViewCanSitBelowAToolbarStrip) {
+    ASSERT_TRUE(startSample(L"--view-offset 6,40"));
+    ObjectPtr cad = connect();
+    ASSERT_TRUE(cad);
+    ObjectPtr doc = cad->getObject("ActiveDocument");
+    const HWND document = asHwnd(doc->get("HWND").toInt64());
+    const HWND view = GetWindow(document, GW_CHILD);
+    ASSERT_NE(view, nullptr);
+    POINT origin{0, 0}, docOrigin{0, 0};
+    ClientToScreen(view, &origin);
+    ClientToScreen(document, &docOrigin);
+    EXPECT_EQ(origin.x - docOrigin.x, 6);
+    EXPECT_EQ(origin.y - docOrigin.y, 40);
+    RECT rc{};
+    GetClientRect(view, &rc);
+    EXPECT_EQ(rc.right, kViewWidth);
+    EXPECT_EQ(rc.bottom, kViewHeight);
+    EXPECT_EQ(doc->call("GetVariable", {"screensize"}).doubles(), (std::vector<double>{kViewWidth, kViewHeight}));
+}
+
+TEST_F(StandInFixture, ReportedScreenSizeReplacesTheViewsOwn) {
+    ASSERT_TRUE(startSample(L"--screensize 1542.5,834.5"));
+    ObjectPtr cad = connect();
+    ASSERT_TRUE(cad);
+    EXPECT_EQ(cad->getObject("ActiveDocument")->call("GetVariable", {"SCREENSIZE"}).doubles(),
+              (std::vector<double>{1542.5, 834.5}));
+}
+
+TEST_F(StandInFixture, DelayedCommandsRunLaterInTheOrderSent) {
+    ASSERT_TRUE(startSample(L"--command-delay 1500"));
+    ObjectPtr cad = connect();
+    ASSERT_TRUE(cad);
+    ObjectPtr doc = cad->getObject("ActiveDocument");
+    fs::path bmp = temp / "later.bmp";
+    const ULONGLONG sent = GetTickCount64();
+    doc->call("SendCommand", {"\x1bSETVAR OSMODE 679\r"});
+    doc->call("SendCommand", {"_BMPOUT\r\"" + pathToUtf8(bmp) + "\"\r\r"});
+    const bool ranAtOnce = doc->call("GetVariable", {"osmode"}).toInt32() == 679 || fileExists(bmp);
+    // A machine too slow to answer within the delay cannot tell; it skips this check.
+    if (GetTickCount64() - sent < 1000) {
+        EXPECT_FALSE(ranAtOnce);
+    }
+    // Both run once the delay has passed, from the stand-in's own message loop, which then
+    // writes the dump file (no call of ours in between does it).
+    auto dumpFileHasExport = [&] {
+        return readFileBytes(temp / "dump.txt").find("command\t_BMPOUT") != std::string::npos;
+    };
+    for (int i = 0; i < 300 && !dumpFileHasExport(); ++i) Sleep(100);
+    EXPECT_TRUE(dumpFileHasExport());
+    EXPECT_TRUE(fileExists(bmp));
+    EXPECT_EQ(doc->call("GetVariable", {"osmode"}).toInt32(), 679);
+    const std::string dump = cad->get("StandInDump").toString();
+    const size_t setvar = dump.find("command\t\\eSETVAR OSMODE 679\\r\n"), bmpout = dump.find("command\t_BMPOUT");
+    EXPECT_NE(setvar, std::string::npos) << dump;
+    EXPECT_NE(bmpout, std::string::npos) << dump;
+    EXPECT_LT(setvar, bmpout);
+    EXPECT_EQ(dump.find("message\t"), std::string::npos) << dump;
 }
 
 TEST_F(StandInFixture, BusyOrRejectingStandInReturnsItsStatus) {

@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "cad/dispatch_win.h"
+#include "cad/fake_cad.h"
 
 namespace standin {
 
@@ -31,7 +32,7 @@ std::map<DISPID, std::string>& namesById() {
 bool returnedDirectly(int32_t hr) {
     uint32_t u = static_cast<uint32_t>(hr);
     return (u & 0xFFFF0000u) == 0x80010000u ||  // RPC_E_*: busy, rejected, disconnected
-           hr == cad::status::UnknownName || hr == cad::status::BadParamCount ||
+           hr == cad::fake::kMemberNotFound || hr == cad::status::BadParamCount ||
            hr == cad::status::TypeMismatch || hr == cad::status::ParamNotFound;
 }
 
@@ -72,6 +73,13 @@ public:
                 if (i > 0) {  // named arguments are not supported
                     ids[i] = DISPID_UNKNOWN;
                     continue;
+                }
+                // A server built on a type library knows its names: an unknown one fails
+                // here, before any Invoke.
+                std::optional<unsigned> kinds = cad::fake::memberKinds(*object_, name);
+                if (kinds && *kinds == 0) {
+                    for (UINT j = 0; j < count; ++j) ids[j] = DISPID_UNKNOWN;
+                    return DISP_E_UNKNOWNNAME;
                 }
                 // One id for every spelling of a name; the first spelling is kept for the dump.
                 ids[i] = idOfName(vorlix::asciiUpper(name));
@@ -115,11 +123,15 @@ private:
                 return DISP_E_TYPEMISMATCH;
             }
         }
+        // Clients may ask for a method or a property get in one call (DISPATCH_METHOD |
+        // DISPATCH_PROPERTYGET, as Visual Basic does); the member's declared kind decides.
+        // A kind it was not declared with fails in the model as a typed server fails it.
+        const unsigned kinds = cad::fake::memberKinds(*object_, member).value_or(cad::fake::kCallMember);
         std::optional<cad::Outcome> outcome;
         if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
             if (args.size() != 1) return DISP_E_BADPARAMCOUNT;
             outcome = object_->tryPut(member, args[0]);
-        } else if (flags & DISPATCH_METHOD) {
+        } else if ((flags & DISPATCH_METHOD) && (!(flags & DISPATCH_PROPERTYGET) || (kinds & cad::fake::kCallMember))) {
             outcome = object_->tryCall(member, args);
         } else {
             outcome = object_->tryGet(member, args);

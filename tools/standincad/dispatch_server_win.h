@@ -1,5 +1,6 @@
-// Serves an automation Object over IDispatch: member names get DISPIDs on demand, calls
-// are passed to the object, errors come back as EXCEPINFO or as the Invoke HRESULT.
+// Serves an automation Object over IDispatch: the object's member names get DISPIDs (an
+// unknown name fails with DISP_E_UNKNOWNNAME), calls are passed to the object, errors
+// come back as EXCEPINFO or as the Invoke HRESULT.
 #pragma once
 
 #include <windows.h>

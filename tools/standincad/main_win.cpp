@@ -29,7 +29,8 @@ constexpr char kUsage[] =
     "usage: standin-cad.exe --register PROGID\n"
     "       standin-cad.exe [--progid PROGID] [--drawing FILE.dxf] [--picks \"x,y;x,y;cancel\"]\n"
     "                       [--busy | --reject | --fail HRESULT[:COUNT]] [--dump FILE]\n"
-    "                       [--size W,H] [--view CX,CY,HEIGHT]\n";
+    "                       [--size W,H] [--view CX,CY,HEIGHT] [--view-offset X,Y]\n"
+    "                       [--command-delay MS] [--screensize W,H]\n";
 
 using vorlix::win::narrow;
 using vorlix::win::widen;
@@ -45,6 +46,10 @@ struct Options {
     int width = 960, height = 640;
     bool haveView = false;
     double viewX = 0, viewY = 0, viewHeight = 0;
+    POINT viewOffset{0, 0};
+    unsigned commandDelay = 0;
+    bool haveScreenSize = false;
+    double screenW = 0, screenH = 0;
 };
 
 bool parseOptions(int argc, wchar_t** argv, Options& o, std::string& error) {
@@ -76,6 +81,21 @@ bool parseOptions(int argc, wchar_t** argv, Options& o, std::string& error) {
                 if (sscanf(v.c_str(), "%lf,%lf,%lf", &o.viewX, &o.viewY, &o.viewHeight) != 3 || !(o.viewHeight > 0))
                     throw std::runtime_error("bad --view " + v);
                 o.haveView = true;
+            } else if (a == "--view-offset") {
+                std::string v = next();
+                int x = 0, y = 0;
+                if (sscanf(v.c_str(), "%d,%d", &x, &y) != 2 || x < 0 || y < 0 || x > 2000 || y > 2000)
+                    throw std::runtime_error("bad --view-offset " + v);
+                o.viewOffset = POINT{x, y};
+            } else if (a == "--command-delay") {
+                std::string v = next();
+                unsigned ms = 0;
+                if (sscanf(v.c_str(), "%u", &ms) != 1 || ms > 600000) throw std::runtime_error("bad --command-delay " + v);
+                o.commandDelay = ms;
+            } else if (a == "--screensize") {
+                std::string v = next();
+                if (sscanf(v.c_str(), "%lf,%lf", &o.screenW, &o.screenH) != 2) throw std::runtime_error("bad --screensize " + v);
+                o.haveScreenSize = true;
             } else {
                 throw std::runtime_error("unknown argument " + a);
             }
@@ -167,7 +187,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     fake::FakeCad cad(window);
     fake::Drawing& drawing = cad.drawing();
     window->setDrawing(&drawing);
-    if (!window->create(instance, widen("Stand-in CAD - " + o.progId), o.width, o.height)) {
+    if (!window->create(instance, widen("Stand-in CAD - " + o.progId), o.width, o.height, o.viewOffset)) {
         fprintf(stderr, "standin-cad: cannot create the window\n");
         return 1;
     }
@@ -204,6 +224,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
     drawing.failHresult = o.failHresult;
     drawing.failCount = o.failCount;
+    if (o.haveScreenSize) drawing.reportedScreenSize = std::pair{o.screenW, o.screenH};
+    window->setCommandDelay(o.commandDelay);
 
     HWND mainHwnd = window->mainHwnd();
     auto writeDump = [&]() {
@@ -218,6 +240,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         writeDump();
         if (cad.quitRequested()) PostMessageW(mainHwnd, WM_CLOSE, 0, 0);
     };
+
+    window->setAfterQueuedInput(writeDump);
 
     ComPtr<IDispatch> application;
     application.Attach(standin::serveObject(cad.application(), afterCall));

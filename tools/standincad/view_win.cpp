@@ -19,6 +19,7 @@ namespace {
 constexpr wchar_t kMainClass[] = L"StandInCadMain";
 constexpr wchar_t kCanvasClass[] = L"StandInCadCanvas";
 constexpr int kCommandLineHeight = 24;
+constexpr UINT_PTR kQueuedInputTimer = 1;
 constexpr COLORREF kBackground = RGB(33, 40, 48);
 // The font the lettering is drawn in: a Japanese-capable fixed-pitch face.
 constexpr wchar_t kFontFace[] = L"ＭＳ ゴシック";
@@ -139,7 +140,9 @@ LRESULT CALLBACK CadWindow::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     }
 }
 
-bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawingWidth, int drawingHeight) {
+bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawingWidth, int drawingHeight,
+                       POINT viewOffset) {
+    viewOffset_ = viewOffset;
     WNDCLASSEXW wc{sizeof wc};
     wc.lpfnWndProc = windowProc<&CadWindow::onMain>;
     wc.hInstance = instance;
@@ -155,7 +158,7 @@ bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawin
     cc.lpszClassName = kCanvasClass;
     RegisterClassExW(&cc);
 
-    RECT r{0, 0, drawingWidth, drawingHeight + kCommandLineHeight};
+    RECT r{0, 0, viewOffset.x + drawingWidth, viewOffset.y + drawingHeight + kCommandLineHeight};
     DWORD style = WS_OVERLAPPEDWINDOW;
     AdjustWindowRect(&r, style, FALSE);
     main_ = CreateWindowExW(0, kMainClass, title.c_str(), style, 20, 20, r.right - r.left, r.bottom - r.top, nullptr,
@@ -164,9 +167,10 @@ bool CadWindow::create(HINSTANCE instance, const std::wstring& title, int drawin
     // The main window is the document window: under Wine another process can copy the
     // pixels of a top-level window's DC (children included) but not of a child window, and
     // programs capture the document window. The drawing is its first child, at its client
-    // origin, as the view sits inside a CAD's document window.
-    canvas_ = CreateWindowExW(0, kCanvasClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, drawingWidth, drawingHeight, main_,
-                              nullptr, instance, this);
+    // origin unless a view offset leaves a strip for a toolbar, as the view sits inside a
+    // CAD's document window.
+    canvas_ = CreateWindowExW(0, kCanvasClass, L"", WS_CHILD | WS_VISIBLE, viewOffset.x, viewOffset.y, drawingWidth,
+                              drawingHeight, main_, nullptr, instance, this);
     layout();
     return canvas_ != nullptr;
 }
@@ -181,8 +185,9 @@ void CadWindow::layout() {
     if (!main_ || !canvas_) return;
     RECT rc;
     GetClientRect(main_, &rc);
-    const int height = std::max<LONG>(0, rc.bottom - kCommandLineHeight);
-    MoveWindow(canvas_, 0, 0, rc.right, height, TRUE);
+    const int width = std::max<LONG>(0, rc.right - viewOffset_.x);
+    const int height = std::max<LONG>(0, rc.bottom - viewOffset_.y - kCommandLineHeight);
+    MoveWindow(canvas_, viewOffset_.x, viewOffset_.y, width, height, TRUE);
     InvalidateRect(main_, nullptr, TRUE);
 }
 
@@ -320,6 +325,31 @@ void CadWindow::changed() {
     if (canvas_) InvalidateRect(canvas_, nullptr, FALSE);
 }
 
+bool CadWindow::queueInput(const std::string& input) {
+    if (commandDelayMs_ == 0 || !main_) return false;
+    queuedInput_.push_back({GetTickCount64() + commandDelayMs_, input});
+    if (queuedInput_.size() == 1) scheduleQueuedInput();
+    return true;
+}
+
+void CadWindow::scheduleQueuedInput() {
+    if (queuedInput_.empty()) return;
+    const ULONGLONG now = GetTickCount64(), due = queuedInput_.front().due;
+    SetTimer(main_, kQueuedInputTimer, due > now ? static_cast<UINT>(due - now) : USER_TIMER_MINIMUM, nullptr);
+}
+
+void CadWindow::runQueuedInput() {
+    KillTimer(main_, kQueuedInputTimer);
+    // In the order sent: an ESC queued before a command cancels what was pending before it.
+    while (!queuedInput_.empty() && queuedInput_.front().due <= GetTickCount64()) {
+        std::string text = std::move(queuedInput_.front().text);
+        queuedInput_.pop_front();
+        if (drawing_) drawing_->typeInput(text, *this);
+    }
+    if (afterQueuedInput_) afterQueuedInput_();
+    scheduleQueuedInput();
+}
+
 void CadWindow::paintView(HDC dc) {
     auto [w, h] = screenSize();
     if (w <= 0 || h <= 0 || !drawing_) return;
@@ -360,6 +390,10 @@ void CadWindow::paintCommandLine(HDC dc) {
 LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_SIZE: layout(); return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_TIMER:
+            if (wp != kQueuedInputTimer) return DefWindowProcW(hwnd, msg, wp, lp);
+            runQueuedInput();
+            return 0;
         case WM_PAINT: {
             win::ScopedPaint painting(hwnd);
             paintCommandLine(painting.get());

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,13 +17,20 @@ namespace standin {
 class CadWindow final : public vorlix::cad::fake::Host {
 public:
     // Creates the windows (not shown). drawingWidth/Height: client size of the drawing
-    // window; the main window is sized around it.
-    bool create(HINSTANCE instance, const std::wstring& title, int drawingWidth, int drawingHeight);
+    // window; the main window is sized around it. viewOffset: where the drawing window sits
+    // in the main window's client area (a toolbar strip above or beside it).
+    bool create(HINSTANCE instance, const std::wstring& title, int drawingWidth, int drawingHeight,
+                POINT viewOffset = {0, 0});
     void show(int showCommand);
     void setDrawing(vorlix::cad::fake::Drawing* drawing) { drawing_ = drawing; }
     HWND mainHwnd() const { return main_; }
     // Fits the view around every entity (the start-up view).
     void zoomExtents();
+    // With a delay, SendCommand's input is queued and typed that many milliseconds later
+    // from the message loop; 0 types it during the call.
+    void setCommandDelay(unsigned ms) { commandDelayMs_ = ms; }
+    // Called after queued input has run (the dump file is written there).
+    void setAfterQueuedInput(std::function<void()> after) { afterQueuedInput_ = std::move(after); }
 
     int windowState() override;
     void setWindowState(int state) override;
@@ -32,6 +41,7 @@ public:
                                                  const std::optional<vorlix::cad::fake::Point2>& base) override;
     bool exportBmp(const std::filesystem::path& path) override;
     void changed() override;
+    bool queueInput(const std::string& input) override;
 
 private:
     // Routes a window's messages to one of the member handlers below (the object pointer
@@ -45,6 +55,8 @@ private:
     void paintCommandLine(HDC dc);
     vorlix::cad::fake::Point2 toDrawing(int px, int py);
     void setPrompt(const std::string& text);
+    void scheduleQueuedInput();
+    void runQueuedInput();
 
     HWND main_ = nullptr;
     HWND canvas_ = nullptr;  // the main window's first child, where the drawing is shown and picked
@@ -55,6 +67,14 @@ private:
     std::optional<POINT> rubberFrom_;
     POINT mouse_{};
     POINT picked_{};
+    POINT viewOffset_{0, 0};
+    struct QueuedInput {
+        ULONGLONG due;  // GetTickCount64 time
+        std::string text;
+    };
+    std::deque<QueuedInput> queuedInput_;
+    unsigned commandDelayMs_ = 0;
+    std::function<void()> afterQueuedInput_;
 };
 
 // Renders the drawing as the drawing window shows it: the same function paints the window
