@@ -36,6 +36,21 @@ void exchangeSort(ResultTable& table, std::vector<Key> keys, Less comesBefore) {
 // A step too large to be finite would round everything to 0: treated as no step.
 bool isStepValid(double s) { return s > 0 && std::isfinite(s); }
 
+// The rounded angle wrapped into 0 <= a < 360. A hand-edited cell can hold any number of
+// turns (720, -1080), so one subtraction of 360 is not enough.
+double roundAngle(double v, double s) {
+    double a = std::copysign(roundToStep(std::fabs(v), s), v);
+    // Only a value near the double range overflows the step count: wrap it first.
+    if (!std::isfinite(a)) a = std::copysign(roundToStep(std::fmod(std::fabs(v), 360.0), s), v);
+    // A step so fine that the count still overflows leaves every double as it is.
+    if (!std::isfinite(a)) a = std::fmod(v, 360.0);
+    a = std::fmod(a, 360.0);
+    if (a < 0) a += 360;
+    // A tiny negative rest plus 360 can round back up to 360 itself.
+    if (a >= 360) a = 0;
+    return a;
+}
+
 }  // namespace
 
 void sortResultTable(ResultTable& table, int key, int secondKey, bool numeric) {
@@ -89,11 +104,7 @@ bool roundResultAngles(ResultTable& table, std::string_view stepText) {
     for (int r = 1; r < table.rowCount(); ++r) {
         std::string& cell = table.cell(kColAngle, r);
         if (isBlank(cell)) continue;
-        const double v = readNumber(cell);
-        double a = std::copysign(roundToStep(std::fabs(v), s), v);
-        if (a >= 360) a -= 360;
-        if (a < 0) a += 360;
-        cell = padLeft(formatFixed(a, 1), 8);
+        cell = padLeft(formatFixed(roundAngle(readNumber(cell), s), 1), 8);
     }
     return true;
 }

@@ -155,12 +155,29 @@ TEST_F(TableOpsTest, RoundAngles) {
         {"90", "44.9", "     0.0"}, {"90", "45.0", "    90.0"}, {"90", "315.0", "     0.0"},
         {" 90 ", "100", "    90.0"}, {"5", "-8", "   350.0"}, {"5", "-2", "     0.0"},
         {"0.25", "10.125", "    10.3"}, {"5", "abc", "     0.0"},
+        // Hand edits of more than one turn wrap into 0 <= a < 360, whatever the turns.
+        {"90", "720", "     0.0"}, {"90", "719", "     0.0"}, {"90", "1170", "    90.0"},
+        {"5", "1082.4", "     0.0"}, {"5", "-720", "     0.0"}, {"90", "-800", "   270.0"},
     };
     for (const Case& c : cases) {
         ResultTable t = tableWith(kColAngle, {c.cell, "  "});
         EXPECT_TRUE(roundResultAngles(t, c.step));
         EXPECT_EQ(t.cell(kColAngle, 1), c.expected) << c.step << " " << c.cell;
         EXPECT_EQ(t.cell(kColAngle, 2), "  ");
+    }
+}
+
+// Values and steps at the ends of the double range still land inside the column's range.
+TEST_F(TableOpsTest, RoundAnglesOfExtremeValuesStayBelow360) {
+    const char* cases[][2] = {{"90", "1e300"}, {"0.001", "1.7e308"}, {"1e-300", "1e10"},
+                              {"1e-307", "300"}, {"0.001", "-1.7e308"}, {"1e300", "359"}};
+    for (const auto& c : cases) {
+        ResultTable t = tableWith(kColAngle, {c[1]});
+        EXPECT_TRUE(roundResultAngles(t, c[0]));
+        const std::optional<double> a = parseNumber(t.cell(kColAngle, 1));
+        ASSERT_TRUE(a.has_value()) << c[0] << " " << c[1] << ": " << t.cell(kColAngle, 1);
+        EXPECT_GE(*a, 0.0) << c[0] << " " << c[1];
+        EXPECT_LT(*a, 360.0) << c[0] << " " << c[1];
     }
 }
 
