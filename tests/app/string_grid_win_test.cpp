@@ -1,6 +1,7 @@
 // The result grid in a window of this process: its in-place editor against scrolling, and
 // the events the review handlers hang on, driven by the window messages of mouse and keys.
 #include <windows.h>
+#include <windowsx.h>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,82 @@ TEST_F(GridEvents, EnterAndAltEnterStepInTheGridAndInEdit2) {
         HWND editor = FindWindowExW(winGrid->hwnd(), nullptr, L"EDIT", nullptr);
         EXPECT_FALSE(editor && IsWindowVisible(editor)) << c.name;
     }
+}
+
+// The same through the system's input: the pointer and the keyboard as a user works them,
+// the messages made by the system (capture, WM_SYSKEYDOWN for Alt+Enter) and handed on by a
+// message loop of this thread.
+class GridInput : public GridEvents {
+protected:
+    // Runs the message loop until the condition holds or a generous time is up.
+    template <class Pred>
+    bool pumpUntil(Pred pred, DWORD ms = 20000) {
+        const DWORD start = GetTickCount();
+        while (!pred()) {
+            if (GetTickCount() - start > ms) return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        return true;
+    }
+    // Waits until the system's queue is empty, so that the next check sees every message.
+    void settle() {
+        pumpUntil([] { return false; }, 300);
+    }
+    static void send(std::vector<INPUT> inputs) { SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)); }
+    void pointer(int col, int row, DWORD flags) {
+        const LPARAM at = cellPoint(col, row);
+        POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+        ClientToScreen(winGrid->hwnd(), &p);
+        SetCursorPos(p.x, p.y);
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | flags;
+        in.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+        send({in});
+    }
+    static INPUT keyInput(WORD vk, bool up) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        return in;
+    }
+};
+
+TEST_F(GridInput, DragAndAltEnterFromTheSystemsInput) {
+    SetForegroundWindow(window.hwnd());
+    SetFocus(winGrid->hwnd());
+    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window.hwnd(); }));
+    pointer(1, 2, MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(pumpUntil([&] { return winGrid->row() == 2; }));
+    pointer(1, 3, 0);
+    ASSERT_TRUE(pumpUntil([&] { return winGrid->row() == 3; }));
+    pointer(1, 4, 0);
+    pointer(1, 4, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(pumpUntil([&] { return winGrid->row() == 4 && GetCapture() == nullptr; }));
+    settle();
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(edit2->text(), "row 4");
+
+    markRow(5);
+    send({keyInput(VK_MENU, false), keyInput(VK_RETURN, false), keyInput(VK_RETURN, true), keyInput(VK_MENU, true)});
+    EXPECT_TRUE(pumpUntil([&] { return winGrid->row() == 5; }));
+    settle();
+    EXPECT_EQ(edit2->text(), "marked 5");
+
+    SetFocus(edit2->handle());
+    markRow(6);
+    send({keyInput(VK_MENU, false), keyInput(VK_RETURN, false), keyInput(VK_RETURN, true), keyInput(VK_MENU, true)});
+    EXPECT_TRUE(pumpUntil([&] { return winGrid->row() == 6; }));
+    settle();
+    EXPECT_EQ(edit2->text(), "marked 6");
+    EXPECT_EQ(GetFocus(), edit2->handle());
 }
 
 }  // namespace
