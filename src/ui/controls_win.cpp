@@ -206,6 +206,9 @@ bool WinEdit::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
         }
         return false;
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // Enter with Alt held comes as a system key; the field's handler sees it as Enter.
+        if (msg == WM_SYSKEYDOWN && wp != VK_RETURN) return false;
         if (onKeyDown) {
             int key = int(wp);
             onKeyDown(key, keyShiftState());
@@ -213,6 +216,13 @@ bool WinEdit::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
                 *result = 0;
                 return true;
             }
+        }
+        return false;
+    case WM_SYSCHAR:
+        // The character of a consumed Alt+Enter would look for a menu and beep.
+        if (wp == VK_RETURN && onKeyDown) {
+            *result = 0;
+            return true;
         }
         return false;
     case WM_CHAR:

@@ -48,12 +48,12 @@ void WinStringGrid::endUpdate() {
 
 void WinStringGrid::setCol(int col) {
     if (col < 1 || col >= kResultColumns) return;
-    moveTo(col, row_, false, false);
+    moveTo(col, row_, false, Mover::Code);
 }
 
 bool WinStringGrid::setRow(int row) {
     if (row < 1 || row >= table_.rowCount()) return false;
-    moveTo(col_, row, false, false);
+    moveTo(col_, row, false, Mover::Code);
     return true;
 }
 
@@ -141,7 +141,7 @@ WinStringGrid::Cell WinStringGrid::hitTest(int x, int y) const {
     return cell;
 }
 
-void WinStringGrid::moveTo(int col, int row, bool extend, bool byUser) {
+void WinStringGrid::moveTo(int col, int row, bool extend, Mover mover) {
     if (table_.rowCount() < 2) return;
     col = std::clamp(col, 1, kResultColumns - 1);
     row = std::clamp(row, 1, table_.rowCount() - 1);
@@ -152,7 +152,16 @@ void WinStringGrid::moveTo(int col, int row, bool extend, bool byUser) {
     if (!extend) anchor_ = {col, row};
     scrollIntoView();
     InvalidateRect(hwnd(), nullptr, FALSE);
-    if (byUser && changed && onClick) onClick();
+    // The highlight follows the current cell wherever the user puts it; a click on the
+    // current cell asks for it again (to centre the CAD view once more).
+    const bool notify = mover == Mover::Click || (mover == Mover::User && changed);
+    if (notify && onClick) onClick();
+}
+
+int WinStringGrid::shownCol(int col, int step) const {
+    for (int c = col + step; c >= 1 && c < kResultColumns; c += step)
+        if (widths_[size_t(c)] > 0) return c;
+    return col;
 }
 
 void WinStringGrid::scrollIntoView() {
@@ -261,15 +270,30 @@ void WinStringGrid::endEdit(bool commit) {
 void WinStringGrid::onKey(WPARAM key, bool* handled) {
     *handled = true;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const Mover user = Mover::User;
     switch (key) {
-    case VK_UP: moveTo(col_, row_ - 1, shift, true); break;
-    case VK_DOWN: moveTo(col_, row_ + 1, shift, true); break;
-    case VK_LEFT: moveTo(col_ - 1, row_, shift, true); break;
-    case VK_RIGHT: moveTo(col_ + 1, row_, shift, true); break;
-    case VK_PRIOR: moveTo(col_, row_ - visibleRows(), shift, true); break;
-    case VK_NEXT: moveTo(col_, row_ + visibleRows(), shift, true); break;
-    case VK_HOME: moveTo(col_, 1, shift, true); break;
-    case VK_END: moveTo(col_, table_.rowCount() - 1, shift, true); break;
+    case VK_UP: moveTo(col_, row_ - 1, shift, user); break;
+    case VK_DOWN: moveTo(col_, row_ + 1, shift, user); break;
+    case VK_LEFT: moveTo(shownCol(col_, -1), row_, shift, user); break;
+    case VK_RIGHT: moveTo(shownCol(col_, +1), row_, shift, user); break;
+    case VK_PRIOR: moveTo(col_, row_ - visibleRows(), shift, user); break;
+    case VK_NEXT: moveTo(col_, row_ + visibleRows(), shift, user); break;
+    case VK_HOME: moveTo(col_, 1, shift, user); break;
+    case VK_END: moveTo(col_, table_.rowCount() - 1, shift, user); break;
+    case VK_TAB: {
+        // Tab walks the shown cells row by row, Shift+Tab backwards; it stops at either end.
+        const int step = shift ? -1 : +1;
+        int col = shownCol(col_, step), row = row_;
+        if (col == col_) {
+            const int last = table_.rowCount() - 1;
+            if (row_ + step >= 1 && row_ + step <= last) {
+                row = row_ + step;
+                col = shownCol(step > 0 ? 0 : kResultColumns, step);
+            }
+        }
+        moveTo(col, row, false, user);
+        break;
+    }
     case VK_F2:
     case VK_RETURN: startEdit(nullptr); break;
     default: *handled = false;
@@ -282,7 +306,9 @@ bool WinStringGrid::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* r
     case WM_GETDLGCODE:
         *result = DLGC_WANTALLKEYS | DefSubclassProc(editor_, msg, wp, lp);
         return true;
-    case WM_KEYDOWN: {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        if (!isKeyDown(msg, wp)) return false;
         int key = int(wp);
         if (onKeyDown) onKeyDown(key, keyShiftState());
         if (key == 0) {
@@ -293,7 +319,7 @@ bool WinStringGrid::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* r
             endEdit(false);
             return true;
         }
-        if (key == VK_RETURN || key == VK_UP || key == VK_DOWN) {
+        if (key == VK_RETURN || key == VK_UP || key == VK_DOWN || key == VK_TAB) {
             endEdit(true);
             bool handled = false;
             if (key != VK_RETURN) onKey(WPARAM(key), &handled);
@@ -302,6 +328,7 @@ bool WinStringGrid::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* r
         return false;
     }
     case WM_CHAR:
+    case WM_SYSCHAR:
         if (wp == VK_RETURN || wp == VK_ESCAPE) return true;  // no beep
         return false;
     case WM_KILLFOCUS:
@@ -332,41 +359,50 @@ LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (cell.row < 0) return 0;
         if (cell.row == 0 || cell.col == 0) {
             // Fixed cells answer on the button's release, over the same cell.
-            SetCapture(hwnd());
+            pressed_ = cell;
             selecting_ = false;
+            SetCapture(hwnd());
             return 0;
         }
         if (msg == WM_LBUTTONDBLCLK && cell.col == col_ && cell.row == row_) {
             startEdit(nullptr);
             return 0;
         }
-        moveTo(cell.col, cell.row, (wp & MK_SHIFT) != 0, true);
+        moveTo(cell.col, cell.row, (wp & MK_SHIFT) != 0, Mover::Click);
         selecting_ = true;
         SetCapture(hwnd());
         return 0;
     }
     case WM_MOUSEMOVE:
         if (selecting_) {
+            // Dragging extends the range; its moving end is the current cell.
             const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-            if (cell.row > 0 && cell.col > 0 && (cell.col != col_ || cell.row != row_)) {
-                col_ = cell.col;
-                row_ = cell.row;
-                InvalidateRect(hwnd(), nullptr, FALSE);
-            }
+            if (cell.row > 0 && cell.col > 0) moveTo(cell.col, cell.row, true, Mover::User);
         }
         return 0;
     case WM_LBUTTONUP: {
         const bool wasSelecting = selecting_;
+        const Cell pressed = pressed_;
         selecting_ = false;
+        pressed_ = {};
         if (GetCapture() == hwnd()) ReleaseCapture();
-        if (!wasSelecting) {
+        if (!wasSelecting && pressed.row >= 0) {
             const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-            if (cell.row >= 0 && (cell.row == 0 || cell.col == 0) && onFixedCellClick)
+            if (cell.col == pressed.col && cell.row == pressed.row && onFixedCellClick)
                 onFixedCellClick(cell.col, cell.row);
         }
         return 0;
     }
-    case WM_KEYDOWN: {
+    case WM_CAPTURECHANGED:
+        // Capture taken away (a message box, another window): the press is void.
+        if (HWND(lp) != hwnd()) {
+            selecting_ = false;
+            pressed_ = {};
+        }
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        if (!isKeyDown(msg, wp)) break;
         int key = int(wp);
         if (onKeyDown) onKeyDown(key, keyShiftState());
         if (key == 0) return 0;
@@ -374,6 +410,9 @@ LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         onKey(WPARAM(key), &handled);
         return 0;
     }
+    case WM_SYSCHAR:
+        if (wp == VK_RETURN) return 0;  // Alt+Enter was a key down above; no menu beep
+        break;
     case WM_CHAR:
         if (wp >= 0x20 && table_.rowCount() > 1) {
             std::wstring first(1, wchar_t(wp));

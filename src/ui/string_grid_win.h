@@ -53,7 +53,12 @@ private:
     // The cell's rectangle in client coordinates; false when it is not visible.
     bool cellRect(int col, int row, RECT* r) const;
     Cell hitTest(int x, int y) const;
-    void moveTo(int col, int row, bool extend, bool byUser);
+    // Who moves the current cell: code raises no event; the user raises onClick when the
+    // cell changes, and a click raises it even on the current cell.
+    enum class Mover { Code, User, Click };
+    void moveTo(int col, int row, bool extend, Mover mover);
+    // The next shown data column from col in direction step (+1 or -1), or col at the end.
+    int shownCol(int col, int step) const;
     void scrollIntoView();
     void updateScrollBars();
     int visibleRows() const;
@@ -62,6 +67,8 @@ private:
     void startEdit(const std::wstring* initial);
     void endEdit(bool commit);
     void onKey(WPARAM key, bool* handled);
+    // Enter with Alt held comes as a system key; it is Enter all the same.
+    static bool isKeyDown(UINT msg, WPARAM wp) { return msg == WM_KEYDOWN || (msg == WM_SYSKEYDOWN && wp == VK_RETURN); }
 
     ResultTable table_;
     std::array<int, kResultColumns> widths_{};
@@ -70,6 +77,7 @@ private:
     int topRow_ = 1, leftCol_ = 1;  // first visible scrollable row and column
     int updating_ = 0;
     bool selecting_ = false;
+    Cell pressed_;  // the fixed cell under the button while it is down; it counts when released there
     UINT dpi_ = 96;
     win::ScopedFont font_;
     HWND editor_ = nullptr;

@@ -131,6 +131,86 @@ TEST_F(TableOpsTest, SameOrderAsReadingCellsAtEveryComparison) {
     }
 }
 
+// The sort exactly as the exchange procedure states it: the cells are read again at every
+// comparison and whole rows are exchanged. The oracle for the sort that reads every key once.
+void straightforwardSort(ResultTable& t, int key, int secondKey, bool numeric) {
+    const bool twoKeys = secondKey >= 0;
+    auto comesBefore = [&](int j, int i) {
+        if (numeric) {
+            const double a = readNumber(t.cell(key, j)), b = readNumber(t.cell(key, i));
+            if (a < b) return true;
+            return twoKeys && a == b && readNumber(t.cell(secondKey, j)) < readNumber(t.cell(secondKey, i));
+        }
+        const std::u16string a = toUtf16(t.cell(key, j)), b = toUtf16(t.cell(key, i));
+        if (a < b) return true;
+        return twoKeys && a == b && toUtf16(t.cell(secondKey, j)) < toUtf16(t.cell(secondKey, i));
+    };
+    for (int i = 1; i < t.rowCount() - 1; ++i)
+        for (int j = i + 1; j < t.rowCount(); ++j)
+            if (comesBefore(j, i)) std::swap(t.rows[size_t(i)], t.rows[size_t(j)]);
+}
+
+// Seeded random tables full of equal keys, blank and non-numeric cells, against the oracle,
+// for every sort a header gives and for text with a second key; every cell must agree.
+TEST_F(TableOpsTest, SortAgreesWithTheStraightforwardProcedure) {
+    const std::vector<std::string> numbers = {"", "  ", "abc", "0", "-0", " 0.0 ", "   1.500", "1.5", "1.50e0",
+                                              "-2", "  -2.000", "3", "10", "1e1", "2.", "x1", "7.25", "-0.5",
+                                              "1,5", "+4", "1e400", "1e-400"};
+    const std::vector<std::string> texts = {"", " ", "a", "ab", "A", "Abc", "B", "あ", "～", "𠀋", "a ", "10", "9"};
+    struct Sort {
+        int key, secondKey;
+        bool numeric;
+    };
+    const Sort sorts[] = {{kColNo, -1, true},  {kColText, -1, false}, {kColHeight, -1, true}, {kColAngle, -1, true},
+                          {kColX, kColY, true}, {kColY, kColX, true},  {kColText, kColHeight, false}};
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 200; ++round) {
+        // Every small size (the passes run in groups), then larger ones.
+        const int rows = round < 24 ? round : 20 + int(random() % 100);
+        // Few distinct values make many ties; many make long exchange chains.
+        const size_t variety = 1 + random() % numbers.size();
+        ResultTable t;
+        t.rows[0] = resultHeaderRow();
+        t.setRowCount(rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            t.cell(kColNo, r) = padLeft(std::to_string(r), 5);
+            t.cell(kColText, r) = texts[random() % std::min(variety, texts.size())];
+            for (int col : {int(kColHeight), int(kColAngle), int(kColX), int(kColY)})
+                t.cell(col, r) = numbers[random() % variety];
+            t.cell(kColDrawingBox, r) = std::to_string(random());
+            t.cell(kColPixelBox, r) = std::to_string(r * 7);
+        }
+        for (const Sort& sort : sorts) {
+            ResultTable expected = t, got = t;
+            straightforwardSort(expected, sort.key, sort.secondKey, sort.numeric);
+            sortResultTable(got, sort.key, sort.secondKey, sort.numeric);
+            ASSERT_EQ(got.rows, expected.rows) << "round " << round << ", rows " << rows << ", key " << sort.key;
+        }
+    }
+}
+
+// Ordered, reversed and constant columns: no exchanges, the most exchanges, only ties.
+TEST_F(TableOpsTest, SortAgreesOnOrderedReversedAndEqualRows) {
+    for (int rows : {2, 5, 9, 257}) {
+        for (int shape = 0; shape < 3; ++shape) {
+            ResultTable t;
+            t.setRowCount(rows + 1);
+            for (int r = 1; r <= rows; ++r) {
+                t.cell(kColNo, r) = std::to_string(r);
+                t.cell(kColAngle, r) = shape == 2 ? "5" : std::to_string(shape == 0 ? r : rows - r);
+                t.cell(kColX, r) = std::to_string((r * 37) % 5);
+                t.cell(kColY, r) = std::to_string(r % 2);
+            }
+            for (auto [key, second] : {std::pair{int(kColAngle), -1}, std::pair{int(kColX), int(kColY)}}) {
+                ResultTable expected = t, got = t;
+                straightforwardSort(expected, key, second, true);
+                sortResultTable(got, key, second, true);
+                ASSERT_EQ(got.rows, expected.rows) << rows << " rows, shape " << shape << ", key " << key;
+            }
+        }
+    }
+}
+
 TEST(RoundToStepTest, HalvesRoundUp) {
     struct Case {
         double v, s, expected;
@@ -155,12 +235,29 @@ TEST_F(TableOpsTest, RoundAngles) {
         {"90", "44.9", "     0.0"}, {"90", "45.0", "    90.0"}, {"90", "315.0", "     0.0"},
         {" 90 ", "100", "    90.0"}, {"5", "-8", "   350.0"}, {"5", "-2", "     0.0"},
         {"0.25", "10.125", "    10.3"}, {"5", "abc", "     0.0"},
+        // Hand edits of more than one turn wrap into 0 <= a < 360, whatever the turns.
+        {"90", "720", "     0.0"}, {"90", "719", "     0.0"}, {"90", "1170", "    90.0"},
+        {"5", "1082.4", "     0.0"}, {"5", "-720", "     0.0"}, {"90", "-800", "   270.0"},
     };
     for (const Case& c : cases) {
         ResultTable t = tableWith(kColAngle, {c.cell, "  "});
         EXPECT_TRUE(roundResultAngles(t, c.step));
         EXPECT_EQ(t.cell(kColAngle, 1), c.expected) << c.step << " " << c.cell;
         EXPECT_EQ(t.cell(kColAngle, 2), "  ");
+    }
+}
+
+// Values and steps at the ends of the double range still land inside the column's range.
+TEST_F(TableOpsTest, RoundAnglesOfExtremeValuesStayBelow360) {
+    const char* cases[][2] = {{"90", "1e300"}, {"0.001", "1.7e308"}, {"1e-300", "1e10"},
+                              {"1e-307", "300"}, {"0.001", "-1.7e308"}, {"1e300", "359"}};
+    for (const auto& c : cases) {
+        ResultTable t = tableWith(kColAngle, {c[1]});
+        EXPECT_TRUE(roundResultAngles(t, c[0]));
+        const std::optional<double> a = parseNumber(t.cell(kColAngle, 1));
+        ASSERT_TRUE(a.has_value()) << c[0] << " " << c[1] << ": " << t.cell(kColAngle, 1);
+        EXPECT_GE(*a, 0.0) << c[0] << " " << c[1];
+        EXPECT_LT(*a, 360.0) << c[0] << " " << c[1];
     }
 }
 
