@@ -1,6 +1,7 @@
 // Speed of the core on large inputs: the reader, the sort, the fill kind and PNG coding.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "base/files.h"
@@ -125,8 +126,15 @@ void BM_Scale4000x3000(benchmark::State& state) {
 }
 BENCHMARK(BM_Scale4000x3000)->Unit(benchmark::kMillisecond);
 
+// The PNG that scripts/bench.sh names in VORLIX_BENCH_PNG (so that its peer decodes the same
+// file), else a synthetic one.
+std::string pngToDecode() {
+    if (const char* file = std::getenv("VORLIX_BENCH_PNG"); file && *file) return readFileBytes(file);
+    return encodePng(photo(4000, 3000));
+}
+
 void BM_PngDecode4000x3000(benchmark::State& state) {
-    const std::string bytes = encodePng(photo(4000, 3000));
+    const std::string bytes = pngToDecode();
     state.counters["bytes"] = double(bytes.size());
     for (auto _ : state) benchmark::DoNotOptimize(decodePng(bytes).data());
 }

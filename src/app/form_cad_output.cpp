@@ -52,17 +52,12 @@ bool TForm102::showRowPreview(int r) {
     if (r >= table.rowCount()) return false;
     const std::optional<std::array<int32_t, 8>> box = parsePixelBox(table.cell(kColPixelBox, r));
     if (!box) return false;
-    Image image;
+    // An unreadable image, or one too large for memory, leaves the previous preview.
     try {
-        image = loadPng(source);
-    } catch (const ImageError&) {
-        return false;
-    } catch (const FileError&) {
+        Image1->setPicture(makeHighlightPreview(previewSource_.load(source), *box, resolveColor(FrameColor)));
+    } catch (const std::exception&) {
         return false;
     }
-    const std::optional<Image> preview = makeHighlightPreview(image, *box, resolveColor(FrameColor));
-    if (!preview) return false;
-    Image1->setPicture(*preview);
     return true;
 }
 

@@ -202,6 +202,8 @@ private:
     void showPointOnCad(cad::Object& application, const std::array<double, 3>& P, bool drawArrow);
     // The preview of row r's box from source.png; false leaves Image1 as it was.
     bool showRowPreview(int r);
+    // source.png as last decoded for the preview, while the file stays the same.
+    CachedImageFile previewSource_;
 };
 
 // The window bounds after the settings: both clamps pull a window that sticks out of the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "capture/result_line.h"
 
@@ -33,62 +35,87 @@ void drawWideLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour) {
 
 namespace {
 
-// Non-zero winding number of the point (px, py) against the closed polygon.
-bool insideWinding(const std::array<double, 8>& poly, double px, double py) {
+// Products of two coordinate differences need up to 67 bits.
+__extension__ typedef __int128 Wide;
+
+}  // namespace
+
+bool polygonRegionHolds(const std::array<int32_t, 8>& c, int64_t x, int64_t y) {
+    // Windows builds a polygon region scan line by scan line: an edge takes part in the
+    // integer rows from its upper end up to, not including, its lower end, and on a row it
+    // starts its span at the first integer x at or right of its crossing (the edge stepping
+    // rounds the crossing up). A horizontal edge takes part in no row. With the winding rule
+    // the point is held when the edges crossing at or left of it wind a non-zero number of times.
     int winding = 0;
-    for (int i = 0; i < 4; ++i) {
-        const double x0 = poly[size_t(2 * i)], y0 = poly[size_t(2 * i + 1)];
-        const double x1 = poly[size_t((2 * i + 2) % 8)], y1 = poly[size_t((2 * i + 3) % 8)];
-        const double cross = (x1 - x0) * (py - y0) - (px - x0) * (y1 - y0);
-        if (y0 <= py) {
-            if (y1 > py && cross > 0) ++winding;
-        } else if (y1 <= py && cross < 0) {
-            --winding;
+    for (size_t i = 0; i < 4; ++i) {
+        int64_t x0 = c[2 * i], y0 = c[2 * i + 1];
+        int64_t x1 = c[(2 * i + 2) % 8], y1 = c[(2 * i + 3) % 8];
+        if (y0 == y1) continue;
+        int direction = 1;
+        if (y0 > y1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            direction = -1;
         }
+        if (y < y0 || y >= y1) continue;
+        // ceil(crossing) <= x, that is x0 + (y - y0) * (x1 - x0) / (y1 - y0) <= x.
+        if (Wide(x - x0) * Wide(y1 - y0) >= Wide(y - y0) * Wide(x1 - x0)) winding += direction;
     }
     return winding != 0;
 }
 
-}  // namespace
-
 void fillBox(Image& image, const std::array<int32_t, 8>& b, Rgb colour) {
     // 64-bit sums: corners come from outside the program and may be anywhere.
     const int64_t cx = (int64_t(b[0]) + b[4]) / 2, cy = (int64_t(b[1]) + b[5]) / 2;
-    std::array<double, 8> poly{};
-    for (size_t k = 0; k < 8; ++k) poly[k] = b[k];
-    // A region holds pixel (x, y) when the polygon covers that pixel's centre.
-    if (!insideWinding(poly, double(cx) + 0.5, double(cy) + 0.5)) return;
+    if (!polygonRegionHolds(b, cx, cy)) return;
 
     const int64_t minX = std::min({b[0], b[2], b[4], b[6]}), maxX = std::max({b[0], b[2], b[4], b[6]});
     const int64_t minY = std::min({b[1], b[3], b[5], b[7]}), maxY = std::max({b[1], b[3], b[5], b[7]});
-    const int left = int(std::max<int64_t>(minX, 0));
-    const int right = int(std::min<int64_t>(maxX, image.width() - 1));
-    const int top = int(std::max<int64_t>(minY, 0));
-    const int bottom = int(std::min<int64_t>(maxY, image.height() - 1));
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) image.setPixel(x, y, colour);
-    }
+    const int64_t left = std::max<int64_t>(minX, 0);
+    const int64_t right = std::min<int64_t>(maxX, image.width() - 1);
+    const int64_t top = std::max<int64_t>(minY, 0);
+    const int64_t bottom = std::min<int64_t>(maxY, image.height() - 1);
+    if (left > right || top > bottom) return;
+    // One span of the colour, then the same bytes copied into every row of the box.
+    const size_t spanBytes = size_t(right - left + 1) * 3;
+    uint8_t* first = image.row(int(top)) + size_t(left) * 3;
+    for (size_t k = 0; k < spanBytes; k += 3) first[k] = colour.r, first[k + 1] = colour.g, first[k + 2] = colour.b;
+    for (int64_t y = top + 1; y <= bottom; ++y) std::memcpy(image.row(int(y)) + size_t(left) * 3, first, spanBytes);
 }
 
 namespace {
 
-struct Tap {
-    int source;
-    float weight;
+// The source pixels that one target index covers, as a run of consecutive indices with
+// their coverage, normalised to sum to 1. All runs share one weight array.
+struct Coverage {
+    std::vector<int> first;      // per target: first source index
+    std::vector<int> count;      // per target: number of source indices
+    std::vector<size_t> offset;  // per target: where its weights start in `weights`
+    std::vector<float> weights;
 };
 
-// For each target index, the source indices it covers and their coverage, normalised.
-std::vector<std::vector<Tap>> coverage(int sourceSize, int targetSize) {
-    std::vector<std::vector<Tap>> taps(static_cast<size_t>(targetSize));
+Coverage coverage(int sourceSize, int targetSize) {
+    Coverage c;
+    c.first.resize(size_t(targetSize));
+    c.count.resize(size_t(targetSize));
+    c.offset.resize(size_t(targetSize));
     const double scale = double(sourceSize) / targetSize;
     for (int t = 0; t < targetSize; ++t) {
         const double from = t * scale, to = std::min(double(sourceSize), (t + 1) * scale);
+        c.first[size_t(t)] = int(from);
+        c.offset[size_t(t)] = c.weights.size();
         for (int s = int(from); s < sourceSize && s < to; ++s) {
             const double w = std::min(to, double(s + 1)) - std::max(from, double(s));
-            if (w > 0) taps[size_t(t)].push_back({s, float(w / (to - from))});
+            if (w > 0) {
+                if (c.count[size_t(t)] == 0) c.first[size_t(t)] = s;
+                c.weights.push_back(float(w / (to - from)));
+                ++c.count[size_t(t)];
+            } else if (c.count[size_t(t)] > 0) {
+                break;
+            }
         }
     }
-    return taps;
+    return c;
 }
 
 }  // namespace
@@ -96,25 +123,49 @@ std::vector<std::vector<Tap>> coverage(int sourceSize, int targetSize) {
 Image scaleDownAveraging(const Image& source, int width, int height) {
     Image out(width, height);
     if (out.empty() || source.empty()) return out;
-    const auto columns = coverage(source.width(), width);
-    const auto rows = coverage(source.height(), height);
-    std::vector<float> line(size_t(width) * 3), sum(size_t(width) * 3);
+    // Separable: each source row is averaged across once into `width` columns, and each
+    // target row then weighs the few averaged rows it covers. The sums run in the same
+    // order as the two-dimensional weighting (columns inside, rows outside), so the result
+    // is the same to the last bit, at a fraction of the work.
+    const Coverage columns = coverage(source.width(), width);
+    const Coverage rows = coverage(source.height(), height);
+    int maxRows = 1;
+    for (int n : rows.count) maxRows = std::max(maxRows, n);
+    // A ring of averaged rows: consecutive target rows share at most their boundary rows.
+    const size_t ringSize = size_t(maxRows) + 1;
+    const size_t lineFloats = size_t(width) * 3;
+    std::vector<float> ring(ringSize * lineFloats);
+    std::vector<int> ringRow(ringSize, -1);
+    auto averagedRow = [&](int sy) -> const float* {
+        const size_t slot = size_t(sy) % ringSize;
+        float* line = &ring[slot * lineFloats];
+        if (ringRow[slot] == sy) return line;
+        ringRow[slot] = sy;
+        const uint8_t* src = source.row(sy);
+        for (int tx = 0; tx < width; ++tx) {
+            const float* w = &columns.weights[columns.offset[size_t(tx)]];
+            const uint8_t* p = src + size_t(columns.first[size_t(tx)]) * 3;
+            float r = 0, g = 0, b = 0;
+            for (int k = 0, n = columns.count[size_t(tx)]; k < n; ++k, p += 3)
+                r += w[k] * p[0], g += w[k] * p[1], b += w[k] * p[2];
+            float* o = line + size_t(tx) * 3;
+            o[0] = r, o[1] = g, o[2] = b;
+        }
+        return line;
+    };
+    std::vector<float> sum(lineFloats);
+    std::vector<const float*> taps(static_cast<size_t>(maxRows));
     for (int ty = 0; ty < height; ++ty) {
+        const int n = rows.count[size_t(ty)];
+        const float* w = &rows.weights[rows.offset[size_t(ty)]];
+        for (int k = 0; k < n; ++k) taps[size_t(k)] = averagedRow(rows.first[size_t(ty)] + k);
         std::fill(sum.begin(), sum.end(), 0.0f);
-        for (const Tap& rowTap : rows[size_t(ty)]) {
-            const uint8_t* src = source.row(rowTap.source);
-            for (int tx = 0; tx < width; ++tx) {
-                float r = 0, g = 0, b = 0;
-                for (const Tap& c : columns[size_t(tx)]) {
-                    const uint8_t* p = src + size_t(c.source) * 3;
-                    r += c.weight * p[0], g += c.weight * p[1], b += c.weight * p[2];
-                }
-                float* s = &sum[size_t(tx) * 3];
-                s[0] += rowTap.weight * r, s[1] += rowTap.weight * g, s[2] += rowTap.weight * b;
-            }
+        for (int k = 0; k < n; ++k) {
+            const float* line = taps[size_t(k)];
+            for (size_t i = 0; i < lineFloats; ++i) sum[i] += w[k] * line[i];
         }
         uint8_t* dst = out.row(ty);
-        for (size_t k = 0; k < sum.size(); ++k)
+        for (size_t k = 0; k < lineFloats; ++k)
             dst[k] = uint8_t(std::clamp(std::lround(sum[k]), 0L, 255L));
     }
     return out;

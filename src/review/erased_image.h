@@ -30,9 +30,14 @@ std::string erasedImageFileName(const std::string& suffix);
 // geometric pen draws it; the ends reach 1 pixel beyond the end points.
 void drawWideLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour);
 
+// Whether the polygon region through the corners C1..C4 (x1,y1 .. x4,y4), winding rule,
+// holds the integer point (x, y), as PtInRegion(CreatePolygonRgn(...)) answers: points on
+// the polygon's left and top edges are held, those on its right and bottom edges are not.
+bool polygonRegionHolds(const std::array<int32_t, 8>& corners, int64_t x, int64_t y);
+
 // Paints the bounding rectangle of a box (corners x1,y1 .. x4,y4 in pixels), clipped to
-// the image, when the middle of the diagonal C1-C3 lies inside the quadrilateral C1-C4
-// (winding rule, the pixel at that point tested by its centre); otherwise nothing.
+// the image, when the polygon region of the box holds the middle of the diagonal C1-C3;
+// otherwise nothing.
 void fillBox(Image& image, const std::array<int32_t, 8>& box, Rgb colour);
 
 // Scales down by area averaging: each target pixel is the coverage-weighted mean of the

@@ -12,8 +12,6 @@ namespace vorlix {
 namespace {
 
 constexpr int kPreviewMargin = 20;
-// No capture comes near this; a box beyond it is garbage that must not allocate gigabytes.
-constexpr int64_t kMaxPreviewSide = 1 << 15;
 constexpr Rgb kMarkerOutline{255, 0, 0};
 
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
@@ -96,27 +94,56 @@ std::optional<std::array<int32_t, 8>> parsePixelBox(std::string_view cell) {
     return box;
 }
 
-void drawThinLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour) {
-    const int64_t dx = std::llabs(int64_t(x1) - x0), dy = std::llabs(int64_t(y1) - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    const int64_t steps = std::max(dx, dy);
-    int64_t err = dx - dy;
-    int64_t x = x0, y = y0;
-    for (int64_t i = 0; i < steps; ++i) {
-        if (x >= 0 && y >= 0 && x < image.width() && y < image.height()) image.setPixel(int(x), int(y), colour);
-        const int64_t e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
+namespace {
+
+// Products of two coordinate differences need up to 66 bits.
+__extension__ typedef __int128 Wide;
+
+// A rectangle of pixels, right and bottom excluded.
+struct Window {
+    int64_t left, top, right, bottom;
+    bool contains(int64_t x, int64_t y) const { return x >= left && y >= top && x < right && y < bottom; }
+};
+
+// Calls put(x, y) for each pixel of the 1-pixel line from (x0, y0) towards (x1, y1) that lies
+// in `window`, the end point left out. The pixels are those of the usual error-stepping walk:
+// the coordinate that moves farther steps every time, and after i steps the other one has
+// stepped floor((2 * minor * i + major - 1) / (2 * major)) times. Only the steps whose
+// leading coordinate lies in the window are visited, so a line whose ends lie billions of
+// pixels apart costs no more than one across the window.
+template <class Put>
+void forEachLinePixel(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Window& window, Put put) {
+    const int64_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const bool alongX = dx >= dy;
+    const int64_t major = alongX ? dx : dy, minor = alongX ? dy : dx;
+    const int64_t start = alongX ? x0 : y0, step = alongX ? sx : sy;
+    const int64_t low = alongX ? window.left : window.top, high = alongX ? window.right : window.bottom;
+    // Steps i in [0, major) whose leading coordinate start + step * i lies in [low, high).
+    int64_t first = 0, last = major;
+    if (step > 0) {
+        first = std::max(first, low - start);
+        last = std::min(last, high - start);
+    } else {
+        first = std::max(first, start - high + 1);
+        last = std::min(last, start - low + 1);
+    }
+    for (int64_t i = first; i < last; ++i) {
+        const int64_t moved = int64_t((Wide(2) * minor * i + major - 1) / (Wide(2) * major));
+        const int64_t x = alongX ? x0 + sx * i : x0 + sx * moved;
+        const int64_t y = alongX ? y0 + sy * moved : y0 + sy * i;
+        if (window.contains(x, y)) put(x, y);
     }
 }
 
-std::optional<Image> makeHighlightPreview(const Image& source, const std::array<int32_t, 8>& box, Rgb frame) {
+}  // namespace
+
+void drawThinLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour) {
+    forEachLinePixel(x0, y0, x1, y1, Window{0, 0, image.width(), image.height()},
+                     [&](int64_t x, int64_t y) { image.setPixel(int(x), int(y), colour); });
+}
+
+Image makeHighlightPreview(const Image& source, const std::array<int32_t, 8>& box, Rgb frame) {
     int64_t minX = source.width(), minY = source.height(), maxX = 0, maxY = 0;
     for (size_t i = 0; i < box.size(); i += 2) {
         minX = std::min<int64_t>(minX, box[i]);
@@ -124,22 +151,61 @@ std::optional<Image> makeHighlightPreview(const Image& source, const std::array<
         minY = std::min<int64_t>(minY, box[i + 1]);
         maxY = std::max<int64_t>(maxY, box[i + 1]);
     }
-    const int64_t width = maxX - minX + 2 * kPreviewMargin, height = maxY - minY + 2 * kPreviewMargin;
-    if (width > kMaxPreviewSide || height > kMaxPreviewSide) return std::nullopt;
+    // The crop of the box and its margin. Where it would be larger than the image and its
+    // margin, it is cut to them: what lies farther out is empty and would only cost memory (a
+    // box of 30000 pixels a side would need gigabytes). A crop no larger keeps its size, so
+    // for any box on or near the image the preview is the one the plain rule gives.
+    auto span = [](int64_t low, int64_t high, int64_t side, int64_t& from, int64_t& to) {
+        from = low - kPreviewMargin, to = high + kPreviewMargin;
+        if (to - from <= side + 2 * kPreviewMargin) return;
+        from = std::max<int64_t>(from, -kPreviewMargin);
+        to = std::min<int64_t>(to, side + kPreviewMargin);
+    };
+    Window crop{};
+    span(minX, maxX, source.width(), crop.left, crop.right);
+    span(minY, maxY, source.height(), crop.top, crop.bottom);
+    Image out(int(crop.right - crop.left), int(crop.bottom - crop.top), Rgb{0, 0, 0});
+    copyRect(source, int(crop.left), int(crop.top), out.width(), out.height(), out, 0, 0);
 
-    Image drawn = source;
+    // The outline and the marker go onto the image's pixels only, so they are drawn straight
+    // into the crop, where it overlaps the image, instead of onto a copy of the whole image.
+    const Window drawable{std::max<int64_t>(crop.left, 0), std::max<int64_t>(crop.top, 0),
+                          std::min<int64_t>(crop.right, source.width()), std::min<int64_t>(crop.bottom, source.height())};
+    auto put = [&](int64_t x, int64_t y, Rgb c) { out.setPixel(int(x - crop.left), int(y - crop.top), c); };
     for (size_t i = 0; i < box.size(); i += 2) {
         const size_t next = (i + 2) % box.size();
-        drawThinLine(drawn, box[i], box[i + 1], box[next], box[next + 1], frame);
+        forEachLinePixel(box[i], box[i + 1], box[next], box[next + 1], drawable,
+                         [&](int64_t x, int64_t y) { put(x, y, frame); });
     }
     const int64_t cx = (int64_t(box[0]) + box[6]) / 2, cy = (int64_t(box[1]) + box[7]) / 2;
     for (int64_t y = cy - 1; y <= cy + 1; ++y)
         for (int64_t x = cx - 1; x <= cx + 1; ++x)
-            if (drawn.contains(int(x), int(y))) drawn.setPixel(int(x), int(y), x == cx && y == cy ? frame : kMarkerOutline);
+            if (drawable.contains(x, y)) put(x, y, x == cx && y == cy ? frame : kMarkerOutline);
+    return out;
+}
 
-    Image crop(int(width), int(height), Rgb{0, 0, 0});
-    copyRect(drawn, int(minX - kPreviewMargin), int(minY - kPreviewMargin), int(width), int(height), crop, 0, 0);
-    return crop;
+const Image& CachedImageFile::load(const fs::path& path) {
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    const fs::file_time_type time = error ? fs::file_time_type{} : fs::last_write_time(path, error);
+    if (loaded_ && !error && path == path_ && size == size_ && time == time_) return image_;
+    clear();
+    Image image = loadPng(path);  // throws FileError or ImageError for what cannot be read
+    if (!error) {
+        image_ = std::move(image);
+        path_ = path, size_ = size, time_ = time;
+        loaded_ = true;
+        return image_;
+    }
+    // The file's size or time could not be read: use it this once, keep nothing.
+    image_ = std::move(image);
+    return image_;
+}
+
+void CachedImageFile::clear() {
+    loaded_ = false;
+    image_ = Image();
+    path_.clear();
 }
 
 }  // namespace vorlix

@@ -68,11 +68,30 @@ std::optional<std::array<int32_t, 8>> parsePixelBox(std::string_view cell);
 // pixels outside the image are skipped.
 void drawThinLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour);
 
-// The preview of a box: a copy of the image with the box outlined in `frame` and the
-// insertion-point marker (a red ring of 8 pixels around one pixel of `frame`, at the middle
-// of corners 1 and 4), cropped to the box's bounds with 20 pixels around them. Pixels of the
-// crop outside the image are black. nullopt when the crop would be absurdly large (corner
-// fields far outside any capture).
-std::optional<Image> makeHighlightPreview(const Image& source, const std::array<int32_t, 8>& box, Rgb frame);
+// The preview of a box: the image with the box outlined in `frame` and the insertion-point
+// marker (a red ring of 8 pixels around one pixel of `frame`, at the middle of corners 1 and 4),
+// cropped to the box's bounds with 20 pixels around them. Pixels of the crop outside the image
+// are black. A crop larger than the image and its margin on a side is cut on that side to the
+// image and 20 pixels around it, so that corner fields far outside the capture cost no more
+// than a crop of the whole image.
+Image makeHighlightPreview(const Image& source, const std::array<int32_t, 8>& box, Rgb frame);
+
+// A PNG file decoded once and kept while the file stays the same (same size and modification
+// time): stepping through the rows of a capture then costs a crop, not a decode, and a new
+// capture or an outside change of the file is read afresh.
+class CachedImageFile {
+public:
+    // The image of `path`; throws FileError or ImageError when it cannot be read (nothing
+    // is kept then).
+    const Image& load(const fs::path& path);
+    void clear();
+
+private:
+    bool loaded_ = false;
+    fs::path path_;
+    uintmax_t size_ = 0;
+    fs::file_time_type time_{};
+    Image image_;
+};
 
 }  // namespace vorlix

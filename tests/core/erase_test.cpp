@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <utility>
 
@@ -142,6 +143,131 @@ TEST(EraseTest, ScalingAveragesCoveredArea) {
     const Image two = scaleDownAveraging(three, 2, 1);
     EXPECT_EQ(two.pixel(0, 0), (Rgb{30, 30, 30}));
     EXPECT_EQ(two.pixel(1, 0), (Rgb{150, 150, 150}));
+}
+
+TEST(EraseTest, RegionHoldsIntegerPointsByTheTopLeftRule) {
+    using Box = std::array<int32_t, 8>;
+    struct Case {
+        Box box;
+        int x, y;
+        bool held;
+    };
+    const Box square{0, 0, 10, 0, 10, 10, 0, 10};
+    const Box triangle{0, 0, 20, 10, 0, 20, 0, 20};  // C4 repeats C3
+    const Case cases[] = {
+        {square, 0, 0, true},      {square, 9, 9, true},      {square, 10, 5, false},
+        {square, 5, 10, false},    {square, -1, 5, false},    {triangle, 9, 5, true},
+        {triangle, 10, 5, false},  {triangle, 0, 0, false},   {triangle, 0, 1, true},
+        // The other way round the same square: the winding rule does not care.
+        {{0, 10, 10, 10, 10, 0, 0, 0}, 0, 0, true},
+        // Between an edge's crossing and the next integer: 150 lies left of 150.37.
+        {{127, 79, 170, 33, 173, 30, 150, 67}, 150, 54, false},
+        {{127, 79, 170, 33, 173, 30, 150, 67}, 151, 54, true},
+        // A line, a point: no area.
+        {{5, 5, 5, 5, 5, 5, 5, 5}, 5, 5, false},
+        {{0, 0, 10, 10, 0, 0, 10, 10}, 5, 5, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(polygonRegionHolds(c.box, c.x, c.y), c.held) << c.box[0] << "," << c.box[1] << " .. " << c.x << "," << c.y;
+}
+
+TEST(EraseTest, FillPaintsNothingWhenTheRegionMissesTheCentreByLessThanAPixel) {
+    // Its centre (150, 54) lies inside the polygon once shifted by half a pixel, but a
+    // region does not hold it.
+    const Image image = makeErasedImage(Image(200, 150, kWhite), {"1: A, (127,79),(170,33),(173,30),(150,67)"},
+                                        EraseKind::Fill, kInk);
+    EXPECT_EQ(painted(image), Pixels{});
+    // C1 one pixel lower: the centre (150, 55) lies right of the crossing at 149.87 and is
+    // held, and the whole rectangle is painted.
+    const Image lower = makeErasedImage(Image(200, 150, kWhite), {"1: A, (127,80),(170,33),(173,30),(150,67)"},
+                                        EraseKind::Fill, kInk);
+    EXPECT_EQ(painted(lower), rect(127, 30, 173, 80));
+}
+
+// The straightforward forms of the fill and of the scaling: one pixel, one weight at a time.
+void fillBoxPixelByPixel(Image& image, const std::array<int32_t, 8>& b, Rgb colour) {
+    const int64_t cx = (int64_t(b[0]) + b[4]) / 2, cy = (int64_t(b[1]) + b[5]) / 2;
+    if (!polygonRegionHolds(b, cx, cy)) return;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inBox = x >= std::min({b[0], b[2], b[4], b[6]}) && x <= std::max({b[0], b[2], b[4], b[6]}) &&
+                               y >= std::min({b[1], b[3], b[5], b[7]}) && y <= std::max({b[1], b[3], b[5], b[7]});
+            if (inBox) image.setPixel(x, y, colour);
+        }
+}
+
+Image scalePixelByPixel(const Image& source, int width, int height) {
+    struct Tap {
+        int source;
+        float weight;
+    };
+    auto coverage = [](int sourceSize, int targetSize) {
+        std::vector<std::vector<Tap>> taps(static_cast<size_t>(targetSize));
+        const double scale = double(sourceSize) / targetSize;
+        for (int t = 0; t < targetSize; ++t) {
+            const double from = t * scale, to = std::min(double(sourceSize), (t + 1) * scale);
+            for (int s = int(from); s < sourceSize && s < to; ++s) {
+                const double w = std::min(to, double(s + 1)) - std::max(from, double(s));
+                if (w > 0) taps[size_t(t)].push_back({s, float(w / (to - from))});
+            }
+        }
+        return taps;
+    };
+    Image out(width, height);
+    const auto columns = coverage(source.width(), width);
+    const auto rows = coverage(source.height(), height);
+    for (int ty = 0; ty < height; ++ty)
+        for (int tx = 0; tx < width; ++tx) {
+            float sum[3] = {0, 0, 0};
+            for (const Tap& rowTap : rows[size_t(ty)]) {
+                float r = 0, g = 0, b = 0;
+                for (const Tap& c : columns[size_t(tx)]) {
+                    const Rgb p = source.pixel(c.source, rowTap.source);
+                    r += c.weight * p.r, g += c.weight * p.g, b += c.weight * p.b;
+                }
+                sum[0] += rowTap.weight * r, sum[1] += rowTap.weight * g, sum[2] += rowTap.weight * b;
+            }
+            auto byte = [](float v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); };
+            out.setPixel(tx, ty, {byte(sum[0]), byte(sum[1]), byte(sum[2])});
+        }
+    return out;
+}
+
+Image noise(int width, int height, std::mt19937& random) {
+    Image image(width, height);
+    for (uint8_t& v : image.data()) v = uint8_t(random());
+    return image;
+}
+
+TEST(EraseTest, FastFillAgreesWithThePixelByPixelFill) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coord(-30, 130);
+    for (int round = 0; round < 300; ++round) {
+        Image fast = noise(97, 61, random);
+        Image slow = fast;
+        for (int k = 0; k < 5; ++k) {
+            std::array<int32_t, 8> box{};
+            for (int32_t& v : box) v = coord(random);
+            const Rgb colour{uint8_t(random()), uint8_t(random()), uint8_t(random())};
+            fillBox(fast, box, colour);
+            fillBoxPixelByPixel(slow, box, colour);
+        }
+        ASSERT_EQ(fast, slow) << "round " << round;
+    }
+}
+
+TEST(EraseTest, SeparableScalingAgreesWithThePixelByPixelScaling) {
+    std::mt19937 random(11);
+    struct Case {
+        int w, h, outW, outH;
+    };
+    const Case cases[] = {{8, 2, 4, 1},     {3, 1, 2, 1},     {97, 61, 50, 31}, {100, 100, 99, 99},
+                          {257, 33, 128, 7}, {40, 300, 13, 97}, {9, 9, 1, 1},     {4000, 3, 2048, 1}};
+    for (const Case& c : cases) {
+        const Image source = noise(c.w, c.h, random);
+        EXPECT_EQ(scaleDownAveraging(source, c.outW, c.outH), scalePixelByPixel(source, c.outW, c.outH))
+            << c.w << "x" << c.h << " -> " << c.outW << "x" << c.outH;
+    }
 }
 
 }  // namespace
