@@ -171,6 +171,24 @@ TEST_F(EngineTest, VerticalJapaneseIsOneTallLineReadDownward) {
     expectBoxOnInk(r, 1, loadPng(file));
 }
 
+// Capitals of about 8 pixels: Tesseract misreads them as they are (M10 as "io"), so the
+// engine enlarges the image first and shrinks the boxes back onto the original pixels.
+TEST_F(EngineTest, SmallLetteringIsReadEnlargedWithBoxesOnTheOriginal) {
+    REQUIRE_TOOLS();
+    const fs::path file = drawImage(temp, "small.png", 400, 100, 11,
+                                    {"text 20,40 'M10 BOLT 4-PLACES'", "text 200,40 '2500'", "text 20,80 'R2.5 TYP'"});
+    const Image image = loadPng(file);
+    const Reading r = recognizeFile(file, temp);
+    SCOPED_TRACE(r.resultText);
+    EXPECT_EQ(r.rows(), 3);
+    for (const char* text : {"M10 BOLT 4-PLACES", "2500", "R2.5 TYP"}) {
+        const int row = r.findRow(text);
+        ASSERT_GT(row, 0) << text;
+        EXPECT_EQ(r.cell(kColAngle, row), "0.0");
+        expectBoxOnInk(r, row, image, 2);
+    }
+}
+
 // Nothing to read: no lines, and hatching is not reported as text.
 TEST_F(EngineTest, BlankImageAndHatchingGiveNoLines) {
     REQUIRE_TOOLS();
