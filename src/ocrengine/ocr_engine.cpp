@@ -1,0 +1,299 @@
+#include "ocrengine/ocr_engine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "base/text.h"
+
+namespace vorlix::ocrengine {
+
+namespace {
+
+struct Rect {
+    int left, top, right, bottom;
+    long long area() const { return (long long)std::max(0, right - left) * std::max(0, bottom - top); }
+};
+
+Rect boundsOf(const std::array<Corner, 4>& c) {
+    Rect r{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const Corner& p : c) {
+        r.left = std::min(r.left, p.x), r.right = std::max(r.right, p.x);
+        r.top = std::min(r.top, p.y), r.bottom = std::max(r.bottom, p.y);
+    }
+    return r;
+}
+
+bool sameText(const Rect& a, const Rect& b) {
+    const Rect common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                      std::min(a.bottom, b.bottom)};
+    if (common.right <= common.left || common.bottom <= common.top) return false;
+    const long long smaller = std::min(a.area(), b.area());
+    return smaller > 0 && double(common.area()) >= kSameTextOverlap * double(smaller);
+}
+
+// A long reading at a given confidence is less likely chance than a short one: a column of
+// single kana each read alone must not outvote the column read whole.
+double score(const RecognizedLine& line) {
+    return line.confidence * std::sqrt(double(std::max<size_t>(1, countLetters(line.text))));
+}
+
+}  // namespace
+
+Image turnImage(const Image& image, Turn turn) {
+    const int w = image.width(), h = image.height();
+    if (turn == Turn::None) return image;
+    Image out = turn == Turn::HalfTurn ? Image(w, h) : Image(h, w);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = image.pixel(x, y);
+            switch (turn) {
+            case Turn::Clockwise: out.setPixel(h - 1 - y, x, c); break;
+            case Turn::HalfTurn: out.setPixel(w - 1 - x, h - 1 - y, c); break;
+            case Turn::CounterClockwise: out.setPixel(y, w - 1 - x, c); break;
+            case Turn::None: break;
+            }
+        }
+    }
+    return out;
+}
+
+Image enlargeImage(const Image& image, int factor) {
+    if (factor <= 1 || image.empty()) return image;
+    const int w = image.width(), h = image.height();
+    Image out(w * factor, h * factor);
+    for (int y = 0; y < out.height(); ++y) {
+        // Pixel centres line up: the centre of output pixel y lies at (y + 0.5) / factor.
+        const double sy = std::clamp((y + 0.5) / factor - 0.5, 0.0, double(h - 1));
+        const int y0 = int(sy), y1 = std::min(y0 + 1, h - 1);
+        const double fy = sy - y0;
+        for (int x = 0; x < out.width(); ++x) {
+            const double sx = std::clamp((x + 0.5) / factor - 0.5, 0.0, double(w - 1));
+            const int x0 = int(sx), x1 = std::min(x0 + 1, w - 1);
+            const double fx = sx - x0;
+            const Rgb a = image.pixel(x0, y0), b = image.pixel(x1, y0), c = image.pixel(x0, y1), d = image.pixel(x1, y1);
+            const auto mix = [&](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
+                const double top = pa + (pb - pa) * fx, bottom = pc + (pd - pc) * fx;
+                return uint8_t(std::lround(top + (bottom - top) * fy));
+            };
+            out.setPixel(x, y, {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b)});
+        }
+    }
+    return out;
+}
+
+std::vector<int> scalesFor(int width, int height, const std::vector<int>& setting) {
+    std::vector<int> out;
+    for (int s : setting) {
+        if (s < 1 || s > 8 || std::find(out.begin(), out.end(), s) != out.end()) continue;
+        if (s == 1 || std::max(width, height) * s <= kMaxScaledSide) out.push_back(s);
+    }
+    if (out.empty()) out.push_back(1);
+    return out;
+}
+
+PixelBox shrinkBox(const PixelBox& box, int factor) {
+    if (factor <= 1) return box;
+    const auto edge = [&](int v) { return int(std::lround(double(v) / factor)); };
+    const int left = edge(box.left), top = edge(box.top);
+    return {left, top, edge(box.right()) - left, edge(box.bottom()) - top};
+}
+
+std::array<Corner, 4> mapBoxBack(const PixelBox& box, Turn turn, int width, int height) {
+    // Box edges are pixel boundaries, so the turn maps them as lines, not as pixel indices.
+    const auto back = [&](int x, int y) -> Corner {
+        switch (turn) {
+        case Turn::Clockwise: return {y, height - x};
+        case Turn::HalfTurn: return {width - x, height - y};
+        case Turn::CounterClockwise: return {width - y, x};
+        case Turn::None: break;
+        }
+        return {x, y};
+    };
+    return {back(box.left, box.top), back(box.right(), box.top), back(box.right(), box.bottom()),
+            back(box.left, box.bottom())};
+}
+
+EngineSettings readEngineSettings(const IniFile& ini) {
+    EngineSettings s;
+    s.program = std::string(trimBlanks(ini.readString(kEngineSection, "Program", "")));
+    s.tessdataDir = std::string(trimBlanks(ini.readString(kEngineSection, "TessdataDir", "")));
+    if (auto v = ini.readString(kEngineSection, "Languages")) s.languages = std::string(trimBlanks(*v));
+    if (auto v = ini.readString(kEngineSection, "VerticalLanguages")) s.verticalLanguages = std::string(trimBlanks(*v));
+    s.pageSegmentation = ini.readInteger(kEngineSection, "PageSegmentation", s.pageSegmentation);
+    s.verticalPageSegmentation = ini.readInteger(kEngineSection, "VerticalPageSegmentation", s.verticalPageSegmentation);
+    if (auto v = ini.readString(kEngineSection, "Scales")) {
+        std::vector<int> scales;
+        for (std::string_view rest = *v; !rest.empty();) {
+            const size_t comma = rest.find(',');
+            const std::string_view item = trimBlanks(rest.substr(0, comma));
+            int n = 0;
+            const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), n);
+            if (ec == std::errc() && end == item.data() + item.size()) scales.push_back(n);
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+        if (!scales.empty()) s.scales = scales;
+    }
+    if (auto v = ini.readString(kEngineSection, "MinConfidence")) {
+        const std::string_view t = trimBlanks(*v);
+        double d = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+        if (ec == std::errc() && end == t.data() + t.size() && std::isfinite(d)) s.minConfidence = d;
+    }
+    return s;
+}
+
+std::vector<std::string> tesseractArguments(const std::string& input, const std::string& outputBase,
+                                            const std::string& languages, int pageSegmentation,
+                                            const std::string& tessdataDir) {
+    std::vector<std::string> args{input, outputBase};
+    if (!tessdataDir.empty()) {
+        args.push_back("--tessdata-dir");
+        args.push_back(tessdataDir);
+    }
+    args.insert(args.end(), {"-l", languages, "--psm", std::to_string(pageSegmentation), "tsv"});
+    return args;
+}
+
+std::string readTsv(TesseractRunner& runner, const EngineSettings& settings, const std::vector<fs::path>& images,
+                    const std::string& languages, int pageSegmentation, const fs::path& workFolder,
+                    const std::string& name) {
+    std::string input;
+    if (images.size() == 1) {
+        input = runner.enginePath(images.front());
+    } else {
+        std::string list;
+        for (const fs::path& image : images) list.append(runner.enginePath(image)).append("\n");
+        const fs::path listFile = workFolder / (name + "-images.txt");
+        replaceFileAtomically(listFile, list);
+        input = runner.enginePath(listFile);
+    }
+    const fs::path base = workFolder / name;
+    const fs::path tsvFile = workFolder / (name + ".tsv");
+    const fs::path logFile = workFolder / (name + ".log");
+    deleteFileIfExists(tsvFile);
+    const int code = runner.run(settings.program,
+                                tesseractArguments(input, runner.enginePath(base), languages, pageSegmentation,
+                                                   settings.tessdataDir),
+                                logFile);
+    if (code != 0 || !fileExists(tsvFile)) {
+        std::string last;
+        try {
+            for (const std::string& line : splitLines(readFileBytes(logFile)))
+                if (!isBlank(line)) last = line;
+        } catch (const FileError&) {
+        }
+        std::string message = "Tesseract failed (" + languages + ", exit code " + std::to_string(code) + ")";
+        if (!last.empty()) message += ": " + sanitizeUtf8(last);
+        throw EngineError(message);
+    }
+    return readFileBytes(tsvFile);
+}
+
+std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int page, Turn turn, bool vertical,
+                                        int scale, int width, int height) {
+    std::vector<RecognizedLine> out;
+    for (const TsvLine& line : lines) {
+        if (line.page != page) continue;
+        const PixelBox box = shrinkBox(line.box, scale);
+        if (scale > 1 && std::min(box.width, box.height) > kMaxEnlargedLineSize) continue;
+        RecognizedLine r;
+        r.text = joinWords(line);
+        if (countLetters(r.text) == 0) continue;
+        r.confidence = lineConfidence(line);
+        r.turn = turn;
+        r.vertical = vertical;
+        if (vertical) {
+            // The vertical model reads horizontal lines too, worse than the horizontal
+            // passes do; only its columns are its own.
+            if (box.height < kTallBoxRatio * box.width || utf16Length(r.text) < 2) continue;
+            // Words of a column stand one under the other: no blanks between them.
+            r.text.clear();
+            for (const TsvWord& word : line.words) r.text += word.text;
+        }
+        r.corners = mapBoxBack(box, turn, width, height);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, double minConfidence) {
+    std::erase_if(readings, [&](const RecognizedLine& r) { return r.confidence < minConfidence; });
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const RecognizedLine& a, const RecognizedLine& b) { return score(a) > score(b); });
+    std::vector<RecognizedLine> kept;
+    std::vector<Rect> keptBounds;
+    for (RecognizedLine& r : readings) {
+        const Rect b = boundsOf(r.corners);
+        if (std::any_of(keptBounds.begin(), keptBounds.end(), [&](const Rect& k) { return sameText(b, k); }))
+            continue;
+        keptBounds.push_back(b);
+        kept.push_back(std::move(r));
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const RecognizedLine& a, const RecognizedLine& b) {
+        const Rect ra = boundsOf(a.corners), rb = boundsOf(b.corners);
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    });
+    return kept;
+}
+
+std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& runner,
+                                           const EngineSettings& settings, const fs::path& workFolder) {
+    static constexpr std::array<Turn, 4> kTurns = {Turn::None, Turn::Clockwise, Turn::HalfTurn,
+                                                   Turn::CounterClockwise};
+    static constexpr std::array<int, 4> kDegrees = {0, 90, 180, 270};
+    struct Page {
+        Turn turn;
+        int scale;
+    };
+    // One run of Tesseract per model over all pages: it loads its model once.
+    std::vector<Page> pages, columnPages;
+    std::vector<fs::path> images, columnImages;
+    for (int scale : scalesFor(image.width(), image.height(), settings.scales)) {
+        const Image enlarged = enlargeImage(image, scale);
+        for (size_t i = 0; i < kTurns.size(); ++i) {
+            // Appended, not concatenated: GCC 12 at -O3 warns falsely (-Wrestrict) on "x" + string.
+            std::string name = "x";
+            name.append(std::to_string(scale)).append("-turn").append(std::to_string(kDegrees[i])).append(".png");
+            images.push_back(workFolder / name);
+            savePng(turnImage(enlarged, kTurns[i]), images.back());
+            pages.push_back({kTurns[i], scale});
+            if (kTurns[i] == Turn::None) {
+                columnImages.push_back(images.back());
+                columnPages.push_back(pages.back());
+            }
+        }
+    }
+    std::vector<RecognizedLine> readings;
+    const auto collect = [&](const std::vector<TsvLine>& lines, const std::vector<Page>& of, bool vertical) {
+        for (size_t i = 0; i < of.size(); ++i) {
+            std::vector<RecognizedLine> page =
+                linesOfPage(lines, int(i) + 1, of[i].turn, vertical, of[i].scale, image.width(), image.height());
+            readings.insert(readings.end(), page.begin(), page.end());
+        }
+    };
+    collect(parseTesseractTsv(readTsv(runner, settings, images, settings.languages, settings.pageSegmentation,
+                                      workFolder, "horizontal")),
+            pages, false);
+    if (!settings.verticalLanguages.empty())
+        collect(parseTesseractTsv(readTsv(runner, settings, columnImages, settings.verticalLanguages,
+                                          settings.verticalPageSegmentation, workFolder, "vertical")),
+                columnPages, true);
+    return mergeReadings(std::move(readings), settings.minConfidence);
+}
+
+std::string formatResult(const std::vector<RecognizedLine>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out.append(std::to_string(i + 1)).append(": ").append(lines[i].text).append(", ");
+        for (size_t k = 0; k < 4; ++k) {
+            if (k) out += ',';
+            out.append("(").append(std::to_string(lines[i].corners[k].x)).append(",");
+            out.append(std::to_string(lines[i].corners[k].y)).append(")");
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace vorlix::ocrengine
