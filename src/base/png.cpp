@@ -4,24 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "base/image.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO  // files are read through readFileBytes, which handles Unicode paths
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#include <stb_image.h>
 
 namespace vorlix {
 
 namespace {
-
-struct StbiFree {
-    void operator()(void* p) const { stbi_image_free(p); }
-};
 
 void putU32(std::string& out, uint32_t v) {
     out += char(v >> 24);
@@ -102,32 +90,6 @@ struct Deflater {
 };
 
 }  // namespace
-
-Image decodePng(std::string_view bytes) {
-    if (bytes.size() > size_t(std::numeric_limits<int>::max())) throw ImageError("The PNG file is too large");
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int size = int(bytes.size());
-    int w = 0, h = 0, channels = 0;
-    auto failed = [] {
-        const char* reason = stbi_failure_reason();
-        return ImageError(std::string("Not a readable PNG image (") + (reason ? reason : "unknown error") + ")");
-    };
-    if (stbi_is_16_bit_from_memory(data, size)) {
-        // stb_image would cut 16-bit samples to their high byte; round them instead, as
-        // libpng's scaling and other viewers do.
-        std::unique_ptr<stbi_us, StbiFree> wide(stbi_load_16_from_memory(data, size, &w, &h, &channels, 3));
-        if (!wide) throw failed();
-        Image image(w, h);
-        std::vector<uint8_t>& out = image.data();
-        for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t((uint32_t(wide.get()[i]) * 255 + 32767) / 65535);
-        return image;
-    }
-    std::unique_ptr<stbi_uc, StbiFree> pixels(stbi_load_from_memory(data, size, &w, &h, &channels, 3));
-    if (!pixels) throw failed();
-    Image image(w, h);
-    std::memcpy(image.data().data(), pixels.get(), image.data().size());
-    return image;
-}
 
 std::string encodePng(const Image& image) {
     if (image.empty()) throw ImageError("An empty image cannot be saved as PNG");
