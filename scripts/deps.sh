@@ -6,6 +6,7 @@ packages=(
     g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest
     wine wine64 xvfb xauth imagemagick fonts-ipafont-gothic locales
     python3 python3-ezdxf python3-pil
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
