@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "base/encoding.h"
 #include "base/files.h"
 #include "base/image.h"
 #include "base/numtext.h"
@@ -145,6 +146,15 @@ void BM_PngEncode4000x3000(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(encodePng(image));
 }
 BENCHMARK(BM_PngEncode4000x3000)->Unit(benchmark::kMillisecond);
+
+// A 1 MB table snapshot written in code page 932 with one character the code page lacks:
+// that one character sends the whole text down the character-by-character path.
+void BM_Utf8ToCp932OneMegabyteOneUnmappable(benchmark::State& state) {
+    std::string text = "\xE2\x82\xAC";  // €, not in code page 932
+    while (text.size() < (size_t(1) << 20)) text += "1\t\xE5\x9B\xB3\xE9\x9D\xA2\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97 12\t100.0\t200.0\t0.0\r\n";
+    for (auto _ : state) benchmark::DoNotOptimize(utf8ToCodePage(text, 932));
+}
+BENCHMARK(BM_Utf8ToCp932OneMegabyteOneUnmappable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vorlix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <unordered_map>
 
 #include "base/encoding.h"
 #include "base/text.h"
@@ -98,14 +99,25 @@ std::string utf8ToCodePage(std::string_view utf8, unsigned codePage) {
     std::string out = converter.convert(clean, unmappable);
     // glibc also maps some characters one way to a look-alike (CP932: U+00A5 to "\",
     // U+301C to 0x8160, which reads back as U+FF5E). Windows does not with
-    // WC_NO_BEST_FIT_CHARS, so such a character becomes "?". Only text that does not read
-    // back the same takes the slower path, one character at a time.
-    if (codePageToUtf8(out, codePage) == clean) return out;
+    // WC_NO_BEST_FIT_CHARS, so such a character becomes "?". Text that does not read back the
+    // same (a "?" for an unmappable character is enough) takes the slower path, one character
+    // at a time, with both converters opened once and each distinct character decided once.
+    Converter back("UTF-8", iconvName(codePage));
+    auto replaced = [](std::string_view, std::string& text) {
+        text += "\xEF\xBF\xBD";
+        return size_t(1);
+    };
+    if (back.convert(out, replaced) == clean) return out;
     out.clear();
+    std::unordered_map<std::string_view, std::string> decided;
     for (size_t i = 0; i < clean.size();) {
         const std::string_view ch = std::string_view(clean).substr(i, utf8SequenceLength(static_cast<unsigned char>(clean[i])));
-        const std::string bytes = converter.convert(ch, unmappable);
-        out += bytes != "?" && codePageToUtf8(bytes, codePage) == ch ? bytes : "?";
+        auto [it, fresh] = decided.try_emplace(ch);
+        if (fresh) {
+            const std::string bytes = converter.convert(ch, unmappable);
+            it->second = bytes != "?" && back.convert(bytes, replaced) == ch ? bytes : "?";
+        }
+        out += it->second;
         i += ch.size();
     }
     return out;

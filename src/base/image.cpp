@@ -12,6 +12,7 @@ Image::Image(int width, int height, Rgb fill)
         pixels_.clear();
         return;
     }
+    if (fill == Rgb{}) return;  // the vector is zeroed already; a second pass costs as much again
     for (size_t i = 0; i < pixels_.size(); i += 3) {
         pixels_[i] = fill.r;
         pixels_[i + 1] = fill.g;

@@ -49,8 +49,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Decodes a PNG of any colour type and bit depth into 24-bit RGB (an alpha channel is
-// dropped). Throws ImageError for anything that is not a readable PNG.
+// The largest PNG decodePng opens: more than any screen capture, and at most 1.2 GB of RGB.
+inline constexpr uint32_t kPngMaxSide = 32768;
+inline constexpr uint64_t kPngMaxPixels = 400'000'000;
+
+// Decodes a PNG of any colour type and bit depth into 24-bit RGB (an alpha channel or a
+// transparent colour is dropped, not blended; 16-bit samples are rounded). Throws
+// ImageError for anything that is not a readable PNG: a bad signature, a size past the
+// limits above, a chunk longer than the file or with a wrong CRC, damaged or short data.
 Image decodePng(std::string_view bytes);
 Image loadPng(const fs::path& path);  // throws FileError or ImageError
 // Encodes 24-bit RGB with zlib deflate.

@@ -30,50 +30,57 @@ void setDecimalSeparator(std::string separator) {
 std::optional<double> parseNumber(std::string_view text) {
     text = trimBlanks(text);
     const std::string& separator = decimalSeparator();
-    // Rebuilt in the C form ("-12.5e3") for from_chars, which ignores the locale.
-    std::string plain;
     size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') plain += '-';
-        ++i;
-    }
-    int digits = 0, leadingDigits = 0;  // leadingDigits: significant digits before the separator
-    bool seenSeparator = false, significant = false;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // The value is 0.<significant> x 10^point: leading and trailing zeros never reach
+    // from_chars, so a text of any length reads the same as its short form.
+    std::string significant;
+    long point = 0;
+    int digits = 0;
+    bool seenSeparator = false;
     while (i < text.size()) {
         if (isDigit(text[i])) {
-            if (text[i] != '0') significant = true;
-            if (significant && !seenSeparator) ++leadingDigits;
-            plain += text[i++];
             ++digits;
+            if (significant.empty() && text[i] == '0') {
+                if (seenSeparator) --point;  // 0.00123: each zero after the separator moves it
+            } else {
+                significant += text[i];
+                if (!seenSeparator) ++point;
+            }
+            ++i;
         } else if (!seenSeparator && text.substr(i, separator.size()) == separator) {
             seenSeparator = true;
-            plain += '.';
             i += separator.size();
         } else {
             break;
         }
     }
     if (digits == 0) return std::nullopt;
-    long exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        plain += 'e';
         ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
         const size_t expStart = i;
-        while (i < text.size() && isDigit(text[i])) plain += text[i++];
+        long exponent = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000L);
         if (i == expStart) return std::nullopt;
-        exponent = std::strtol(plain.c_str() + plain.find('e') + 1, nullptr, 10);
-        exponent = std::clamp(exponent, -100000L, 100000L);
+        point += negativeExponent ? -exponent : exponent;
     }
     if (i != text.size()) return std::nullopt;
 
+    while (!significant.empty() && significant.back() == '0') significant.pop_back();
+    const double zero = negative ? -0.0 : 0.0;
+    // Too small to hold is zero; too large is not a number the table can use.
+    if (significant.empty() || point < -400) return zero;
+    if (point > 400) return std::nullopt;
+    // 800 digits decide the nearest double of any decimal; a dropped tail only needs to be
+    // known as not zero, which one more digit keeps.
+    if (significant.size() > 800) significant.resize(801), significant.back() = '1';
+    const std::string plain = std::string(negative ? "-" : "") + "0." + significant + "e" + std::to_string(point);
     double value = 0;
     const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        // Too small to hold is zero; too large is not a number the table can use.
-        if (!significant || leadingDigits + exponent <= 0) return plain[0] == '-' ? -0.0 : 0.0;
-        return std::nullopt;
-    }
+    if (ec == std::errc::result_out_of_range) return point > 0 ? std::nullopt : std::optional<double>(zero);
     if (ec != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
     return value;
 }

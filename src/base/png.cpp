@@ -1,27 +1,14 @@
 #include <zlib.h>
 
-#include <array>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <limits>
-#include <memory>
+#include <vector>
 
 #include "base/image.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO  // files are read through readFileBytes, which handles Unicode paths
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#include <stb_image.h>
 
 namespace vorlix {
 
 namespace {
-
-struct StbiFree {
-    void operator()(void* p) const { stbi_image_free(p); }
-};
 
 void putU32(std::string& out, uint32_t v) {
     out += char(v >> 24);
@@ -39,49 +26,14 @@ void putChunk(std::string& out, const char* type, std::string_view data) {
     putU32(out, uint32_t(crc));
 }
 
-uint8_t paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return uint8_t(a);
-    return uint8_t(pb <= pc ? b : c);
-}
-
-// Filters one row with each of the five PNG filters and keeps the one whose bytes, taken as
-// signed values, have the smallest sum of magnitudes (the heuristic the PNG book recommends).
-void filterRow(const uint8_t* row, const uint8_t* prior, size_t n, std::array<std::vector<uint8_t>, 5>& trial,
-               std::vector<uint8_t>& best) {
-    constexpr size_t bpp = 3;
-    uint64_t bestSum = std::numeric_limits<uint64_t>::max();
-    size_t bestType = 0;
-    for (size_t type = 0; type < 5; ++type) {
-        uint8_t* t = trial[type].data();
-        t[0] = uint8_t(type);
-        uint64_t sum = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const int a = i >= bpp ? row[i - bpp] : 0;
-            const int b = prior ? prior[i] : 0;
-            const int c = prior && i >= bpp ? prior[i - bpp] : 0;
-            uint8_t v = row[i];
-            switch (type) {
-            case 1: v = uint8_t(v - a); break;
-            case 2: v = uint8_t(v - b); break;
-            case 3: v = uint8_t(v - ((a + b) >> 1)); break;
-            case 4: v = uint8_t(v - paeth(a, b, c)); break;
-            default: break;
-            }
-            t[i + 1] = v;
-            sum += uint64_t(std::abs(int(int8_t(v))));
-            if (sum >= bestSum) break;
-        }
-        if (sum < bestSum) bestSum = sum, bestType = type;
-    }
-    best.assign(trial[bestType].begin(), trial[bestType].end());
-}
-
 struct Deflater {
     z_stream zs{};
     Deflater() {
-        if (deflateInit2(&zs, 6, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) throw ImageError("zlib could not start");
+        // Level 4 is the first of zlib's lazy-matching levels: it still finds the repeats of
+        // screen content (glyphs, hatching, the same line on many rows) at a fraction of the
+        // time of level 6; levels 1 to 3 and run-length coding give 15 to 50 % larger files.
+        if (deflateInit2(&zs, 4, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw ImageError("zlib could not start");
     }
     ~Deflater() { deflateEnd(&zs); }
     Deflater(const Deflater&) = delete;
@@ -103,32 +55,6 @@ struct Deflater {
 
 }  // namespace
 
-Image decodePng(std::string_view bytes) {
-    if (bytes.size() > size_t(std::numeric_limits<int>::max())) throw ImageError("The PNG file is too large");
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int size = int(bytes.size());
-    int w = 0, h = 0, channels = 0;
-    auto failed = [] {
-        const char* reason = stbi_failure_reason();
-        return ImageError(std::string("Not a readable PNG image (") + (reason ? reason : "unknown error") + ")");
-    };
-    if (stbi_is_16_bit_from_memory(data, size)) {
-        // stb_image would cut 16-bit samples to their high byte; round them instead, as
-        // libpng's scaling and other viewers do.
-        std::unique_ptr<stbi_us, StbiFree> wide(stbi_load_16_from_memory(data, size, &w, &h, &channels, 3));
-        if (!wide) throw failed();
-        Image image(w, h);
-        std::vector<uint8_t>& out = image.data();
-        for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t((uint32_t(wide.get()[i]) * 255 + 32767) / 65535);
-        return image;
-    }
-    std::unique_ptr<stbi_uc, StbiFree> pixels(stbi_load_from_memory(data, size, &w, &h, &channels, 3));
-    if (!pixels) throw failed();
-    Image image(w, h);
-    std::memcpy(image.data().data(), pixels.get(), image.data().size());
-    return image;
-}
-
 std::string encodePng(const Image& image) {
     if (image.empty()) throw ImageError("An empty image cannot be saved as PNG");
     std::string png("\x89PNG\r\n\x1A\n", 8);
@@ -141,15 +67,31 @@ std::string encodePng(const Image& image) {
     ihdr += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
     putChunk(png, "IHDR", ihdr);
 
+    // Every row with the Up filter: screen content is mostly rows that repeat the row above
+    // (flat areas, vertical lines), which Up turns into runs of zeros for deflate. Trying all
+    // five filters per row, as the PNG book suggests, costs more time than deflate itself and
+    // gains a few percent only.
     const size_t n = image.stride();
-    std::array<std::vector<uint8_t>, 5> trial;
-    for (auto& t : trial) t.resize(n + 1);
-    std::vector<uint8_t> filtered;
+    constexpr size_t kBatchBytes = size_t(1) << 18;
+    const size_t batchRows = std::max<size_t>(1, kBatchBytes / (n + 1));
+    std::vector<uint8_t> filtered(batchRows * (n + 1));
     std::string idat;
     Deflater deflater;
-    for (int y = 0; y < image.height(); ++y) {
-        filterRow(image.row(y), y > 0 ? image.row(y - 1) : nullptr, n, trial, filtered);
-        deflater.feed(filtered.data(), filtered.size(), y + 1 == image.height() ? Z_FINISH : Z_NO_FLUSH, idat);
+    for (int y = 0; y < image.height();) {
+        const int rows = int(std::min<size_t>(batchRows, size_t(image.height() - y)));
+        uint8_t* out = filtered.data();
+        for (int k = 0; k < rows; ++k, ++y, out += n + 1) {
+            const uint8_t* row = image.row(y);
+            if (y == 0) {
+                out[0] = 0;  // nothing above the first row
+                std::memcpy(out + 1, row, n);
+                continue;
+            }
+            const uint8_t* prior = image.row(y - 1);
+            out[0] = 2;
+            for (size_t i = 0; i < n; ++i) out[i + 1] = uint8_t(row[i] - prior[i]);
+        }
+        deflater.feed(filtered.data(), size_t(out - filtered.data()), y == image.height() ? Z_FINISH : Z_NO_FLUSH, idat);
     }
     constexpr size_t kChunk = size_t(1) << 20;
     for (size_t at = 0; at < idat.size(); at += kChunk) putChunk(png, "IDAT", std::string_view(idat).substr(at, kChunk));

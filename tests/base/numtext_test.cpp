@@ -43,6 +43,46 @@ TEST(ParseNumber, PointSeparator) {
     for (const auto& c : cases) expectParses(c);
 }
 
+// Long texts and large exponents read as their short forms do.
+TEST(ParseNumber, LongTextsAndLargeExponents) {
+    const std::string zeros(400, '0');
+    const struct {
+        std::string text;
+        std::optional<double> value;
+    } cases[] = {
+        {"0." + zeros, 0.0},
+        {"1e50", 1e50},
+        {"-1E50", -1e50},
+        {"1e308", 1e308},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"2e308", std::nullopt},
+        {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+        {"0." + zeros + "1e401", 1.0},
+        {"1" + zeros + "e-400", 1.0},
+        {zeros + "12.5" + zeros, 12.5},
+        {"1" + zeros, std::nullopt},
+        {"0." + zeros + "1", 0.0},
+        {"-0." + zeros, -0.0},
+        {"0.1" + std::string(2000, '0') + "1", 0.1},
+        {"1e99999999999999999999", std::nullopt},
+        {"1e-99999999999999999999", 0.0},
+        {"0e99999999999999999999", 0.0},
+    };
+    for (const auto& c : cases) {
+        const auto v = parseNumber(c.text);
+        ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text.substr(0, 40);
+        if (v) {
+            EXPECT_EQ(*v, *c.value) << c.text.substr(0, 40);
+            EXPECT_EQ(std::signbit(*v), std::signbit(*c.value)) << c.text.substr(0, 40);
+        }
+    }
+    // Exactly halfway between 1 and the next double rounds to even (1); a non-zero digit a
+    // thousand places further tips it up, so a cut-off tail must still count.
+    const std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
+    EXPECT_EQ(parseNumber(halfway), 1.0);
+    EXPECT_EQ(parseNumber(halfway + std::string(1000, '0') + "1"), std::nextafter(1.0, 2.0));
+}
+
 TEST(ParseNumber, CommaSeparator) {
     SeparatorGuard guard(",");
     const ParseCase cases[] = {

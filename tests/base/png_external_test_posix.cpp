@@ -76,6 +76,8 @@ TEST_F(ExternalPng, WeReadWhatImageMagickWrites) {
         {"rgba", halfAlpha + " png32:", 6, 8},
         {"rgba16", halfAlpha + " png64:", 6, 16},
         {"interlaced", " -interlace PNG png24:", 2, 8},
+        {"interlaced-rgba16", halfAlpha + " -interlace PNG png64:", 6, 16},
+        {"interlaced-palette-4bit", " -colors 12 -interlace PNG -define png:bit-depth=4 png8:", 3, 4},
     };
     for (const auto& v : variants) {
         const fs::path png = dir / (std::string(v.name) + ".png");

@@ -100,11 +100,10 @@ TEST(Png, UnreadableDataThrowsImageError) {
         {"huge size", hugeHeader},
     };
     for (const auto& c : cases) {
+        // A flipped bit in the data is caught by the chunk's CRC even where it still inflates.
         try {
-            const Image img = decodePng(c.bytes);
-            // stb_image ignores CRCs; a flipped bit may still inflate. It must then be a whole image.
-            EXPECT_EQ(std::string(c.what), "damaged data") << c.what << ": decoded";
-            EXPECT_EQ(img.data().size(), size_t(img.width()) * size_t(img.height()) * 3);
+            decodePng(c.bytes);
+            ADD_FAILURE() << c.what << ": decoded";
         } catch (const ImageError& e) {
             EXPECT_FALSE(std::string(e.what()).empty()) << c.what;
         }
