@@ -35,6 +35,17 @@ bool returnedDirectly(int32_t hr) {
            hr == cad::status::TypeMismatch || hr == cad::status::ParamNotFound;
 }
 
+// STANDIN_CAD_EXIT_AT names a member at whose call the application ends at once, before the
+// call runs: a CAD application that dies in the middle of a client's work.
+bool endsHere(const std::string& member) {
+    static const std::string exitAt = [] {
+        wchar_t buf[128];
+        const DWORD n = GetEnvironmentVariableW(L"STANDIN_CAD_EXIT_AT", buf, 128);
+        return n == 0 || n >= 128 ? std::string() : vorlix::asciiUpper(vorlix::fromUtf16(std::u16string(buf, buf + n)));
+    }();
+    return !exitAt.empty() && vorlix::asciiUpper(member) == exitAt;
+}
+
 class ObjectDispatch final : public IDispatch {
 public:
     ObjectDispatch(cad::ObjectPtr object, AfterCall after) : object_(std::move(object)), after_(std::move(after)) {}
@@ -104,6 +115,7 @@ private:
         auto found = namesById().find(id);
         if (found == namesById().end()) return DISP_E_MEMBERNOTFOUND;
         const std::string& member = found->second;
+        if (endsHere(member)) TerminateProcess(GetCurrentProcess(), 3);
         std::vector<cad::Value> args;
         UINT n = params ? params->cArgs : 0;
         for (UINT i = 0; i < n; ++i) {
