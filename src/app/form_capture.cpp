@@ -40,7 +40,11 @@ void TForm102::captureRegionToSource() {
         if (!connectCad(cad, true)) return;
 
         const fs::path source = env_.programFolder / kSourceImage;
-        deleteFileIfExists(source);
+        // An earlier image that cannot go would be taken for this capture's: stop here.
+        if (!deleteFileIfExists(source)) {
+            Memo1->appendLine(pathToUtf8(source) + " に書き込めません");
+            return;
+        }
         desktop.minimizeMainWindow();
         const auto log = [this](const std::string& line) { Memo1->appendLine(line); };
         const std::optional<Image> image =
@@ -49,6 +53,10 @@ void TForm102::captureRegionToSource() {
             try {
                 Image1->setPicture(*image);
                 savePng(*image, source);
+            } catch (const FileError& e) {
+                // Why there is no source.png (a full or read-only folder); the OCR step
+                // then reports the missing image.
+                Memo1->appendLine(e.what());
             } catch (const std::exception&) {
                 // No source.png: the OCR step says so.
             }
@@ -66,7 +74,11 @@ void TForm102::recognizeSource() {
     }
     Memo1->appendLine("OCR を起動中 ...");
     const fs::path result = env_.programFolder / kResultFile;
-    deleteFileIfExists(result);
+    // A result that cannot go would be read as this run's.
+    if (!deleteFileIfExists(result)) {
+        Memo1->appendLine(pathToUtf8(result) + " に書き込めません");
+        return;
+    }
     uint32_t code = 0;
     if (!execAndWait(env_.programFolder / kOcrProgram, pathToUtf8(source), code))
         Memo1->appendLine("SnippingToolOcrText.exe の起動に失敗しました. " + std::to_string(code));

@@ -521,5 +521,28 @@ TEST(CaptureTest, CommandLineQuotesOnlyTheProgram) {
     EXPECT_EQ(workingFolderFor(program), pathFromUtf8("/tmp/a b"));
 }
 
+// An earlier image or result that cannot be deleted (here a folder stands in its place, as a
+// read-only folder or a file held open would keep it) must never pass for this capture's.
+TEST(CaptureTest, EarlierImageThatCannotGoEndsTheCaptureWithItsMessage) {
+    CaptureBench b;
+    fs::create_directories(b.source());
+    b.b2.click();
+    EXPECT_EQ(b.memo.lines(), (Lines{pathToUtf8(b.source()) + " に書き込めません"}));
+    EXPECT_TRUE(b.calls("GetPoint").empty());
+    EXPECT_TRUE(b.runner->runs.empty());
+    EXPECT_FALSE(b.b1.enabled());
+}
+
+TEST(CaptureTest, EarlierResultThatCannotGoIsNeverRead) {
+    CaptureBench b;
+    const fs::path result = b.temp.file("result.txt");
+    fs::create_directories(result);
+    b.b2.click();
+    EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", pathToUtf8(result) + " に書き込めません"}));
+    EXPECT_TRUE(b.runner->runs.empty());
+    EXPECT_TRUE(b.main->ResultLines->empty());
+    EXPECT_FALSE(b.b1.enabled());
+}
+
 }  // namespace
 }  // namespace vorlix
