@@ -180,7 +180,14 @@ TEST_F(FaultsTest, OcrResultThatIsNotUtf8) {
     ASSERT_EQ(app.capture(), "5 データを読み込みました.") << app.describe();
     EXPECT_TRUE(noMessageBox(app));
 
-    // Windows' own UTF-8 decoder judges the texts: every line's text as it decodes it.
+    // Windows' own UTF-8 decoder judges the texts: every line's text as it decodes it. How
+    // many replacement characters stand for one bad sequence is a decoder's choice (Wine's
+    // gives fewer than the Unicode recommendation), so runs of them count as one.
+    auto collapsed = [](std::string s) {
+        const std::string r = "\xEF\xBF\xBD";
+        for (size_t at; (at = s.find(r + r)) != std::string::npos;) s.erase(at, r.size());
+        return s;
+    };
     const std::string bytes = readFileBytes(work / "result.txt");
     const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
     std::wstring wide(size_t(n), L'\0');
@@ -195,7 +202,7 @@ TEST_F(FaultsTest, OcrResultThatIsNotUtf8) {
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         ASSERT_GT(rows[i].size(), 1u);
-        EXPECT_EQ(rows[i][1], expected[i]);
+        EXPECT_EQ(collapsed(rows[i][1]), collapsed(expected[i]));
     }
     EXPECT_EQ(rows[3][1].substr(0, 3), "あ");
     EXPECT_TRUE(app.close());

@@ -1,6 +1,7 @@
 #include "dispatch_server_win.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,15 +36,23 @@ bool returnedDirectly(int32_t hr) {
            hr == cad::status::TypeMismatch || hr == cad::status::ParamNotFound;
 }
 
-// STANDIN_CAD_EXIT_AT names a member at whose call the application ends at once, before the
-// call runs: a CAD application that dies in the middle of a client's work.
+// STANDIN_CAD_EXIT_AT names a member ("MEMBER" or "MEMBER:N" for its N-th call) at whose
+// call the application ends at once, before the call runs: a CAD application that dies in
+// the middle of a client's work.
 bool endsHere(const std::string& member) {
-    static const std::string exitAt = [] {
+    static std::string exitAt;
+    static int callsLeft = [] {
         wchar_t buf[128];
         const DWORD n = GetEnvironmentVariableW(L"STANDIN_CAD_EXIT_AT", buf, 128);
-        return n == 0 || n >= 128 ? std::string() : vorlix::asciiUpper(vorlix::fromUtf16(std::u16string(buf, buf + n)));
+        if (n == 0 || n >= 128) return 0;
+        exitAt = vorlix::asciiUpper(vorlix::fromUtf16(std::u16string(buf, buf + n)));
+        const size_t colon = exitAt.find(':');
+        if (colon == std::string::npos) return 1;
+        const int count = std::atoi(exitAt.c_str() + colon + 1);
+        exitAt.resize(colon);
+        return count > 0 ? count : 1;
     }();
-    return !exitAt.empty() && vorlix::asciiUpper(member) == exitAt;
+    return callsLeft > 0 && vorlix::asciiUpper(member) == exitAt && --callsLeft == 0;
 }
 
 class ObjectDispatch final : public IDispatch {
