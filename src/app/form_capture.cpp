@@ -4,6 +4,15 @@
 
 namespace vorlix {
 
+namespace {
+
+// Far beyond any page or line an OCR program recognises. A result this large is the OCR
+// program's fault, and an edit field given a line of megabytes stops the window for minutes.
+constexpr uintmax_t kMaxResultFileBytes = uintmax_t(64) << 20;
+constexpr size_t kMaxResultLineBytes = size_t(64) << 10;
+
+}  // namespace
+
 // Capture of a drawing region and its recognition.
 void TForm102::Button2Click() {
     // The OCR wait handles messages: a second click then must not start a second capture.
@@ -88,12 +97,24 @@ void TForm102::recognizeSource() {
         return;
     }
     Memo1->appendLine("OCR 結果を読み込み中 ...");
+    std::error_code ec;
+    if (fs::file_size(result, ec) > kMaxResultFileBytes && !ec) {
+        Memo1->appendLine("OCR 結果ファイル(result.txt) が大きすぎます.");
+        return;
+    }
+    std::vector<std::string> lines;
     try {
-        ResultLines = loadResultLines(result);
+        lines = loadResultLines(result);
     } catch (const FileError& e) {
         Memo1->appendLine(e.what());
         return;
     }
+    for (const std::string& line : lines) {
+        if (line.size() <= kMaxResultLineBytes) continue;
+        Memo1->appendLine("OCR 結果ファイル(result.txt) の行が長すぎます.");
+        return;
+    }
+    ResultLines = std::move(lines);
     const std::optional<int32_t> n = readResultSL();
     if (!n) return;  // the snapshot could not be written: reported, and the reading ends there
     Button1->setEnabled(true);

@@ -201,7 +201,7 @@ private:
         if (!main || IsIconic(main)) return false;
         const std::string last = lastLine(log());
         return last.ends_with("データを読み込みました.") || last == "PNG ファイルが見つかりません." ||
-               last == "OCR 結果ファイル(result.txt) が見つかりません." || last.ends_with(" が見つかりません.") ||
+               last.starts_with("OCR 結果ファイル(result.txt) ") || last.ends_with(" が見つかりません.") ||
                last.find("に書き込めません") != std::string::npos || last.find("を読み込めません") != std::string::npos;
     }
 

@@ -225,9 +225,9 @@ TEST_F(FaultsTest, OcrResultFarTooLarge) {
         const wchar_t* mode;
         const char* done;
     };
-    // 20 MB on one line, and 100,000 lines. Read in bounded time (the limits are generous,
-    // for a loaded machine) and bounded memory.
-    const Case cases[] = {{L"huge-line:20000000", "1 データを読み込みました."},
+    // 20 MB on one line is refused; 100,000 lines are read. Both in bounded time (the
+    // limits are generous, for a loaded machine) and bounded memory.
+    const Case cases[] = {{L"huge-line:20000000", "OCR 結果ファイル(result.txt) の行が長すぎます."},
                           {L"many-lines:100000", "100000 データを読み込みました."}};
     constexpr int kLimitMs = 120000;
     constexpr size_t kMemoryLimit = size_t(1) << 30;
