@@ -12,6 +12,11 @@ std::string ocrProgramSetting(const fs::path& settingsFile) {
     return chosenOcrProgram(IniFile::load(settingsFile));
 }
 
+// Far beyond any page or line an OCR program recognises. A result this large is the OCR
+// program's fault, and an edit field given a line of megabytes stops the window for minutes.
+constexpr uintmax_t kMaxResultFileBytes = uintmax_t(64) << 20;
+constexpr size_t kMaxResultLineBytes = size_t(64) << 10;
+
 }  // namespace
 
 // Capture of a drawing region and its recognition.
@@ -50,7 +55,11 @@ void TForm102::captureRegionToSource() {
         if (!connectCad(cad, true)) return;
 
         const fs::path source = env_.programFolder / kSourceImage;
-        deleteFileIfExists(source);
+        // An earlier image that cannot go would be taken for this capture's: stop here.
+        if (!deleteFileIfExists(source)) {
+            Memo1->appendLine(pathToUtf8(source) + " に書き込めません");
+            return;
+        }
         desktop.minimizeMainWindow();
         const auto log = [this](const std::string& line) { Memo1->appendLine(line); };
         const std::optional<Image> image =
@@ -59,6 +68,10 @@ void TForm102::captureRegionToSource() {
             try {
                 Image1->setPicture(*image);
                 savePng(*image, source);
+            } catch (const FileError& e) {
+                // Why there is no source.png (a full or read-only folder); the OCR step
+                // then reports the missing image.
+                Memo1->appendLine(e.what());
             } catch (const std::exception&) {
                 // No source.png: the OCR step says so.
             }
@@ -76,7 +89,11 @@ void TForm102::recognizeSource() {
     }
     Memo1->appendLine("OCR を起動中 ...");
     const fs::path result = env_.programFolder / kResultFile;
-    deleteFileIfExists(result);
+    // A result that cannot go would be read as this run's.
+    if (!deleteFileIfExists(result)) {
+        Memo1->appendLine(pathToUtf8(result) + " に書き込めません");
+        return;
+    }
     uint32_t code = 0;
     const fs::path program = ocrProgramPath(env_.programFolder, ocrProgramSetting(env_.settingsFile));
     if (!execAndWait(program, pathToUtf8(source), code))
@@ -87,12 +104,24 @@ void TForm102::recognizeSource() {
         return;
     }
     Memo1->appendLine("OCR 結果を読み込み中 ...");
+    std::error_code ec;
+    if (fs::file_size(result, ec) > kMaxResultFileBytes && !ec) {
+        Memo1->appendLine("OCR 結果ファイル(result.txt) が大きすぎます.");
+        return;
+    }
+    std::vector<std::string> lines;
     try {
-        ResultLines = loadResultLines(result);
+        lines = loadResultLines(result);
     } catch (const FileError& e) {
         Memo1->appendLine(e.what());
         return;
     }
+    for (const std::string& line : lines) {
+        if (line.size() <= kMaxResultLineBytes) continue;
+        Memo1->appendLine("OCR 結果ファイル(result.txt) の行が長すぎます.");
+        return;
+    }
+    ResultLines = std::move(lines);
     const std::optional<int32_t> n = readResultSL();
     if (!n) return;  // the snapshot could not be written: reported, and the reading ends there
     Button1->setEnabled(true);

@@ -742,5 +742,44 @@ TEST(CaptureTest, CommandLineQuotesOnlyTheProgram) {
     EXPECT_EQ(workingFolderFor(program), pathFromUtf8("/tmp/a b"));
 }
 
+// An earlier image or result that cannot be deleted (here a folder stands in its place, as a
+// read-only folder or a file held open would keep it) must never pass for this capture's.
+TEST(CaptureTest, EarlierImageThatCannotGoEndsTheCaptureWithItsMessage) {
+    CaptureBench b;
+    fs::create_directories(b.source());
+    b.b2.click();
+    EXPECT_EQ(b.memo.lines(), (Lines{pathToUtf8(b.source()) + " に書き込めません"}));
+    EXPECT_TRUE(b.calls("GetPoint").empty());
+    EXPECT_TRUE(b.runner->runs.empty());
+    EXPECT_FALSE(b.b1.enabled());
+}
+
+TEST(CaptureTest, EarlierResultThatCannotGoIsNeverRead) {
+    CaptureBench b;
+    const fs::path result = b.temp.file("result.txt");
+    fs::create_directories(result);
+    b.b2.click();
+    EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", pathToUtf8(result) + " に書き込めません"}));
+    EXPECT_TRUE(b.runner->runs.empty());
+    EXPECT_TRUE(b.main->ResultLines->empty());
+    EXPECT_FALSE(b.b1.enabled());
+}
+
+// A result line of megabytes is refused with a message before anything shows it: an edit
+// field given such a line stops the window for minutes. The table keeps its rows.
+TEST(CaptureTest, ResultLineFarTooLongIsRefusedWithAMessage) {
+    CaptureBench b;
+    b.b2.click();
+    ASSERT_EQ(b.memo.lines().back(), "1 データを読み込みました.");
+    b.runner->output = "1: " + std::string(100000, 'W') + ", (10,20),(110,20),(110,40),(10,40)\n";
+    b.cad.drawing().scriptedPicks = {{false, {-100.25, 50.25}}, {false, {100.25, -50.25}}};
+    b.b2.click();
+    EXPECT_EQ(b.memo.lines().back(), "OCR 結果ファイル(result.txt) の行が長すぎます.");
+    EXPECT_FALSE(b.b1.enabled());
+    EXPECT_TRUE(b.main->ResultLines->empty());
+    EXPECT_EQ(b.grid.table().cell(kColText, 1), "ABC");
+    EXPECT_TRUE(b.platform.messages.empty());
+}
+
 }  // namespace
 }  // namespace vorlix

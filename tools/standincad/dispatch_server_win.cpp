@@ -1,6 +1,7 @@
 #include "dispatch_server_win.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +35,25 @@ bool returnedDirectly(int32_t hr) {
     return (u & 0xFFFF0000u) == 0x80010000u ||  // RPC_E_*: busy, rejected, disconnected
            hr == cad::fake::kMemberNotFound || hr == cad::status::BadParamCount ||
            hr == cad::status::TypeMismatch || hr == cad::status::ParamNotFound;
+}
+
+// STANDIN_CAD_EXIT_AT names a member ("MEMBER" or "MEMBER:N" for its N-th call) at whose
+// call the application ends at once, before the call runs: a CAD application that dies in
+// the middle of a client's work.
+bool endsHere(const std::string& member) {
+    static std::string exitAt;
+    static int callsLeft = [] {
+        wchar_t buf[128];
+        const DWORD n = GetEnvironmentVariableW(L"STANDIN_CAD_EXIT_AT", buf, 128);
+        if (n == 0 || n >= 128) return 0;
+        exitAt = vorlix::asciiUpper(vorlix::fromUtf16(std::u16string(buf, buf + n)));
+        const size_t colon = exitAt.find(':');
+        if (colon == std::string::npos) return 1;
+        const int count = std::atoi(exitAt.c_str() + colon + 1);
+        exitAt.resize(colon);
+        return count > 0 ? count : 1;
+    }();
+    return callsLeft > 0 && vorlix::asciiUpper(member) == exitAt && --callsLeft == 0;
 }
 
 class ObjectDispatch final : public IDispatch {
@@ -112,6 +132,7 @@ private:
         auto found = namesById().find(id);
         if (found == namesById().end()) return DISP_E_MEMBERNOTFOUND;
         const std::string& member = found->second;
+        if (endsHere(member)) TerminateProcess(GetCurrentProcess(), 3);
         std::vector<cad::Value> args;
         UINT n = params ? params->cArgs : 0;
         for (UINT i = 0; i < n; ++i) {

@@ -6,10 +6,22 @@
 // standin-ocr-answer.txt beside the exe, result.txt is a copy of it; otherwise the texts
 // of the running stand-in CAD (ProgID from STANDIN_CAD_PROGID, default
 // StandIn.CadApplication) that lie inside the captured image; else an empty result.txt.
+//
+// STANDIN_OCR_MODE makes it misbehave the way a real OCR program can, for tests:
+//   crash              ends with an unhandled exception before writing anything
+//   no-output          exits 0 without writing result.txt
+//   invalid-utf8       writes lines with bytes that are not UTF-8
+//   huge-line:N        writes one line of N bytes (in the result grammar)
+//   many-lines:N       writes N short lines (in the result grammar)
+//   fill-disk          writes result.txt as usual, then fills the disk of the working
+//                      directory with standin-ocr-filler.bin
 #include <windows.h>
 
+#include <cstdlib>
 #include <cwctype>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/files.h"
 #include "base/image.h"
@@ -54,11 +66,85 @@ std::string recognize(const fs::path& image) {
     return standinocr::recognizeFromDump(dump, picture.width(), picture.height());
 }
 
+std::string mode() {
+    wchar_t buf[256];
+    const DWORD n = GetEnvironmentVariableW(L"STANDIN_OCR_MODE", buf, 256);
+    if (n == 0 || n >= 256) return {};
+    return fromUtf16(std::u16string(buf, buf + n));
+}
+
+// The number after "name:" in a mode, or nothing when the mode is another one.
+std::optional<size_t> sizedMode(const std::string& m, std::string_view name) {
+    if (!m.starts_with(name) || m.size() <= name.size() || m[name.size()] != ':') return std::nullopt;
+    return size_t(std::strtoull(m.c_str() + name.size() + 1, nullptr, 10));
+}
+
+constexpr char kBox[] = ", (10,20),(110,20),(110,40),(10,40)\n";
+
+std::string hugeLine(size_t bytes) {
+    std::string line = "1: ";
+    const size_t tail = sizeof kBox - 1;
+    line.append(bytes > line.size() + tail ? bytes - line.size() - tail : 1, 'W');
+    return line + kBox;
+}
+
+std::string manyLines(size_t count) {
+    std::string out;
+    out.reserve(count * 56);
+    for (size_t i = 1; i <= count; ++i) {
+        const size_t x = 10 + i % 500, y = 20 + i % 300;
+        const std::string x1 = std::to_string(x), x2 = std::to_string(x + 40);
+        const std::string y1 = std::to_string(y), y2 = std::to_string(y + 12);
+        out.append(std::to_string(i)).append(": L").append(std::to_string(i)).append(", (");
+        out.append(x1).append(",").append(y1).append("),(").append(x2).append(",").append(y1).append("),(");
+        out.append(x2).append(",").append(y2).append("),(").append(x1).append(",").append(y2).append(")\n");
+    }
+    return out;
+}
+
+// Bytes no UTF-8 decoder may take as they stand: a lone continuation byte, an overlong
+// form, a surrogate, bytes that never occur, and a sequence cut off by the end of the file.
+std::string invalidUtf8() {
+    return "1: A\x80" "B, (10,20),(110,20),(110,40),(10,40)\n"
+           "2: \xC0\xAF\xED\xA0\x80, (10,50),(110,50),(110,70),(10,70)\n"
+           "3: \xFF\xFE\xF8\x88\x80\x80\x80, (10,80),(110,80),(110,99),(10,99)\n"
+           "4: \xE3\x81\x82\xE3\x81, (10,100),(110,100),(110,120),(10,120)\n"
+           "5: end\xE3\x81";
+}
+
+// Fills the disk that holds the working directory, as far as it lets itself be filled.
+void fillDisk() {
+    const std::wstring path = (fs::current_path() / L"standin-ocr-filler.bin").wstring();
+    win::ScopedHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return;
+    std::string block(1 << 20, '\0');
+    for (DWORD size = DWORD(block.size()); size > 0;) {
+        DWORD written = 0;
+        if (!WriteFile(file.get(), block.data(), size, &written, nullptr) || written < size) size /= 2;
+    }
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const std::string how = mode();
+    if (how == "crash") RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    if (how == "no-output") return 0;
     std::string result;
     try {
+        if (how == "invalid-utf8") {
+            replaceFileAtomically(fs::current_path() / L"result.txt", invalidUtf8());
+            return 0;
+        }
+        if (auto n = sizedMode(how, "huge-line")) {
+            replaceFileAtomically(fs::current_path() / L"result.txt", hugeLine(*n));
+            return 0;
+        }
+        if (auto n = sizedMode(how, "many-lines")) {
+            replaceFileAtomically(fs::current_path() / L"result.txt", manyLines(*n));
+            return 0;
+        }
         const fs::path answer = executablePath().parent_path() / L"standin-ocr-answer.txt";
         if (fileExists(answer)) {
             result = readFileBytes(answer);
@@ -74,5 +160,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     } catch (const std::exception&) {
         return 1;
     }
+    if (how == "fill-disk") fillDisk();
     return 0;
 }

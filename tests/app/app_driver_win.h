@@ -1,0 +1,228 @@
+// VORLIX.exe in a scratch folder beside the stand-in OCR program, worked from outside as a
+// user would, with the stand-in CAD as the target: for the tests of faults and of a long
+// day's work.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "capture/ocr_runner.h"
+#include "standin_process_win.h"
+#include "temp_dir.h"
+#include "test_data.h"
+#include "window_driver_win.h"
+
+namespace vorlix::testing {
+
+// Waits for a condition while keeping this thread's queue empty: the test's COM apartment
+// has a window, and a thread that never reads its queue can hold up the other processes.
+template <class Pred>
+bool pumpUntil(Pred pred, int ms = 60000) {
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
+    while (!pred()) {
+        if (GetTickCount64() > end) return pred();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+inline std::string windowText(HWND hwnd) {
+    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring buf(size_t(std::max<LRESULT>(n, 0)) + 1, L'\0');
+    const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
+    buf.resize(size_t(std::max<LRESULT>(0, got)));
+    return utf8(buf);
+}
+
+inline std::string lastLine(const std::string& text) {
+    std::vector<std::string> lines = splitLines(text);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines.empty() ? "" : lines.back();
+}
+
+// An environment variable of this process (and so of the programs it starts) for a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const wchar_t* name, const std::wstring& value) : name_(name) {
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~ScopedEnv() { SetEnvironmentVariableW(name_, nullptr); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const wchar_t* name_;
+};
+
+// A message box of a process: the dialog and the text of its message.
+struct MessageBoxInfo {
+    HWND hwnd = nullptr;
+    std::string text;
+};
+
+inline std::optional<MessageBoxInfo> findMessageBox(DWORD pid) {
+    HWND box = topWindow(pid, L"#32770");
+    if (!box) return std::nullopt;
+    // The message of a message box is the static control with the id 0xFFFF.
+    HWND message = GetDlgItem(box, 0xFFFF);
+    return MessageBoxInfo{box, message ? windowText(message) : std::string()};
+}
+
+// Presses the box's only button (OK), as the user would.
+inline void dismiss(const MessageBoxInfo& box) {
+    HWND ok = GetDlgItem(box.hwnd, IDOK);
+    if (!ok) ok = GetDlgItem(box.hwnd, IDCANCEL);
+    if (ok) PostMessageW(ok, BM_CLICK, 0, 0);
+    else PostMessageW(box.hwnd, WM_COMMAND, IDOK, 0);
+}
+
+// VORLIX.exe with the engine files, the stand-in OCR program and settings naming the test's
+// target, in a folder of its own (a temporary one unless given).
+class Workspace {
+public:
+    explicit Workspace(std::string_view progId, std::optional<fs::path> at = std::nullopt)
+        : folder_(at ? *at : temp_.path() / "work folder") {
+        fs::create_directories(folder_);
+        fs::copy_file(programFolder() / "VORLIX.exe", folder_ / "VORLIX.exe", fs::copy_options::overwrite_existing);
+        fs::copy_file(programFolder() / kOcrProgram, folder_ / kOcrProgram, fs::copy_options::overwrite_existing);
+        for (const char* name : kOcrEngineFiles)
+            if (!fileExists(folder_ / name)) replaceFileAtomically(folder_ / name, "");
+        const std::wstring ini = (folder_ / "VORLIX.ini").wstring();
+        WritePrivateProfileStringW(L"TargetCAD", L"ProgID", wideText(progId).c_str(), ini.c_str());
+        WritePrivateProfileStringW(L"TargetCAD", L"Name", L"Faults", ini.c_str());
+    }
+    const fs::path& folder() const { return folder_; }
+    fs::path operator/(std::string_view name) const { return folder_ / pathFromUtf8(name); }
+    // What the stand-in OCR program writes as result.txt from now on.
+    void setOcrAnswer(std::string_view lines) const { replaceFileAtomically(*this / "standin-ocr-answer.txt", lines); }
+    void setting(const wchar_t* section, const wchar_t* key, const wchar_t* value) const {
+        WritePrivateProfileStringW(section, key, value, (folder_ / "VORLIX.ini").wstring().c_str());
+    }
+
+private:
+    TempDir temp_;
+    fs::path folder_;
+};
+
+// The stand-in CAD showing the sample drawing, with scripted picks around its upper texts:
+// an 800 x 600 view of 150 units around (100, 70), 0.25 units a pixel.
+inline std::wstring standInArgs(int captures = 1) {
+    std::wstring picks;
+    for (int i = 0; i < captures; ++i) picks += L"5,125;195,50;";
+    return L"--drawing \"" + cadTestData("sample.dxf").wstring() + L"\" --size 800,600 --view 100,70,150 --picks \"" +
+           picks + L"\"";
+}
+
+// VORLIX.exe of a workspace, started in it; forced to end only when it does not close.
+class App {
+public:
+    ~App() { end(); }
+
+    bool start(const fs::path& folder) {
+        const fs::path exe = folder / "VORLIX.exe";
+        std::wstring cmd = L"\"" + exe.wstring() + L"\"";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
+            return false;
+        CloseHandle(pi.hThread);
+        process_.reset(pi.hProcess);
+        pid_ = pi.dwProcessId;
+        return pumpUntil([&] { return (main = topWindow(pid_, ids::kMainFormClass)) != nullptr || !running(); }) &&
+               main != nullptr;
+    }
+    bool running() const { return process_.valid() && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+    HWND item(int id) const { return control(main, id); }
+    std::string log() const { return windowText(item(ids::Memo1)); }
+    std::optional<MessageBoxInfo> messageBox() const { return findMessageBox(pid_); }
+    std::optional<MessageBoxInfo> waitMessageBox(int ms = 60000) const {
+        std::optional<MessageBoxInfo> box;
+        pumpUntil([&] { return (box = messageBox()).has_value() || !running(); }, ms);
+        return box;
+    }
+    // Whether the window answers a message within the time: it is not stuck.
+    bool responsive(int ms = 10000) const {
+        DWORD_PTR ignored = 0;
+        return SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, UINT(ms), &ignored) != 0;
+    }
+    // Clicks the capture button and waits until the capture has ended: the window is back
+    // and the log's last line is one that ends a capture.
+    std::string capture(int ms = 120000) {
+        // The click clears the log itself; cleared here too, so that the end of an earlier
+        // capture is not taken for the end of this one.
+        SendMessageW(item(ids::Memo1), WM_SETTEXT, 0, LPARAM(L""));
+        PostMessageW(item(ids::Button2), BM_CLICK, 0, 0);
+        pumpUntil([&] { return captureEnded() || messageBox().has_value(); }, ms);
+        return lastLine(log());
+    }
+    // Closes the window as the user would; true when the process then ended with code 0.
+    bool close(int ms = 60000) {
+        if (!running()) return exitCode() == 0;
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        return pumpUntil([&] { return !running(); }, ms) && exitCode() == 0;
+    }
+    DWORD exitCode() const {
+        DWORD code = 1;
+        GetExitCodeProcess(process_.get(), &code);
+        return code;
+    }
+    void end() {
+        if (running()) {
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            if (!pumpUntil([&] { return !running(); }, 15000)) TerminateProcess(process_.get(), 1);
+            WaitForSingleObject(process_.get(), 10000);
+        }
+    }
+    HANDLE process() const { return process_.get(); }
+    DWORD pid() const { return pid_; }
+    // The log and any other window the program shows: for failure messages.
+    std::string describe() const {
+        std::string s = "log:\n" + log();
+        if (auto box = messageBox()) s += "\nmessage box: " + box->text;
+        return s;
+    }
+
+    HWND main = nullptr;
+
+private:
+    bool captureEnded() const {
+        if (!main || IsIconic(main)) return false;
+        const std::string last = lastLine(log());
+        return last.ends_with("データを読み込みました.") || last == "PNG ファイルが見つかりません." ||
+               last.starts_with("OCR 結果ファイル(result.txt) ") || last.ends_with(" が見つかりません.") ||
+               last.find("に書き込めません") != std::string::npos || last.find("を読み込めません") != std::string::npos;
+    }
+
+    win::ScopedHandle process_;
+    DWORD pid_ = 0;
+};
+
+// The grid's rows after the header, read from its window text (cells split by tabs).
+inline std::vector<std::vector<std::string>> gridRows(HWND grid) {
+    std::vector<std::vector<std::string>> rows;
+    const std::vector<std::string> lines = splitLines(windowText(grid));
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        std::vector<std::string> cells(1);
+        for (char c : lines[i]) {
+            if (c == '\t') cells.emplace_back();
+            else cells.back() += c;
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+}  // namespace vorlix::testing
