@@ -6,6 +6,7 @@ packages=(
     g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest
     wine wine64 xvfb xauth imagemagick fonts-ipafont-gothic locales
     python3 python3-ezdxf python3-pil
+    tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn tesseract-ocr-jpn-vert
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,18 @@
 #include "app/vorlix_unit.h"
 
 #include "base/image.h"
+#include "base/settings.h"
 
 namespace vorlix {
+
+namespace {
+
+// Read at each capture, so that a changed choice counts without a restart; never written.
+std::string ocrProgramSetting(const fs::path& settingsFile) {
+    return chosenOcrProgram(IniFile::load(settingsFile));
+}
+
+}  // namespace
 
 // Capture of a drawing region and its recognition.
 void TForm102::Button2Click() {
@@ -17,7 +27,7 @@ void TForm102::Button2Click() {
 }
 
 bool TForm102::checkOcrEngineFiles() {
-    const EngineFileCheck check = checkEngineFiles(env_.programFolder);
+    const EngineFileCheck check = checkOcrProgram(env_.programFolder, ocrProgramSetting(env_.settingsFile));
     for (const std::string& line : check.logLines) Memo1->appendLine(line);
     if (check.boxText.empty()) return true;
     platform_.messageBox(check.boxText, ui::kMbOk);
@@ -68,8 +78,9 @@ void TForm102::recognizeSource() {
     const fs::path result = env_.programFolder / kResultFile;
     deleteFileIfExists(result);
     uint32_t code = 0;
-    if (!execAndWait(env_.programFolder / kOcrProgram, pathToUtf8(source), code))
-        Memo1->appendLine("SnippingToolOcrText.exe の起動に失敗しました. " + std::to_string(code));
+    const fs::path program = ocrProgramPath(env_.programFolder, ocrProgramSetting(env_.settingsFile));
+    if (!execAndWait(program, pathToUtf8(source), code))
+        Memo1->appendLine(pathToUtf8(program.filename()) + " の起動に失敗しました. " + std::to_string(code));
     platform_.sleepMs(100);
     if (!fileExists(result)) {
         Memo1->appendLine("OCR 結果ファイル(result.txt) が見つかりません.");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/settings.h"
 
 namespace vorlix {
 
@@ -35,6 +36,18 @@ struct EngineFileCheck {
     std::string boxText;                // empty when nothing is missing
 };
 EngineFileCheck checkEngineFiles(const fs::path& folder);
+
+// Another OCR program may be chosen in the settings file: [OCR] Program= names a program
+// in the program folder, run like the default one. Empty when the key is absent or blank.
+inline constexpr const char* kOcrSection = "OCR";
+inline constexpr const char* kOcrProgramKey = "Program";
+std::string chosenOcrProgram(const IniFile& settings);
+// The program a capture runs: the chosen one, or the default.
+fs::path ocrProgramPath(const fs::path& folder, const std::string& chosen);
+// With no program chosen, the engine files; else only that the chosen program exists. A
+// name with a folder in it is refused: the program must run in the program folder and
+// leave result.txt there.
+EngineFileCheck checkOcrProgram(const fs::path& folder, const std::string& chosen);
 
 // The command line of a program run: the program quoted, a blank, the arguments as they are.
 std::string commandLineFor(const fs::path& program, const std::string& arguments);

@@ -6,6 +6,7 @@
 
 #include "app/vorlix_unit.h"
 #include "base/image.h"
+#include "base/settings.h"
 #include "base/text.h"
 #include "cad/fake_cad.h"
 #include "capture/ocr_runner.h"
@@ -512,6 +513,92 @@ TEST(CaptureTest, ByteOrderMarkIsNotPartOfTheLines) {
     }
     EXPECT_EQ(withMark, withoutMark);
     EXPECT_EQ(withoutMark.at(0), "1: 図面番号, (1,2),(3,2),(3,4),(1,4)");
+}
+
+// [OCR] Program= in VORLIX.ini chooses another OCR program in the program folder: only it
+// must exist, it runs with the same command line, and the key survives the rewrite at exit.
+TEST(CaptureTest, ChosenOcrProgramReplacesTheEngineFiles) {
+    struct Case {
+        std::string ini;       // VORLIX.ini before the start ("" = no file)
+        bool programPresent;   // vorlix-tesseract.exe in the program folder
+        bool engineFilesPresent;
+        std::string ran;       // the program run ("" = none)
+        std::string box;       // the message box ("" = none; "{folder}" = the program folder)
+        Lines log;             // the first log lines
+    };
+    const std::string defaultBox = "・SnippingToolOcr.dll\n・SnippingToolOcrText.exe\n・oneocr.dll\n"
+                                   "・onnxruntime.dll\n・oneocr.onemodel\nファイルが不足しています。";
+    const Case cases[] = {
+        // Chosen and present: the five engine files are not asked for.
+        {"[OCR]\r\nProgram=vorlix-tesseract.exe\r\n", true, false, "vorlix-tesseract.exe", "",
+         {"OCR を起動中 ..."}},
+        // Blanks and quotes are trimmed as the profile API does.
+        {"[ocr]\r\nprogram = \"vorlix-tesseract.exe\" \r\n", true, false, "vorlix-tesseract.exe", "",
+         {"OCR を起動中 ..."}},
+        // Absent or empty: the default program after the engine-file check, as always.
+        {"", true, true, "SnippingToolOcrText.exe", "", {"OCR を起動中 ..."}},
+        {"[OCR]\r\nProgram=\r\n", true, true, "SnippingToolOcrText.exe", "", {"OCR を起動中 ..."}},
+        {"[OCR]\r\nProgram=  \r\n", true, false, "", defaultBox, {"SnippingToolOcr.dll が見つかりません."}},
+        // Chosen but missing: its own box, and the CAD is not contacted.
+        {"[OCR]\r\nProgram=vorlix-tesseract.exe\r\n", false, true, "",
+         "{folder}vorlix-tesseract.exe\nOCR プログラムが見つかりません。VORLIX.ini の [OCR] Program= を確認してください。",
+         {"vorlix-tesseract.exe が見つかりません."}},
+        // A program elsewhere would run in another folder and leave result.txt there.
+        {"[OCR]\r\nProgram=sub/vorlix-tesseract.exe\r\n", true, true, "",
+         "sub/vorlix-tesseract.exe\nOCR プログラムは VORLIX.exe と同じフォルダーに置き, [OCR] Program= "
+         "にはファイル名だけを書いてください。",
+         {"sub/vorlix-tesseract.exe が見つかりません."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        CaptureBench b;
+        if (!c.ini.empty()) writeFile(b.temp.file("VORLIX.ini"), c.ini);
+        fs::create_directories(b.temp.file("sub"));
+        if (c.programPresent) {
+            writeFile(b.temp.file("vorlix-tesseract.exe"), "");
+            writeFile(b.temp.file("sub/vorlix-tesseract.exe"), "");
+        }
+        if (!c.engineFilesPresent)
+            for (const char* name : kOcrEngineFiles) fs::remove(b.temp.file(name));
+        b.b2.click();
+        if (c.ran.empty()) {
+            EXPECT_TRUE(b.runner->runs.empty());
+            EXPECT_EQ(b.running->lookups, 0);
+        } else {
+            ASSERT_EQ(b.runner->runs.size(), 1u);
+            EXPECT_EQ(b.runner->runs[0].program, b.temp.folder() / c.ran);
+            EXPECT_EQ(b.runner->runs[0].arguments, pathToUtf8(b.source()));
+            EXPECT_EQ(b.memo.lines().back(), "1 データを読み込みました.");
+        }
+        std::string box = c.box;
+        if (box.starts_with("{folder}")) box = pathToUtf8(b.temp.folder()) + box.substr(8);
+        if (box.empty()) {
+            EXPECT_TRUE(b.platform.messages.empty());
+        } else {
+            ASSERT_EQ(b.platform.messages.size(), 1u);
+            EXPECT_EQ(b.platform.messages[0].text, box);
+        }
+        Lines log = b.memo.lines();
+        ASSERT_GE(log.size(), c.log.size());
+        log.resize(c.log.size());
+        EXPECT_EQ(log, c.log);
+
+        // Only read: the settings rewritten at exit keep the key as it was.
+        b.main->FormDestroy();
+        const IniFile after = IniFile::load(b.temp.file("VORLIX.ini"));
+        const IniFile before = IniFile::parse(c.ini);
+        EXPECT_EQ(after.readString("OCR", "Program"), before.readString("OCR", "Program"));
+    }
+}
+
+TEST(CaptureTest, FailedStartOfAChosenProgramNamesIt) {
+    CaptureBench b;
+    writeFile(b.temp.file("VORLIX.ini"), "[OCR]\r\nProgram=vorlix-tesseract.exe\r\n");
+    writeFile(b.temp.file("vorlix-tesseract.exe"), "");
+    b.runner->failWith = 193;
+    b.b2.click();
+    EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", "vorlix-tesseract.exe の起動に失敗しました. 193",
+                                     "OCR 結果ファイル(result.txt) が見つかりません."}));
 }
 
 TEST(CaptureTest, CommandLineQuotesOnlyTheProgram) {

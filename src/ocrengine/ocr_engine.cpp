@@ -1,0 +1,226 @@
+#include "ocrengine/ocr_engine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "base/text.h"
+
+namespace vorlix::ocrengine {
+
+namespace {
+
+struct Rect {
+    int left, top, right, bottom;
+    long long area() const { return (long long)std::max(0, right - left) * std::max(0, bottom - top); }
+};
+
+Rect boundsOf(const std::array<Corner, 4>& c) {
+    Rect r{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const Corner& p : c) {
+        r.left = std::min(r.left, p.x), r.right = std::max(r.right, p.x);
+        r.top = std::min(r.top, p.y), r.bottom = std::max(r.bottom, p.y);
+    }
+    return r;
+}
+
+bool sameText(const Rect& a, const Rect& b) {
+    const Rect common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                      std::min(a.bottom, b.bottom)};
+    if (common.right <= common.left || common.bottom <= common.top) return false;
+    const long long smaller = std::min(a.area(), b.area());
+    return smaller > 0 && double(common.area()) >= kSameTextOverlap * double(smaller);
+}
+
+// A long reading at a given confidence is less likely chance than a short one: a column of
+// single kana each read alone must not outvote the column read whole.
+double score(const RecognizedLine& line) {
+    return line.confidence * std::sqrt(double(std::max<size_t>(1, countLetters(line.text))));
+}
+
+}  // namespace
+
+Image turnImage(const Image& image, Turn turn) {
+    const int w = image.width(), h = image.height();
+    if (turn == Turn::None) return image;
+    Image out = turn == Turn::HalfTurn ? Image(w, h) : Image(h, w);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = image.pixel(x, y);
+            switch (turn) {
+            case Turn::Clockwise: out.setPixel(h - 1 - y, x, c); break;
+            case Turn::HalfTurn: out.setPixel(w - 1 - x, h - 1 - y, c); break;
+            case Turn::CounterClockwise: out.setPixel(y, w - 1 - x, c); break;
+            case Turn::None: break;
+            }
+        }
+    }
+    return out;
+}
+
+std::array<Corner, 4> mapBoxBack(const PixelBox& box, Turn turn, int width, int height) {
+    // Box edges are pixel boundaries, so the turn maps them as lines, not as pixel indices.
+    const auto back = [&](int x, int y) -> Corner {
+        switch (turn) {
+        case Turn::Clockwise: return {y, height - x};
+        case Turn::HalfTurn: return {width - x, height - y};
+        case Turn::CounterClockwise: return {width - y, x};
+        case Turn::None: break;
+        }
+        return {x, y};
+    };
+    return {back(box.left, box.top), back(box.right(), box.top), back(box.right(), box.bottom()),
+            back(box.left, box.bottom())};
+}
+
+EngineSettings readEngineSettings(const IniFile& ini) {
+    EngineSettings s;
+    s.program = std::string(trimBlanks(ini.readString(kEngineSection, "Program", "")));
+    s.tessdataDir = std::string(trimBlanks(ini.readString(kEngineSection, "TessdataDir", "")));
+    if (auto v = ini.readString(kEngineSection, "Languages")) s.languages = std::string(trimBlanks(*v));
+    if (auto v = ini.readString(kEngineSection, "VerticalLanguages")) s.verticalLanguages = std::string(trimBlanks(*v));
+    s.pageSegmentation = ini.readInteger(kEngineSection, "PageSegmentation", s.pageSegmentation);
+    s.verticalPageSegmentation = ini.readInteger(kEngineSection, "VerticalPageSegmentation", s.verticalPageSegmentation);
+    if (auto v = ini.readString(kEngineSection, "MinConfidence")) {
+        const std::string_view t = trimBlanks(*v);
+        double d = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+        if (ec == std::errc() && end == t.data() + t.size() && std::isfinite(d)) s.minConfidence = d;
+    }
+    return s;
+}
+
+std::vector<std::string> tesseractArguments(const std::string& input, const std::string& outputBase,
+                                            const std::string& languages, int pageSegmentation,
+                                            const std::string& tessdataDir) {
+    std::vector<std::string> args{input, outputBase};
+    if (!tessdataDir.empty()) {
+        args.push_back("--tessdata-dir");
+        args.push_back(tessdataDir);
+    }
+    args.insert(args.end(), {"-l", languages, "--psm", std::to_string(pageSegmentation), "tsv"});
+    return args;
+}
+
+std::string readTsv(TesseractRunner& runner, const EngineSettings& settings, const std::vector<fs::path>& images,
+                    const std::string& languages, int pageSegmentation, const fs::path& workFolder,
+                    const std::string& name) {
+    std::string input;
+    if (images.size() == 1) {
+        input = runner.enginePath(images.front());
+    } else {
+        std::string list;
+        for (const fs::path& image : images) list.append(runner.enginePath(image)).append("\n");
+        const fs::path listFile = workFolder / (name + "-images.txt");
+        replaceFileAtomically(listFile, list);
+        input = runner.enginePath(listFile);
+    }
+    const fs::path base = workFolder / name;
+    const fs::path tsvFile = workFolder / (name + ".tsv");
+    const fs::path logFile = workFolder / (name + ".log");
+    deleteFileIfExists(tsvFile);
+    const int code = runner.run(settings.program,
+                                tesseractArguments(input, runner.enginePath(base), languages, pageSegmentation,
+                                                   settings.tessdataDir),
+                                logFile);
+    if (code != 0 || !fileExists(tsvFile)) {
+        std::string last;
+        try {
+            for (const std::string& line : splitLines(readFileBytes(logFile)))
+                if (!isBlank(line)) last = line;
+        } catch (const FileError&) {
+        }
+        if (last.empty()) last = "exit code " + std::to_string(code);
+        throw EngineError("Tesseract failed (" + languages + "): " + sanitizeUtf8(last));
+    }
+    return readFileBytes(tsvFile);
+}
+
+std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int page, Turn turn, bool vertical,
+                                        int width, int height) {
+    std::vector<RecognizedLine> out;
+    for (const TsvLine& line : lines) {
+        if (line.page != page) continue;
+        RecognizedLine r;
+        r.text = joinWords(line);
+        if (countLetters(r.text) == 0) continue;
+        r.confidence = lineConfidence(line);
+        r.turn = turn;
+        r.vertical = vertical;
+        if (vertical) {
+            // The vertical model reads horizontal lines too, worse than the horizontal
+            // passes do; only its columns are its own.
+            if (line.box.height < kTallBoxRatio * line.box.width || utf16Length(r.text) < 2) continue;
+            // Words of a column stand one under the other: no blanks between them.
+            r.text.clear();
+            for (const TsvWord& word : line.words) r.text += word.text;
+        }
+        r.corners = mapBoxBack(line.box, turn, width, height);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, double minConfidence) {
+    std::erase_if(readings, [&](const RecognizedLine& r) { return r.confidence < minConfidence; });
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const RecognizedLine& a, const RecognizedLine& b) { return score(a) > score(b); });
+    std::vector<RecognizedLine> kept;
+    std::vector<Rect> keptBounds;
+    for (RecognizedLine& r : readings) {
+        const Rect b = boundsOf(r.corners);
+        if (std::any_of(keptBounds.begin(), keptBounds.end(), [&](const Rect& k) { return sameText(b, k); }))
+            continue;
+        keptBounds.push_back(b);
+        kept.push_back(std::move(r));
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const RecognizedLine& a, const RecognizedLine& b) {
+        const Rect ra = boundsOf(a.corners), rb = boundsOf(b.corners);
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    });
+    return kept;
+}
+
+std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& runner,
+                                           const EngineSettings& settings, const fs::path& workFolder) {
+    static constexpr std::array<Turn, 4> kTurns = {Turn::None, Turn::Clockwise, Turn::HalfTurn,
+                                                   Turn::CounterClockwise};
+    static constexpr std::array<const char*, 4> kNames = {"turn0.png", "turn90.png", "turn180.png", "turn270.png"};
+    std::vector<fs::path> images;
+    for (size_t i = 0; i < kTurns.size(); ++i) {
+        images.push_back(workFolder / kNames[i]);
+        savePng(turnImage(image, kTurns[i]), images.back());
+    }
+    std::vector<RecognizedLine> readings;
+    const std::vector<TsvLine> lines = parseTesseractTsv(
+        readTsv(runner, settings, images, settings.languages, settings.pageSegmentation, workFolder, "horizontal"));
+    for (size_t i = 0; i < kTurns.size(); ++i) {
+        std::vector<RecognizedLine> page =
+            linesOfPage(lines, int(i) + 1, kTurns[i], false, image.width(), image.height());
+        readings.insert(readings.end(), page.begin(), page.end());
+    }
+    if (!settings.verticalLanguages.empty()) {
+        const std::vector<TsvLine> columns =
+            parseTesseractTsv(readTsv(runner, settings, {images.front()}, settings.verticalLanguages,
+                                      settings.verticalPageSegmentation, workFolder, "vertical"));
+        std::vector<RecognizedLine> page = linesOfPage(columns, 1, Turn::None, true, image.width(), image.height());
+        readings.insert(readings.end(), page.begin(), page.end());
+    }
+    return mergeReadings(std::move(readings), settings.minConfidence);
+}
+
+std::string formatResult(const std::vector<RecognizedLine>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        out.append(std::to_string(i + 1)).append(": ").append(lines[i].text).append(", ");
+        for (size_t k = 0; k < 4; ++k) {
+            if (k) out += ',';
+            out.append("(").append(std::to_string(lines[i].corners[k].x)).append(",");
+            out.append(std::to_string(lines[i].corners[k].y)).append(")");
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace vorlix::ocrengine

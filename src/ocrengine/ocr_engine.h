@@ -1,0 +1,119 @@
+// The Tesseract engine behind the OCR program's contract: the image read in several
+// turns (for lettering at 90, 180 and 270 degrees) and with the vertical Japanese model,
+// the boxes mapped back to the image as given, the readings merged and weeded, and the
+// lines of result.txt written in the grammar the capture reads.
+#pragma once
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/files.h"
+#include "base/image.h"
+#include "base/settings.h"
+#include "ocrengine/tesseract_tsv.h"
+
+namespace vorlix::ocrengine {
+
+inline constexpr const char* kEngineProgramName = "vorlix-tesseract.exe";
+inline constexpr const char* kEngineSettingsFile = "vorlix-tesseract.ini";
+inline constexpr const char* kEngineSection = "Tesseract";
+// Readings whose mean character confidence (0 to 100) lies below this are dropped: what
+// hatching, arrows and dimension ticks read as comes out far below real lettering.
+inline constexpr double kDefaultMinConfidence = 60.0;
+// Two readings of different passes are one text when their common area is at least this
+// share of the smaller box.
+inline constexpr double kSameTextOverlap = 0.5;
+// The tall-box ratio of the capture's reader: a line at least this much taller than wide
+// is taken as written downward.
+inline constexpr double kTallBoxRatio = 1.4;
+
+// A failure of the engine that ends the run: no result, one line on standard error.
+class EngineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How the image is turned before Tesseract reads it. Clockwise makes lettering at 90
+// degrees (written upward) upright; CounterClockwise does so for 270 degrees.
+enum class Turn { None, Clockwise, HalfTurn, CounterClockwise };
+
+Image turnImage(const Image& image, Turn turn);
+
+struct Corner {
+    int x = 0, y = 0;
+    bool operator==(const Corner&) const = default;
+};
+
+// The corners of a box read on the turned image, in the original image of the given
+// size: the box's top-left, top-right, bottom-right and bottom-left as the text stands
+// upright, so the first corner is the start-top corner of the text.
+std::array<Corner, 4> mapBoxBack(const PixelBox& box, Turn turn, int width, int height);
+
+struct RecognizedLine {
+    std::string text;
+    double confidence = 0;
+    std::array<Corner, 4> corners;  // C1 top-left, C2 top-right, C3 bottom-right, C4 bottom-left, as read
+    Turn turn = Turn::None;
+    bool vertical = false;          // read by the vertical model: a tall box, written downward
+};
+
+struct EngineSettings {
+    std::string program;           // Tesseract's executable; empty: the platform's default
+    std::string tessdataDir;       // --tessdata-dir; empty: Tesseract's own
+    std::string languages = "eng+jpn";
+    std::string verticalLanguages = "jpn_vert";  // empty: no vertical pass
+    int pageSegmentation = 11;     // sparse text: drawings have no paragraphs
+    int verticalPageSegmentation = 3;  // the vertical model needs layout analysis to find columns
+    double minConfidence = kDefaultMinConfidence;
+};
+
+// [Tesseract] Program, TessdataDir, Languages, VerticalLanguages, PageSegmentation,
+// VerticalPageSegmentation, MinConfidence; anything missing or unparsable keeps its default.
+EngineSettings readEngineSettings(const IniFile& ini);
+
+// Runs Tesseract on one platform.
+class TesseractRunner {
+public:
+    virtual ~TesseractRunner() = default;
+    // A path as the Tesseract program must be given it (a Unix path under Wine).
+    virtual std::string enginePath(const fs::path& path) = 0;
+    // Runs the program with these arguments, its output and messages going to logFile;
+    // returns its exit code. Throws EngineError when it cannot be started.
+    virtual int run(const std::string& program, const std::vector<std::string>& arguments, const fs::path& logFile) = 0;
+};
+
+// Tesseract's command-line arguments (after the program) to read `input` (an image or a
+// list of images) into outputBase.tsv.
+std::vector<std::string> tesseractArguments(const std::string& input, const std::string& outputBase,
+                                            const std::string& languages, int pageSegmentation,
+                                            const std::string& tessdataDir);
+
+// Reads the images (in one run of Tesseract, through an image list when there are several)
+// and returns the TSV text; page n of it belongs to images[n - 1]. `name` names the files
+// in workFolder. Throws EngineError with Tesseract's last message when it fails.
+std::string readTsv(TesseractRunner& runner, const EngineSettings& settings, const std::vector<fs::path>& images,
+                    const std::string& languages, int pageSegmentation, const fs::path& workFolder,
+                    const std::string& name);
+
+// The lines of one page of a pass, weeded: blank and letterless lines and, for the
+// vertical model, lines that are not tall go; confidence is not looked at here.
+std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int page, Turn turn, bool vertical,
+                                        int width, int height);
+
+// One reading per text: the readings below the confidence threshold go, then of readings
+// that overlap, the one with the best score (confidence, favouring longer readings) stays.
+// The result is in reading order (top to bottom, then left to right).
+std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, double minConfidence);
+
+// The whole recognition of an image: turned copies written to workFolder, the passes,
+// the merge.
+std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& runner,
+                                           const EngineSettings& settings, const fs::path& workFolder);
+
+// result.txt: per line the number, ": ", the text, ", " and the corners "(x,y)" joined by
+// ",", each line ended by CR LF; UTF-8 without a byte-order mark.
+std::string formatResult(const std::vector<RecognizedLine>& lines);
+
+}  // namespace vorlix::ocrengine
