@@ -44,7 +44,7 @@ start=$(date +%s)
 timeout -k 10 3600 wine "$win/vorlix-drive.exe" --folder "$(winepath -w "$folder")" --progid "$progid" \
     --out "$(winepath -w "$results")" --jobs "$(winepath -w "$drawings/jobs.txt")" \
     >"$acc/drive.log" 2>&1 || echo "vorlix-drive: some captures failed (see $acc/drive.log)"
-echo "Captured $(grep -c $'\tread$' "$acc/drive.log" || true) drawings in $(( $(date +%s) - start )) s."
+echo "Captured $(grep -c $'\tread' "$acc/drive.log" || true) drawings in $(( $(date +%s) - start )) s."
 echo
 /usr/bin/python3 "$root/tools/accuracy/score.py" "$drawings" "$results" "$acc/worst"
 echo

@@ -65,14 +65,16 @@ class Drawing:
         # shelf packing in view pixels
         self.x, self.y, self.shelf = MARGIN, MARGIN, 0
 
-    def place(self, w, h):
-        """Top-left pixel of a free w x h box, or None when the view is full."""
-        if self.x + w > VIEW_W - MARGIN:
-            self.x, self.y, self.shelf = MARGIN, self.y + self.shelf + 12, 0
+    def place(self, w, h, gap, own_row):
+        """Top-left pixel of a free w x h box, or None when the view is full. Lines that
+        run across the view get a row each: two lines side by side would read as one."""
+        if own_row or self.x + w > VIEW_W - MARGIN:
+            if self.shelf:
+                self.x, self.y, self.shelf = MARGIN, self.y + self.shelf + gap, 0
         if self.y + h > VIEW_H - MARGIN or w > VIEW_W - 2 * MARGIN:
             return None
         at = (self.x, self.y)
-        self.x += w + 16
+        self.x += w + gap
         self.shelf = max(self.shelf, h)
         return at
 
@@ -101,7 +103,7 @@ def add_line(d, cls, rng):
         pitch = 1.4 * height
         w_units = height
         box = (h_px, pitch * d.ppu * (len(text) - 1) + h_px)
-        at = d.place(*box)
+        at = d.place(*box, max(16, 2 * h_px), False)
         if at is None:
             return False
         cx, top = d.to_units(at[0] + h_px / 2, at[1])
@@ -123,7 +125,8 @@ def add_line(d, cls, rng):
                for s in (0, 1) for t in (-desc, cap)]
     minx, maxx = min(c[0] for c in corners), max(c[0] for c in corners)
     miny, maxy = min(c[1] for c in corners), max(c[1] for c in corners)
-    at = d.place((maxx - minx) * d.ppu, (maxy - miny) * d.ppu)
+    across_view = abs(math.cos(a)) > 0.5
+    at = d.place((maxx - minx) * d.ppu, (maxy - miny) * d.ppu, max(12, 1.2 * h_px), across_view)
     if at is None:
         return False
     left, top = d.to_units(*at)
