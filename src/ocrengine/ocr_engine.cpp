@@ -58,6 +58,47 @@ Image turnImage(const Image& image, Turn turn) {
     return out;
 }
 
+Image enlargeImage(const Image& image, int factor) {
+    if (factor <= 1 || image.empty()) return image;
+    const int w = image.width(), h = image.height();
+    Image out(w * factor, h * factor);
+    for (int y = 0; y < out.height(); ++y) {
+        // Pixel centres line up: the centre of output pixel y lies at (y + 0.5) / factor.
+        const double sy = std::clamp((y + 0.5) / factor - 0.5, 0.0, double(h - 1));
+        const int y0 = int(sy), y1 = std::min(y0 + 1, h - 1);
+        const double fy = sy - y0;
+        for (int x = 0; x < out.width(); ++x) {
+            const double sx = std::clamp((x + 0.5) / factor - 0.5, 0.0, double(w - 1));
+            const int x0 = int(sx), x1 = std::min(x0 + 1, w - 1);
+            const double fx = sx - x0;
+            const Rgb a = image.pixel(x0, y0), b = image.pixel(x1, y0), c = image.pixel(x0, y1), d = image.pixel(x1, y1);
+            const auto mix = [&](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
+                const double top = pa + (pb - pa) * fx, bottom = pc + (pd - pc) * fx;
+                return uint8_t(std::lround(top + (bottom - top) * fy));
+            };
+            out.setPixel(x, y, {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b)});
+        }
+    }
+    return out;
+}
+
+std::vector<int> scalesFor(int width, int height, const std::vector<int>& setting) {
+    std::vector<int> out;
+    for (int s : setting) {
+        if (s < 1 || s > 8 || std::find(out.begin(), out.end(), s) != out.end()) continue;
+        if (s == 1 || std::max(width, height) * s <= kMaxScaledSide) out.push_back(s);
+    }
+    if (out.empty()) out.push_back(1);
+    return out;
+}
+
+PixelBox shrinkBox(const PixelBox& box, int factor) {
+    if (factor <= 1) return box;
+    const auto edge = [&](int v) { return int(std::lround(double(v) / factor)); };
+    const int left = edge(box.left), top = edge(box.top);
+    return {left, top, edge(box.right()) - left, edge(box.bottom()) - top};
+}
+
 std::array<Corner, 4> mapBoxBack(const PixelBox& box, Turn turn, int width, int height) {
     // Box edges are pixel boundaries, so the turn maps them as lines, not as pixel indices.
     const auto back = [&](int x, int y) -> Corner {
@@ -81,6 +122,18 @@ EngineSettings readEngineSettings(const IniFile& ini) {
     if (auto v = ini.readString(kEngineSection, "VerticalLanguages")) s.verticalLanguages = std::string(trimBlanks(*v));
     s.pageSegmentation = ini.readInteger(kEngineSection, "PageSegmentation", s.pageSegmentation);
     s.verticalPageSegmentation = ini.readInteger(kEngineSection, "VerticalPageSegmentation", s.verticalPageSegmentation);
+    if (auto v = ini.readString(kEngineSection, "Scales")) {
+        std::vector<int> scales;
+        for (std::string_view rest = *v; !rest.empty();) {
+            const size_t comma = rest.find(',');
+            const std::string_view item = trimBlanks(rest.substr(0, comma));
+            int n = 0;
+            const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), n);
+            if (ec == std::errc() && end == item.data() + item.size()) scales.push_back(n);
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+        if (!scales.empty()) s.scales = scales;
+    }
     if (auto v = ini.readString(kEngineSection, "MinConfidence")) {
         const std::string_view t = trimBlanks(*v);
         double d = 0;
@@ -130,17 +183,20 @@ std::string readTsv(TesseractRunner& runner, const EngineSettings& settings, con
                 if (!isBlank(line)) last = line;
         } catch (const FileError&) {
         }
-        if (last.empty()) last = "exit code " + std::to_string(code);
-        throw EngineError("Tesseract failed (" + languages + "): " + sanitizeUtf8(last));
+        std::string message = "Tesseract failed (" + languages + ", exit code " + std::to_string(code) + ")";
+        if (!last.empty()) message += ": " + sanitizeUtf8(last);
+        throw EngineError(message);
     }
     return readFileBytes(tsvFile);
 }
 
 std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int page, Turn turn, bool vertical,
-                                        int width, int height) {
+                                        int scale, int width, int height) {
     std::vector<RecognizedLine> out;
     for (const TsvLine& line : lines) {
         if (line.page != page) continue;
+        const PixelBox box = shrinkBox(line.box, scale);
+        if (scale > 1 && std::min(box.width, box.height) > kMaxEnlargedLineSize) continue;
         RecognizedLine r;
         r.text = joinWords(line);
         if (countLetters(r.text) == 0) continue;
@@ -150,12 +206,12 @@ std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int p
         if (vertical) {
             // The vertical model reads horizontal lines too, worse than the horizontal
             // passes do; only its columns are its own.
-            if (line.box.height < kTallBoxRatio * line.box.width || utf16Length(r.text) < 2) continue;
+            if (box.height < kTallBoxRatio * box.width || utf16Length(r.text) < 2) continue;
             // Words of a column stand one under the other: no blanks between them.
             r.text.clear();
             for (const TsvWord& word : line.words) r.text += word.text;
         }
-        r.corners = mapBoxBack(line.box, turn, width, height);
+        r.corners = mapBoxBack(box, turn, width, height);
         out.push_back(std::move(r));
     }
     return out;
@@ -185,27 +241,41 @@ std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& 
                                            const EngineSettings& settings, const fs::path& workFolder) {
     static constexpr std::array<Turn, 4> kTurns = {Turn::None, Turn::Clockwise, Turn::HalfTurn,
                                                    Turn::CounterClockwise};
-    static constexpr std::array<const char*, 4> kNames = {"turn0.png", "turn90.png", "turn180.png", "turn270.png"};
-    std::vector<fs::path> images;
-    for (size_t i = 0; i < kTurns.size(); ++i) {
-        images.push_back(workFolder / kNames[i]);
-        savePng(turnImage(image, kTurns[i]), images.back());
+    static constexpr std::array<int, 4> kDegrees = {0, 90, 180, 270};
+    struct Page {
+        Turn turn;
+        int scale;
+    };
+    // One run of Tesseract per model over all pages: it loads its model once.
+    std::vector<Page> pages, columnPages;
+    std::vector<fs::path> images, columnImages;
+    for (int scale : scalesFor(image.width(), image.height(), settings.scales)) {
+        const Image enlarged = enlargeImage(image, scale);
+        for (size_t i = 0; i < kTurns.size(); ++i) {
+            images.push_back(workFolder / ("x" + std::to_string(scale) + "-turn" + std::to_string(kDegrees[i]) + ".png"));
+            savePng(turnImage(enlarged, kTurns[i]), images.back());
+            pages.push_back({kTurns[i], scale});
+            if (kTurns[i] == Turn::None) {
+                columnImages.push_back(images.back());
+                columnPages.push_back(pages.back());
+            }
+        }
     }
     std::vector<RecognizedLine> readings;
-    const std::vector<TsvLine> lines = parseTesseractTsv(
-        readTsv(runner, settings, images, settings.languages, settings.pageSegmentation, workFolder, "horizontal"));
-    for (size_t i = 0; i < kTurns.size(); ++i) {
-        std::vector<RecognizedLine> page =
-            linesOfPage(lines, int(i) + 1, kTurns[i], false, image.width(), image.height());
-        readings.insert(readings.end(), page.begin(), page.end());
-    }
-    if (!settings.verticalLanguages.empty()) {
-        const std::vector<TsvLine> columns =
-            parseTesseractTsv(readTsv(runner, settings, {images.front()}, settings.verticalLanguages,
-                                      settings.verticalPageSegmentation, workFolder, "vertical"));
-        std::vector<RecognizedLine> page = linesOfPage(columns, 1, Turn::None, true, image.width(), image.height());
-        readings.insert(readings.end(), page.begin(), page.end());
-    }
+    const auto collect = [&](const std::vector<TsvLine>& lines, const std::vector<Page>& of, bool vertical) {
+        for (size_t i = 0; i < of.size(); ++i) {
+            std::vector<RecognizedLine> page =
+                linesOfPage(lines, int(i) + 1, of[i].turn, vertical, of[i].scale, image.width(), image.height());
+            readings.insert(readings.end(), page.begin(), page.end());
+        }
+    };
+    collect(parseTesseractTsv(readTsv(runner, settings, images, settings.languages, settings.pageSegmentation,
+                                      workFolder, "horizontal")),
+            pages, false);
+    if (!settings.verticalLanguages.empty())
+        collect(parseTesseractTsv(readTsv(runner, settings, columnImages, settings.verticalLanguages,
+                                          settings.verticalPageSegmentation, workFolder, "vertical")),
+                columnPages, true);
     return mergeReadings(std::move(readings), settings.minConfidence);
 }
 

@@ -41,6 +41,21 @@ enum class Turn { None, Clockwise, HalfTurn, CounterClockwise };
 
 Image turnImage(const Image& image, Turn turn);
 
+// Tesseract reads small lettering far better enlarged: capitals of 9 pixels come out as
+// noise, the same three times larger come out right. Bilinear, by a whole factor.
+Image enlargeImage(const Image& image, int factor);
+// The enlargements an image is read at: those of the setting (1 to 8) whose longer side
+// stays within kMaxScaledSide pixels; at least 1. Each lettering size reads best at some
+// of them, and the merge keeps the most confident reading.
+inline constexpr int kMaxScaledSide = 4000;
+// Enlarging is for small lettering; a reading of an enlarged page whose line is thicker
+// than this (in original pixels) is left to the page at scale 1, which reads such
+// lettering well: enlarged, hatching reads as confident "NN" and kanji go wrong.
+inline constexpr int kMaxEnlargedLineSize = 24;
+std::vector<int> scalesFor(int width, int height, const std::vector<int>& setting);
+// A box on the enlarged image in the pixels of the image before enlarging.
+PixelBox shrinkBox(const PixelBox& box, int factor);
+
 struct Corner {
     int x = 0, y = 0;
     bool operator==(const Corner&) const = default;
@@ -67,10 +82,11 @@ struct EngineSettings {
     int pageSegmentation = 11;     // sparse text: drawings have no paragraphs
     int verticalPageSegmentation = 3;  // the vertical model needs layout analysis to find columns
     double minConfidence = kDefaultMinConfidence;
+    std::vector<int> scales = {1, 2};  // enlargements before reading (scalesFor)
 };
 
 // [Tesseract] Program, TessdataDir, Languages, VerticalLanguages, PageSegmentation,
-// VerticalPageSegmentation, MinConfidence; anything missing or unparsable keeps its default.
+// VerticalPageSegmentation, MinConfidence, Scales (a list like 1,2); anything missing or unparsable keeps its default.
 EngineSettings readEngineSettings(const IniFile& ini);
 
 // Runs Tesseract on one platform.
@@ -99,8 +115,9 @@ std::string readTsv(TesseractRunner& runner, const EngineSettings& settings, con
 
 // The lines of one page of a pass, weeded: blank and letterless lines and, for the
 // vertical model, lines that are not tall go; confidence is not looked at here.
+// Boxes are on the turned image enlarged by `scale`; width and height are the original's.
 std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int page, Turn turn, bool vertical,
-                                        int width, int height);
+                                        int scale, int width, int height);
 
 // One reading per text: the readings below the confidence threshold go, then of readings
 // that overlap, the one with the best score (confidence, favouring longer readings) stays.

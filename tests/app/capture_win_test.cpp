@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/vorlix_unit.h"
 #include "base/image.h"
@@ -174,6 +175,47 @@ TEST_F(CaptureWinTest, DemoModeFindsTheDrawingsTextsInTheImage) {
     EXPECT_EQ(trimBlanks(grid.table().cell(kColY, 1)), "115.000");
     // Texts outside the region ("CENTER" at the bottom) are not reported.
     for (const std::string& line : lines) EXPECT_EQ(line.find("CENTER"), std::string::npos) << line;
+}
+
+// [OCR] Program= names the Tesseract engine: no engine files are needed, and the real
+// recognition of the captured pixels finds the drawing's lettering where the ink is.
+TEST_F(CaptureWinTest, ChosenTesseractEngineReadsTheCapturedLettering) {
+    for (const char* name : kOcrEngineFiles) fs::remove(folder / name);
+    fs::copy_file(programFolder() / "vorlix-tesseract.exe", folder / "vorlix-tesseract.exe");
+    replaceFileAtomically(folder / "VORLIX.ini", "[OCR]\r\nProgram=vorlix-tesseract.exe\r\n");
+
+    const Image screen = capture(kScreenProgId);
+    ASSERT_EQ(screen.width(), kRect.width);
+    std::string read;
+    for (const std::string& line : *main->ResultLines) read += line + "\n";
+    SCOPED_TRACE(read);
+    ASSERT_TRUE(platform.messages.empty());
+    ASSERT_FALSE(memo.lines().empty());
+    EXPECT_TRUE(memo.lines().back().ends_with(" データを読み込みました.")) << memo.lines().back();
+    int row = 0;
+    for (int r = 1; r < grid.table().rowCount(); ++r)
+        if (grid.table().cell(kColText, r) == "VORLIX SAMPLE") row = r;
+    ASSERT_GT(row, 0) << (main->ResultLines->empty() ? "no lines" : main->ResultLines->front());
+    EXPECT_EQ(trimBlanks(grid.table().cell(kColAngle, row)), "0.0");
+
+    // The box against the white lettering's pixels around it (the stand-in draws the text
+    // in its cell from (20,20) to (488,60)).
+    int v[8] = {};
+    ASSERT_EQ(std::sscanf(grid.table().cell(kColPixelBox, row).c_str(), "%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1],
+                          &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]),
+              8);
+    int left = screen.width(), top = screen.height(), right = 0, bottom = 0;
+    for (int y = 10; y < 70; ++y)
+        for (int x = 10; x < 500; ++x) {
+            const Rgb p = screen.pixel(x, y);
+            if (p.r < 200 || p.g < 200 || p.b < 200) continue;
+            left = std::min(left, x), top = std::min(top, y);
+            right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+        }
+    EXPECT_NEAR(v[0], left, 4);    // C1 top-left
+    EXPECT_NEAR(v[1], top, 4);
+    EXPECT_NEAR(v[4], right, 4);   // C3 bottom-right
+    EXPECT_NEAR(v[5], bottom, 4);
 }
 
 }  // namespace
