@@ -157,6 +157,24 @@ def main():
               f"{q(s['err_px'], .5):>10.1f} {q(s['err_px'], .95):>6.1f} {q(s['err_units'], .5):>6.2f} "
               f"{q(s['err_units'], .95):>6.2f} {q([abs(h) for h in s['height']], .5):>6.1f} {q(s['angle'], .5):>7.1f}  {bands}")
     print()
+    goals = [("latin_0", "exact", 95, "Latin and digits at 0 deg exact"),
+             ("latin_0", "median_px", 1, "Latin and digits at 0 deg median insertion error (px, at most)"),
+             ("japanese_0", "exact", 85, "Japanese at 0 deg exact"),
+             ("latin_90", "angle", 80, "90 deg found with the right angle"),
+             ("latin_270", "angle", 80, "270 deg found with the right angle"),
+             ("vertical_jp", "exact", 70, "vertical Japanese exact")]
+    for cls, what, goal, label in goals:
+        s = stats.get(cls)
+        if not s or not s["lines"]:
+            continue
+        if what == "median_px":
+            value = q(s["err_px"], .5)
+            met = value <= goal
+        else:
+            value = 100 * s["exact" if what == "exact" else "angle_ok"] / s["lines"]
+            met = value >= goal
+        print(f"goal {label}: {value:.2f} (goal {goal}) {'met' if met else 'NOT met'}")
+    print()
     print("Stage times per drawing (median / max, ms): " + ", ".join(
         f"{k[:-3]} {statistics.median(v):.0f} / {max(v)}" for k, v in times.items() if v))
     print("found: a row lies on the line; exact: its text equals the line's, blanks not compared; angle%: "
