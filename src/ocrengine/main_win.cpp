@@ -5,7 +5,15 @@
 // Reads the PNG image and writes result.txt (UTF-8) into its working directory, one line
 // per recognised text line: number, text and the four corners of the text as read. Exits
 // 0; when the image cannot be read or Tesseract fails, result.txt is empty, one line goes
-// to standard error and the exit code is 1. Settings: vorlix-tesseract.ini beside the exe.
+// to standard error and the exit code is 1.
+//
+// Settings, all optional, in [Tesseract] of vorlix-tesseract.ini beside the exe:
+//   Program=        tesseract.exe (default: found on PATH; under Wine /usr/bin/tesseract,
+//                   and a path starting with "/" is a Linux program)
+//   TessdataDir=    Tesseract's --tessdata-dir
+//   Languages=eng+jpn   VerticalLanguages=jpn_vert (empty: no vertical pass)
+//   PageSegmentation=11 VerticalPageSegmentation=3
+//   MinConfidence=60    Scales=1,2
 #include <windows.h>
 
 #include <cstdio>

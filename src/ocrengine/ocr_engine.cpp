@@ -252,7 +252,10 @@ std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& 
     for (int scale : scalesFor(image.width(), image.height(), settings.scales)) {
         const Image enlarged = enlargeImage(image, scale);
         for (size_t i = 0; i < kTurns.size(); ++i) {
-            images.push_back(workFolder / ("x" + std::to_string(scale) + "-turn" + std::to_string(kDegrees[i]) + ".png"));
+            // Appended, not concatenated: GCC 12 at -O3 warns falsely (-Wrestrict) on "x" + string.
+            std::string name = "x";
+            name.append(std::to_string(scale)).append("-turn").append(std::to_string(kDegrees[i])).append(".png");
+            images.push_back(workFolder / name);
             savePng(turnImage(enlarged, kTurns[i]), images.back());
             pages.push_back({kTurns[i], scale});
             if (kTurns[i] == Turn::None) {
