@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the Windows programs and runs VORLIX under Wine beside the
-# stand-in CAD application, in a scratch folder build/demo/ (all work files land there).
+# stand-in CAD application and the Tesseract OCR engine, in a scratch folder build/demo/
+# (all work files land there). The stand-in shows tests/data/cad/stroke_sample.dxf: lettering
+# drawn with CAD stroke fonts, Latin and Japanese, turned and vertical, with dimensions.
 #
-# With a display (DISPLAY set) the windows appear on it and the demo ends when VORLIX is
-# closed. Without one it runs on a private Xvfb, writes build/demo/screenshot.png and ends
-# after VORLIX_DEMO_SECONDS (default 20) or when VORLIX is closed.
+# With a display (DISPLAY set) the windows appear on it: press "切り取り" in VORLIX, pick the
+# top-left and the bottom-right corner of a region in the stand-in CAD, look at the rows,
+# press "TEXT 挿入". The demo ends when VORLIX is closed.
+#
+# Without one, the demo does the job itself on a private Xvfb: it picks the whole drawing,
+# captures, steps through a few rows and inserts; screenshots of each stage and copies of
+# the work files go to build/demo/stages/sample/, and the table it got is printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -12,18 +18,23 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 demo=$root/build/demo
 bench=$demo/bench
+win=$root/build/win
 mkdir -p "$demo"
-cp "$root/build/win/VORLIX.exe" "$demo/"
-# The stand-in OCR program in place of the real one; the engine files are only looked for.
-cp "$root/build/win/SnippingToolOcrText.exe" "$demo/"
-for f in SnippingToolOcr.dll oneocr.dll onnxruntime.dll oneocr.onemodel; do
-    [ -f "$demo/$f" ] || : > "$demo/$f"
+cp "$win/VORLIX.exe" "$win/vorlix-tesseract.exe" "$demo/"
+# The engine is chosen in VORLIX.ini; the files of the default OCR program are not needed.
+# Earlier demos left empty stand-ins for them: they go.
+for f in SnippingToolOcrText.exe SnippingToolOcr.dll oneocr.dll onnxruntime.dll oneocr.onemodel; do
+    [ -f "$demo/$f" ] && [ ! -s "$demo/$f" ] && rm -f "$demo/$f"
 done
+rm -f "$demo/SnippingToolOcrText.exe"
 # A first run points VORLIX at the stand-in CAD; later runs keep what the user chose.
 [ -f "$demo/TargetCAD_APIVersion.txt" ] || cp "$root/tools/demo/TargetCAD_APIVersion.txt" "$demo/"
 if [ ! -f "$demo/VORLIX.ini" ]; then
     printf '[TargetCAD]\r\nProgID=StandIn.CadApplication\r\nName=%s\r\n' \
         "$(printf 'スタンドイン CAD (デモ)' | iconv -f UTF-8 -t CP932)" > "$demo/VORLIX.ini"
+fi
+if ! grep -q '^\[OCR\]' "$demo/VORLIX.ini"; then
+    printf '[OCR]\r\nProgram=vorlix-tesseract.exe\r\n' >> "$demo/VORLIX.ini"
 fi
 
 if [ -n "${DISPLAY:-}" ]; then export VORLIX_USE_DISPLAY=1; fi
@@ -34,27 +45,41 @@ source "$bench/env"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 progid=StandIn.CadApplication
-cad_pid=""
-if [ -f "$root/build/win/standin-cad.exe" ]; then
-    wine "$root/build/win/standin-cad.exe" --register "$progid" >/dev/null 2>&1 || true
-    wine "$root/build/win/standin-cad.exe" --progid "$progid" \
-        --drawing "$(winepath -w "$root/tests/data/cad/sample.dxf")" >"$demo/standin-cad.log" 2>&1 &
-    cad_pid=$!
-    sleep 2
-fi
-
-(cd "$demo" && wine ./VORLIX.exe) >"$demo/vorlix.log" 2>&1 &
-app_pid=$!
-echo "VORLIX is running under Wine on display $DISPLAY (work folder $demo)."
+drawing=$(winepath -w "$root/tests/data/cad/stroke_sample.dxf")
+# A 960 x 640 view of 150 units around the middle of the 200 x 140 sheet (4.3 pixels a unit).
+view=(--size 960,640 --view 100,70,150)
 
 if [ "${VORLIX_USE_DISPLAY:-0}" = 1 ]; then
-    wait "$app_pid" || true
-else
-    sleep 5
-    import -window root "$demo/screenshot.png" && echo "Screenshot: $demo/screenshot.png"
-    for _ in $(seq "${VORLIX_DEMO_SECONDS:-20}"); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 1
-    done
+    wine "$win/standin-cad.exe" --register "$progid" >/dev/null 2>&1 || true
+    wine "$win/standin-cad.exe" --progid "$progid" --drawing "$drawing" "${view[@]}" >"$demo/standin-cad.log" 2>&1 &
+    cad_pid=$!
+    (cd "$demo" && wine ./VORLIX.exe) >"$demo/vorlix.log" 2>&1 || true
+    kill "$cad_pid" 2>/dev/null || true
+    exit 0
 fi
-[ -n "$cad_pid" ] && kill "$cad_pid" 2>/dev/null || true
+
+# Headless: the driver starts the stand-in with picks around the whole sheet, then VORLIX.
+stages=$demo/stages
+rm -rf "$stages"
+mkdir -p "$stages"
+printf 'sample\t--drawing "%s" %s --picks "-4,144;204,-4"\n' "$drawing" "${view[*]}" > "$stages/jobs.txt"
+echo "Running the job on display $DISPLAY (work folder $demo) ..."
+rc=0
+timeout -k 10 600 wine "$win/vorlix-drive.exe" --folder "$(winepath -w "$demo")" --progid "$progid" \
+    --out "$(winepath -w "$stages")" --jobs "$(winepath -w "$stages/jobs.txt")" --steps 3 --insert --shots \
+    >"$demo/drive.log" 2>&1 || rc=$?
+cat "$demo/drive.log"
+out=$stages/sample
+if [ -f "$out/table.txt" ]; then
+    echo
+    echo "The table VORLIX read (text, height, angle, X, Y):"
+    tr -d '\r' < "$out/table.txt" | awk -F'\t' 'NR > 1 && NF >= 6 {
+        gsub(/^ +| +$/, "", $3); gsub(/^ +| +$/, "", $4); gsub(/^ +| +$/, "", $5); gsub(/^ +| +$/, "", $6)
+        printf "%3d  %-24s h %5s  a %5s  (%s, %s)\n", NR - 1, $2, $3, $4, $5, $6 }'
+    echo
+    echo "Stage times:"; sed 's/^/  /' "$out/times.txt"
+fi
+echo
+echo "Work files in $demo: $(cd "$demo" && ls source.png result.txt VORLIX.tsv temp.dxf 2>/dev/null | tr '\n' ' ')"
+echo "Screenshots of each stage in $out: $(cd "$out" 2>/dev/null && ls ./*.png 2>/dev/null | tr '\n' ' ')"
+exit "$rc"

@@ -8,6 +8,7 @@ packages=(
     python3 python3-ezdxf python3-pil
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn tesseract-ocr-jpn-vert
     clang libclang-rt-14-dev
+    librecad-data
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ constexpr char kUsage[] =
     "       standin-cad.exe [--progid PROGID] [--drawing FILE.dxf] [--picks \"x,y;x,y;cancel\"]\n"
     "                       [--busy | --reject | --fail HRESULT[:COUNT]] [--dump FILE]\n"
     "                       [--size W,H] [--view CX,CY,HEIGHT] [--view-offset X,Y]\n"
-    "                       [--command-delay MS] [--screensize W,H]\n";
+    "                       [--command-delay MS] [--screensize W,H]\n"
+    "                       [--stroke-font NAME] [--font-dir DIR]\n";
 
 using vorlix::win::narrow;
 using vorlix::win::widen;
@@ -50,6 +52,9 @@ struct Options {
     unsigned commandDelay = 0;
     bool haveScreenSize = false;
     double screenW = 0, screenH = 0;
+    std::string strokeFont;
+    // LibreCAD's stroke fonts as Debian installs them, seen through Wine's drive Z:.
+    std::string fontDir = "Z:\\usr\\share\\librecad\\fonts";
 };
 
 bool parseOptions(int argc, wchar_t** argv, Options& o, std::string& error) {
@@ -65,6 +70,8 @@ bool parseOptions(int argc, wchar_t** argv, Options& o, std::string& error) {
             else if (a == "--drawing") o.drawing = next();
             else if (a == "--picks") o.picks = next();
             else if (a == "--dump") o.dump = next();
+            else if (a == "--stroke-font") o.strokeFont = next();
+            else if (a == "--font-dir") o.fontDir = next();
             else if (a == "--busy") o.failHresult = static_cast<int32_t>(0x8001010A), o.failCount = -1;  // RPC_E_SERVERCALL_RETRYLATER
             else if (a == "--reject") o.failHresult = static_cast<int32_t>(0x80010001), o.failCount = -1;  // RPC_E_CALL_REJECTED
             else if (a == "--fail") {
@@ -191,14 +198,22 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         fprintf(stderr, "standin-cad: cannot create the window\n");
         return 1;
     }
+    std::map<std::string, std::string> styleFonts;
     if (!o.drawing.empty()) {
         try {
             fake::loadDxf(vorlix::pathFromUtf8(o.drawing), drawing);
+            styleFonts = standin::readStyleFonts(vorlix::readFileBytes(vorlix::pathFromUtf8(o.drawing)));
         } catch (const std::exception& e) {
             fprintf(stderr, "standin-cad: cannot load %s: %s\n", o.drawing.c_str(), e.what());
             return 1;
         }
     }
+    standin::StrokeFontSet strokeFonts(vorlix::pathFromUtf8(o.fontDir), o.strokeFont, std::move(styleFonts));
+    if (!o.strokeFont.empty() && !strokeFonts.fontFor("")) {
+        fprintf(stderr, "standin-cad: no stroke font %s in %s\n", o.strokeFont.c_str(), o.fontDir.c_str());
+        return 2;
+    }
+    window->setStrokeFonts(&strokeFonts);
     if (o.haveView) {
         drawing.viewCenter = {o.viewX, o.viewY};
         drawing.viewHeight = o.viewHeight;

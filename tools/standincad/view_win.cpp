@@ -108,9 +108,26 @@ void drawText(HDC dc, const ViewMap& m, const fake::Text& t, COLORREF color) {
              static_cast<int>(text.size()));
 }
 
+// Lettering in a CAD stroke font: the glyphs' polylines, one pixel wide, as a CAD draws them.
+void drawStrokeText(HDC dc, const ViewMap& m, const fake::Text& t, const StrokeFont& font, COLORREF color) {
+    if (t.height / m.upp < 1) return;
+    win::ScopedPen pen(CreatePen(PS_SOLID, 1, color));
+    win::ScopedSelect sel(dc, pen.get());
+    std::vector<POINT> points;
+    for (const Polyline& line : placeText(font, t)) {
+        points.clear();
+        for (const Point& p : line)
+            points.push_back({static_cast<LONG>(std::lround(m.px(p.x))), static_cast<LONG>(std::lround(m.py(p.y)))});
+        if (points.size() < 2) continue;
+        ::Polyline(dc, points.data(), static_cast<int>(points.size()));
+        // Polyline leaves out the last pixel; a CAD's line includes both of its ends.
+        SetPixel(dc, points.back().x, points.back().y, color);
+    }
+}
+
 }  // namespace
 
-void renderDrawing(HDC dc, int width, int height, const fake::Drawing& drawing) {
+void renderDrawing(HDC dc, int width, int height, const fake::Drawing& drawing, StrokeFontSet* fonts) {
     RECT all{0, 0, width, height};
     win::ScopedBrush background(CreateSolidBrush(kBackground));
     FillRect(dc, &all, background.get());
@@ -122,7 +139,11 @@ void renderDrawing(HDC dc, int width, int height, const fake::Drawing& drawing) 
                  nullptr);
         LineTo(dc, static_cast<int>(std::lround(m.px(l.to.x))), static_cast<int>(std::lround(m.py(l.to.y))));
     }
-    for (const fake::Text& t : drawing.texts) drawText(dc, m, t, aciColor(resolvedColor(drawing, t.color, t.layer)));
+    for (const fake::Text& t : drawing.texts) {
+        const COLORREF color = aciColor(resolvedColor(drawing, t.color, t.layer));
+        if (const StrokeFont* font = fonts ? fonts->fontFor(t.style) : nullptr) drawStrokeText(dc, m, t, *font, color);
+        else drawText(dc, m, t, color);
+    }
 }
 
 template <LRESULT (CadWindow::*Handler)(HWND, UINT, WPARAM, LPARAM)>
@@ -300,7 +321,7 @@ bool CadWindow::exportBmp(const std::filesystem::path& path) {
     if (!dib || !mem || !bits) return false;
     {
         win::ScopedSelect sel(mem.get(), dib.get());
-        renderDrawing(mem.get(), w, h, *drawing_);
+        renderDrawing(mem.get(), w, h, *drawing_, fonts_);
         GdiFlush();
     }
     size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t(3);
@@ -357,7 +378,7 @@ void CadWindow::paintView(HDC dc) {
     win::ScopedBitmap bitmap(CreateCompatibleBitmap(dc, w, h));
     if (!mem || !bitmap) return;
     win::ScopedSelect sel(mem.get(), bitmap.get());
-    renderDrawing(mem.get(), w, h, *drawing_);
+    renderDrawing(mem.get(), w, h, *drawing_, fonts_);
     if (pickState_ == PickState::Waiting && rubberFrom_) {
         win::ScopedPen pen(CreatePen(PS_DOT, 1, RGB(255, 255, 255)));
         win::ScopedSelect penSel(mem.get(), pen.get());

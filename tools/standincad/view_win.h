@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cad/fake_cad.h"
+#include "stroke_font.h"
 
 namespace standin {
 
@@ -23,6 +24,8 @@ public:
                 POINT viewOffset = {0, 0});
     void show(int showCommand);
     void setDrawing(vorlix::cad::fake::Drawing* drawing) { drawing_ = drawing; }
+    // The stroke fonts that texts are drawn with; null or no font for a style: TrueType.
+    void setStrokeFonts(StrokeFontSet* fonts) { fonts_ = fonts; }
     HWND mainHwnd() const { return main_; }
     // Fits the view around every entity (the start-up view).
     void zoomExtents();
@@ -61,6 +64,7 @@ private:
     HWND main_ = nullptr;
     HWND canvas_ = nullptr;  // the main window's first child, where the drawing is shown and picked
     vorlix::cad::fake::Drawing* drawing_ = nullptr;
+    StrokeFontSet* fonts_ = nullptr;
     std::wstring prompt_;
     // Pick state while a nested message loop waits for the user.
     enum class PickState { None, Waiting, Picked, Cancelled } pickState_ = PickState::None;
@@ -79,6 +83,7 @@ private:
 
 // Renders the drawing as the drawing window shows it: the same function paints the window
 // and writes the BMP, so that both hold the same pixels.
-void renderDrawing(HDC dc, int width, int height, const vorlix::cad::fake::Drawing& drawing);
+void renderDrawing(HDC dc, int width, int height, const vorlix::cad::fake::Drawing& drawing,
+                   StrokeFontSet* fonts = nullptr);
 
 }  // namespace standin

@@ -1,0 +1,172 @@
+// The whole flow with the real OCR engine: VORLIX.exe with [OCR] Program= naming the
+// Tesseract engine beside it, the stand-in CAD showing a drawing whose lettering is drawn
+// with CAD stroke fonts, a capture of the whole sheet and the insertion. Recognition is
+// judged loosely: the drawing's main lines come back with their text, place and angle.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "base/files.h"
+#include "base/scoped_win.h"
+#include "base/text.h"
+#include "cad/connect_win.h"
+#include "capture/result_table.h"
+#include "standin_process_win.h"
+#include "temp_dir.h"
+#include "test_data.h"
+#include "vorlix_process_win.h"
+#include "window_driver_win.h"
+
+namespace vorlix {
+namespace {
+
+constexpr char kProgId[] = "VorlixTest.Tesseract";
+// 960 x 640 pixels showing 150 units around the middle of the 200 x 140 sheet (4.27 pixels
+// a unit); the picks frame the whole sheet.
+constexpr wchar_t kView[] = L"--size 960,640 --view 100,70,150 --picks \"-4,144;204,-4\"";
+// Recognition with the engine's several passes takes long on a loaded machine.
+constexpr int kOcrWaitMs = 300000;
+
+// Waits while this thread's queue stays empty (its COM apartment owns a window).
+template <class Pred>
+bool pumpUntil(Pred pred, int ms) {
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
+    while (!pred()) {
+        if (GetTickCount64() > end) return pred();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+std::string windowText(HWND hwnd) {
+    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring buf(size_t(n) + 1, L'\0');
+    const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
+    buf.resize(size_t(std::max<LRESULT>(0, got)));
+    return testing::utf8(buf);
+}
+
+std::string lastLine(const std::string& text) {
+    std::vector<std::string> lines = splitLines(text);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines.empty() ? "" : lines.back();
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out(1);
+    for (char c : s) {
+        if (c == sep) out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
+
+std::string squeezed(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ') out += c;
+    return out;
+}
+
+double number(const std::string& s) { return std::strtod(std::string(trimBlanks(s)).c_str(), nullptr); }
+
+// A main line of stroke_sample.dxf: a part of its text that the reading must hold, and the
+// middle of the start edge of its lettering (where its row's insertion point belongs).
+struct MainLine {
+    const char* part;
+    double x, y, angle;
+};
+const MainLine kMainLines[] = {
+    {"SECTION", 61.9, 73.0, 0},  // iso3098, height 6 at (60, 70): its ink starts 1.9 units in
+    {"1500", 66.0, 57.5, 0},     // romans, height 5 at (66, 55)
+    {"4711", 136.0, 12.0, 0},    // "DWG NO 4711", romans, height 6 at (136, 9)
+    {"GRID", 182.5, 110.0, 270}, // romans, height 5 at (180, 110), written downward
+    {"DETAIL", 19.5, 36.0, 90},  // romans, height 5 at (22, 36), written upward
+};
+// Half a letter height: the box of a reading lies around the ink, not on the font's cell.
+constexpr double kPlaceTolerance = 2.5;
+
+TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
+    win::ScopedCom com(COINIT_APARTMENTTHREADED);
+    ASSERT_TRUE(com.ok());
+    const fs::path engine = programFolder() / "vorlix-tesseract.exe";
+    ASSERT_TRUE(fileExists(engine)) << pathToUtf8(engine);
+    ASSERT_TRUE(testing::StandInProcess::registerProgId(kProgId));
+
+    testing::TempDir temp;
+    const fs::path folder = temp.path() / "tesseract e2e";
+    fs::create_directories(folder);
+    fs::copy_file(programFolder() / "VORLIX.exe", folder / "VORLIX.exe");
+    fs::copy_file(engine, folder / "vorlix-tesseract.exe");
+    const std::wstring ini = (folder / "VORLIX.ini").wstring();
+    ASSERT_TRUE(WritePrivateProfileStringW(L"TargetCAD", L"ProgID", testing::wideText(kProgId).c_str(), ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"OCR", L"Program", L"vorlix-tesseract.exe", ini.c_str()));
+
+    testing::StandInProcess cad;
+    ASSERT_TRUE(cad.start(kProgId, L"--drawing \"" + testing::cadTestData("stroke_sample.dxf").wstring() + L"\" " + kView));
+    testing::VorlixProcess app(folder.wstring());
+    ASSERT_TRUE(app.start());
+    HWND log = app.item(ids::Memo1), grid = app.item(ids::StringGrid1), insert = app.item(ids::Button1);
+    ASSERT_TRUE(log && grid && insert);
+
+    PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] {
+        const std::string last = lastLine(windowText(log));
+        return last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.");
+    }, kOcrWaitMs)) << windowText(log);
+    ASSERT_TRUE(lastLine(windowText(log)).ends_with("データを読み込みました.")) << windowText(log);
+    ASSERT_TRUE(pumpUntil([&] { return IsWindowEnabled(insert) != FALSE; }, 30000));
+    EXPECT_FALSE(fileExists(folder / "SnippingToolOcrText.exe"));
+
+    const std::string table = windowText(grid);
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : splitLines(table))
+        if (!line.empty()) rows.push_back(split(line, '\t'));
+    ASSERT_GT(rows.size(), 1u) << table;
+    rows.erase(rows.begin());  // the header
+    size_t withText = 0;
+    for (const auto& r : rows) withText += r.size() > size_t(kColText) && !isBlank(r[kColText]);
+
+    for (const MainLine& m : kMainLines) {
+        SCOPED_TRACE(m.part);
+        bool found = false;
+        for (const auto& r : rows) {
+            if (r.size() < size_t(kResultColumns) || squeezed(r[kColText]).find(m.part) == std::string::npos) continue;
+            found = true;
+            EXPECT_NEAR(number(r[kColX]), m.x, kPlaceTolerance) << r[kColText];
+            EXPECT_NEAR(number(r[kColY]), m.y, kPlaceTolerance) << r[kColText];
+            EXPECT_NEAR(number(r[kColAngle]), m.angle, 1.0) << r[kColText];
+            break;
+        }
+        EXPECT_TRUE(found) << table;
+    }
+
+    // The insertion puts every row with a text into the drawing, on the program's layer.
+    PostMessageW(insert, BM_CLICK, 0, 0);
+    std::string dump;
+    auto inserted = [&] {
+        size_t n = 0;
+        for (const std::string& line : splitLines(dump)) n += line.starts_with("text\tVORLIX\t");
+        return n;
+    };
+    EXPECT_TRUE(pumpUntil([&] {
+        cad::ObjectPtr obj;
+        if (cad::connectCad(obj, false, kProgId)) {
+            cad::Outcome got = obj->tryGet("StandInDump");
+            if (got.ok()) dump = got.value().toString();
+        }
+        return inserted() >= withText;
+    }, 60000)) << dump;
+    EXPECT_EQ(inserted(), withText) << dump;
+    EXPECT_TRUE(app.close());
+}
+
+}  // namespace
+}  // namespace vorlix
