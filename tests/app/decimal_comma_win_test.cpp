@@ -168,13 +168,12 @@ std::string lastLine(const std::string& log) {
     return lines.empty() ? "" : lines.back();
 }
 
-// The stand-in rewrites its dump file after every call: a read may meet it open.
-std::string readWhole(const fs::path& path) {
-    try {
-        return readFileBytes(path);
-    } catch (const FileError&) {
-        return {};
-    }
+// The stand-in's state as it reports it over automation.
+std::string standInDump() {
+    cad::ObjectPtr cad;
+    if (!cad::connectCad(cad, false, kProgId)) return {};
+    const cad::Outcome got = cad->tryGet("StandInDump");
+    return got.ok() ? got.value().toString() : std::string();
 }
 
 // The stand-in's TEXT entities on the layer the insertion uses.
@@ -217,10 +216,8 @@ TEST(DecimalComma, TableSnapshotRoundingReloadAndInsertionUseTheUsersSeparator) 
     ASSERT_TRUE(WritePrivateProfileStringW(L"XY", L"Step", L"0,5", ini.c_str()));
     ASSERT_TRUE(SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", wideText(kProgId).c_str()));
 
-    const fs::path dumpFile = temp.path() / "dump.txt";
     testing::StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView +
-                                       L" --dump \"" + dumpFile.wstring() + L"\""));
+    ASSERT_TRUE(cad.start(kProgId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView));
 
     Vorlix app;
     ASSERT_TRUE(app.start(folder));
@@ -278,7 +275,7 @@ TEST(DecimalComma, TableSnapshotRoundingReloadAndInsertionUseTheUsersSeparator) 
     PostMessageW(app.item(ids::Button1), BM_CLICK, 0, 0);
     std::string dump;
     ASSERT_TRUE(waitFor([&] {
-        dump = readWhole(dumpFile);
+        dump = standInDump();
         return insertedTexts(dump) >= std::size(kExpected);
     })) << dump;
     const std::vector<std::string> dxf = splitLines(readFileBytes(folder / "temp.dxf"));
@@ -291,10 +288,8 @@ TEST(DecimalComma, TableSnapshotRoundingReloadAndInsertionUseTheUsersSeparator) 
     }
     EXPECT_GE(numbers, int(std::size(kExpected)) * 4);
     ASSERT_TRUE(app.close());
-    cad.stop();
 
     // The stand-in read the file back: every text at the point of its row.
-    dump = readWhole(dumpFile);
     for (const Expected& e : kExpected) {
         SCOPED_TRACE(e.text);
         bool found = false;
