@@ -272,7 +272,8 @@ protected:
             if (name == "VIEWSIZE") return Value(d.viewHeight);
             if (name == "VIEWCTR") return Value::point(d.viewCenter.x, d.viewCenter.y);
             if (name == "SCREENSIZE") {
-                if (d.reportedScreenSize) return Value(std::vector<double>{d.reportedScreenSize->first, d.reportedScreenSize->second});
+                if (d.reportedScreenSize)
+                    return Value(std::vector<double>{d.reportedScreenSize->first, d.reportedScreenSize->second});
                 return Value(std::vector<double>{double(w), double(h)});
             }
             throw invalid("unknown variable " + name);

@@ -286,7 +286,8 @@ TEST(RowHighlight, HalfPixelScreenSizesReachTheArrowRoundedToEven) {
         bench.setRows({row("ABC", "2.5", "0", "5", "6")});
         bench.desktop->events.clear();
         bench.selectRow(1);
-        EXPECT_EQ(bench.desktop->events, std::vector<std::string>{"arrow " + std::to_string(kDrawingWindow) + " " + arrow});
+        EXPECT_EQ(bench.desktop->events,
+                  std::vector<std::string>{"arrow " + std::to_string(kDrawingWindow) + " " + arrow});
     }
 }
 

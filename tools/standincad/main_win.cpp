@@ -97,11 +97,13 @@ bool parseOptions(int argc, wchar_t** argv, Options& o, std::string& error) {
             } else if (a == "--command-delay") {
                 std::string v = next();
                 unsigned ms = 0;
-                if (sscanf(v.c_str(), "%u", &ms) != 1 || ms > 600000) throw std::runtime_error("bad --command-delay " + v);
+                if (sscanf(v.c_str(), "%u", &ms) != 1 || ms > 600000)
+                    throw std::runtime_error("bad --command-delay " + v);
                 o.commandDelay = ms;
             } else if (a == "--screensize") {
                 std::string v = next();
-                if (sscanf(v.c_str(), "%lf,%lf", &o.screenW, &o.screenH) != 2) throw std::runtime_error("bad --screensize " + v);
+                if (sscanf(v.c_str(), "%lf,%lf", &o.screenW, &o.screenH) != 2)
+                    throw std::runtime_error("bad --screensize " + v);
                 o.haveScreenSize = true;
             } else {
                 throw std::runtime_error("unknown argument " + a);
