@@ -155,7 +155,22 @@ void WinStringGrid::moveTo(int col, int row, bool extend, Mover mover) {
     // The highlight follows the current cell wherever the user puts it; a click on the
     // current cell asks for it again (to centre the CAD view once more).
     const bool notify = mover == Mover::Click || (mover == Mover::User && changed);
-    if (notify && onClick) onClick();
+    if (!notify || !onClick) return;
+    // The highlight may call the CAD, and a call can hand on messages: a move then does not
+    // start a second highlight inside the first, it asks for one more after it.
+    if (notifying_) {
+        renotify_ = true;
+        return;
+    }
+    struct Notifying {
+        bool& flag;
+        explicit Notifying(bool& f) : flag(f) { flag = true; }
+        ~Notifying() { flag = false; }
+    } scope(notifying_);
+    do {
+        renotify_ = false;
+        onClick();
+    } while (renotify_);
 }
 
 int WinStringGrid::shownCol(int col, int step) const {

@@ -77,6 +77,7 @@ private:
     int topRow_ = 1, leftCol_ = 1;  // first visible scrollable row and column
     int updating_ = 0;
     bool selecting_ = false;
+    bool notifying_ = false, renotify_ = false;  // onClick is running; the cell moved meanwhile
     Cell pressed_;  // the fixed cell under the button while it is down; it counts when released there
     UINT dpi_ = 96;
     win::ScopedFont font_;
