@@ -389,6 +389,8 @@ LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_MOUSEMOVE:
+        // The button can have gone up unseen (a message box of the highlight took the capture).
+        if (selecting_ && !(wp & MK_LBUTTON)) selecting_ = false;
         if (selecting_) {
             // Dragging extends the range; its moving end is the current cell.
             const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));

@@ -212,6 +212,16 @@ TEST_F(GridEvents, DragMovesTheHighlightWithTheCurrentCell) {
     EXPECT_EQ(winGrid->table().cell(vorlix::kColText, 2), "row 2");
 }
 
+// A button that went up where the grid did not see it (a message box took the capture)
+// ends the drag: moving the pointer afterwards selects nothing.
+TEST_F(GridEvents, PointerMovesWithoutTheButtonDoNotDrag) {
+    press(1, 2);
+    mouse(WM_MOUSEMOVE, 1, 5);
+    mouse(WM_MOUSEMOVE, 1, 6, MK_LBUTTON);
+    EXPECT_EQ(winGrid->row(), 2);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(GridEvents, HeaderCountsWhenReleasedOverThePressedCell) {
     struct Case {
         const char* name;
