@@ -68,7 +68,9 @@ private:
     void endEdit(bool commit);
     void onKey(WPARAM key, bool* handled);
     // Enter with Alt held comes as a system key; it is Enter all the same.
-    static bool isKeyDown(UINT msg, WPARAM wp) { return msg == WM_KEYDOWN || (msg == WM_SYSKEYDOWN && wp == VK_RETURN); }
+    static bool isKeyDown(UINT msg, WPARAM wp) {
+        return msg == WM_KEYDOWN || (msg == WM_SYSKEYDOWN && wp == VK_RETURN);
+    }
 
     ResultTable table_;
     std::array<int, kResultColumns> widths_{};
