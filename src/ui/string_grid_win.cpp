@@ -155,7 +155,22 @@ void WinStringGrid::moveTo(int col, int row, bool extend, Mover mover) {
     // The highlight follows the current cell wherever the user puts it; a click on the
     // current cell asks for it again (to centre the CAD view once more).
     const bool notify = mover == Mover::Click || (mover == Mover::User && changed);
-    if (notify && onClick) onClick();
+    if (!notify || !onClick) return;
+    // The highlight may call the CAD, and a call can hand on messages: a move then does not
+    // start a second highlight inside the first, it asks for one more after it.
+    if (notifying_) {
+        renotify_ = true;
+        return;
+    }
+    struct Notifying {
+        bool& flag;
+        explicit Notifying(bool& f) : flag(f) { flag = true; }
+        ~Notifying() { flag = false; }
+    } scope(notifying_);
+    do {
+        renotify_ = false;
+        onClick();
+    } while (renotify_);
 }
 
 int WinStringGrid::shownCol(int col, int step) const {
@@ -374,6 +389,8 @@ LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_MOUSEMOVE:
+        // The button can have gone up unseen (a message box of the highlight took the capture).
+        if (selecting_ && !(wp & MK_LBUTTON)) selecting_ = false;
         if (selecting_) {
             // Dragging extends the range; its moving end is the current cell.
             const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));

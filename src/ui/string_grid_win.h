@@ -68,7 +68,9 @@ private:
     void endEdit(bool commit);
     void onKey(WPARAM key, bool* handled);
     // Enter with Alt held comes as a system key; it is Enter all the same.
-    static bool isKeyDown(UINT msg, WPARAM wp) { return msg == WM_KEYDOWN || (msg == WM_SYSKEYDOWN && wp == VK_RETURN); }
+    static bool isKeyDown(UINT msg, WPARAM wp) {
+        return msg == WM_KEYDOWN || (msg == WM_SYSKEYDOWN && wp == VK_RETURN);
+    }
 
     ResultTable table_;
     std::array<int, kResultColumns> widths_{};
@@ -77,6 +79,7 @@ private:
     int topRow_ = 1, leftCol_ = 1;  // first visible scrollable row and column
     int updating_ = 0;
     bool selecting_ = false;
+    bool notifying_ = false, renotify_ = false;  // onClick is running; the cell moved meanwhile
     Cell pressed_;  // the fixed cell under the button while it is down; it counts when released there
     UINT dpi_ = 96;
     win::ScopedFont font_;

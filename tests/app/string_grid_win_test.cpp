@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -59,6 +60,34 @@ INSTANTIATE_TEST_SUITE_P(Scrolls, GridEditScroll,
                          ::testing::Values(Scroll{"ScrollBarLineDown", WM_VSCROLL, SB_LINEDOWN},
                                            Scroll{"WheelDown", WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA))}),
                          [](const ::testing::TestParamInfo<Scroll>& p) { return std::string(p.param.name); });
+
+// The click event's handler can hand on messages (a call to the CAD does): a move of the
+// current cell then does not run the handler inside itself, but once more after it returns.
+TEST(GridClickEvent, MovesDuringTheHandlerRunItOnceMoreAfterIt) {
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(parent, nullptr);
+    {
+        WinStringGrid grid(parent, 100);
+        SetWindowPos(grid.hwnd(), nullptr, 0, 0, 400, 200, SWP_NOZORDER);
+        grid.table().setRowCount(10);
+        grid.tableChanged();
+        int depth = 0, maxDepth = 0;
+        std::vector<int> rows;
+        grid.onClick = [&] {
+            ++depth;
+            maxDepth = std::max(maxDepth, depth);
+            rows.push_back(grid.row());
+            if (rows.size() == 1) SendMessageW(grid.hwnd(), WM_KEYDOWN, VK_DOWN, 1);
+            --depth;
+        };
+        SendMessageW(grid.hwnd(), WM_KEYDOWN, VK_DOWN, 1);
+        EXPECT_EQ(maxDepth, 1);
+        EXPECT_EQ(rows, (std::vector<int>{2, 3}));
+        EXPECT_EQ(grid.row(), 3);
+    }
+    DestroyWindow(parent);
+}
 
 // The main window's review handlers over the real grid and Edit2, in a window of the test's
 // own. The other controls are headless and no CAD runs, so the row highlight shows itself in
@@ -181,6 +210,16 @@ TEST_F(GridEvents, DragMovesTheHighlightWithTheCurrentCell) {
     SetWindowTextW(edit2->handle(), L"typed");
     EXPECT_EQ(winGrid->table().cell(vorlix::kColText, 4), "typed");
     EXPECT_EQ(winGrid->table().cell(vorlix::kColText, 2), "row 2");
+}
+
+// A button that went up where the grid did not see it (a message box took the capture)
+// ends the drag: moving the pointer afterwards selects nothing.
+TEST_F(GridEvents, PointerMovesWithoutTheButtonDoNotDrag) {
+    press(1, 2);
+    mouse(WM_MOUSEMOVE, 1, 5);
+    mouse(WM_MOUSEMOVE, 1, 6, MK_LBUTTON);
+    EXPECT_EQ(winGrid->row(), 2);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(GridEvents, HeaderCountsWhenReleasedOverThePressedCell) {
