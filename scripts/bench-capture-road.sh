@@ -16,6 +16,6 @@ bench=$win/winebench-road
 trap '"$root/scripts/winebench.sh" stop "$bench" >/dev/null 2>&1 || true' EXIT
 VORLIX_XVFB_SCREEN=2560x1600x24 "$root/scripts/winebench.sh" start "$bench" >/dev/null
 # Wine sees the Linux file system as drive Z:.
-VORLIX_TIMEOUT=600 "$root/scripts/wine-run.sh" "$bench" "$win/capture_road_win.exe" \
+VORLIX_TIMEOUT=300 "$root/scripts/wine-run.sh" "$bench" "$win/capture_road_win.exe" \
     "Z:$root/tests/data/cad/sample.dxf" "$runs" >"$out"
 cat "$out"

@@ -158,15 +158,16 @@ int run(const fs::path& drawing, int runs) {
 
     const HWND window = CreateWindowExW(0, L"STATIC", L"capture road", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
                                         nullptr, nullptr, nullptr, nullptr);
-    testing::StandInProcess cad;
-    if (!cad.start(kProgId, L"--drawing \"" + drawing.wstring() + L"\" " + kView)) {
-        std::fprintf(stderr, "capture_road: the stand-in CAD did not start\n");
-        return 1;
-    }
     SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", L"VorlixBench.CaptureRoad");
 
     std::map<std::string, std::vector<double>> stages;
     for (int i = 0; i < runs; ++i) {
+        // Its picks are scripted once: a new stand-in for every capture, started before the clock.
+        testing::StandInProcess cad;
+        if (!cad.start(kProgId, L"--drawing \"" + drawing.wstring() + L"\" " + kView)) {
+            std::fprintf(stderr, "capture_road: the stand-in CAD did not start\n");
+            return 1;
+        }
         Marks marks;
         HeadlessForm form;
         HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
@@ -208,6 +209,7 @@ int run(const fs::path& drawing, int runs) {
         main.TargetCad.progId = kProgId;
         c1.setChecked(false);  // the row highlight leaves the view alone
 
+        marks.at.clear();  // FormCreate has updated the grid already
         marks.mark("click");
         b2.click();
         const char* needed[] = {"copy", "copied", "restore", "ocr", "ocr done", "pause", "fill", "filled", "done"};
@@ -217,8 +219,10 @@ int run(const fs::path& drawing, int runs) {
                 for (const auto& line : memo.lines()) std::fprintf(stderr, "  log: %s\n", line.c_str());
                 return 1;
             }
-        if (image.picture().width() != 1920 && i == 0)
-            std::fprintf(stderr, "capture_road: the preview is %d pixels wide\n", image.picture().width());
+        if (!fileExists(folder / kSourceImage) || loadPng(folder / kSourceImage).width() != 1920) {
+            std::fprintf(stderr, "capture_road: run %d captured no 1920-pixel-wide source.png\n", i + 1);
+            return 1;
+        }
         stages["pick handling (click to screen copy)"].push_back(marks.ms("click", "copy"));
         stages["screen copy 1920x1080"].push_back(marks.ms("copy", "copied"));
         stages["PNG save (with the preview)"].push_back(marks.ms("copied", "restore"));
@@ -232,7 +236,6 @@ int run(const fs::path& drawing, int runs) {
         stages["total, click to filled table"].push_back(all);
         stages["total"].push_back(all - marks.ms("ocr", "ocr done") - marks.ms("pause", "paused"));
     }
-    cad.stop();
     DestroyWindow(window);
     for (auto& [name, values] : stages) {
         std::sort(values.begin(), values.end());

@@ -49,6 +49,8 @@ void TForm102::captureRegionToSource() {
             try {
                 Image1->setPicture(*image);
                 savePng(*image, source);
+                // The first row's preview crops this image: no need to decode it again.
+                previewSource_.keep(source, *image);
             } catch (const std::exception&) {
                 // No source.png: the OCR step says so.
             }
