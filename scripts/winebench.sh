@@ -6,6 +6,7 @@
 #   winebench.sh stop DIR    stop everything that start began
 #
 # With VORLIX_USE_DISPLAY=1 and DISPLAY set, the existing display is used (demo on a desktop).
+# VORLIX_XVFB_SCREEN sets the private X server's screen (default 1280x1024x24).
 set -euo pipefail
 cmd=${1:?usage: winebench.sh start|stop DIR}
 dir=${2:?usage: winebench.sh start|stop DIR}
@@ -70,7 +71,7 @@ start() {
         # here from the lock files races with a bench starting at the same moment.
         local numfile=$dir/xvfb.display n=""
         rm -f "$numfile"
-        setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >"$dir/xvfb.log" 2>&1 < /dev/null &
+        setsid Xvfb -displayfd 3 -screen 0 "${VORLIX_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$numfile" >"$dir/xvfb.log" 2>&1 < /dev/null &
         xvfb_pid=$!
         for _ in $(seq 100); do
             # The number is written, with a line end, once the server takes connections.

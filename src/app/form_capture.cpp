@@ -68,6 +68,8 @@ void TForm102::captureRegionToSource() {
             try {
                 Image1->setPicture(*image);
                 savePng(*image, source);
+                // The first row's preview crops this image: no need to decode it again.
+                previewSource_.keep(source, *image);
             } catch (const FileError& e) {
                 // Why there is no source.png (a full or read-only folder); the OCR step
                 // then reports the missing image.

@@ -202,6 +202,18 @@ const Image& CachedImageFile::load(const fs::path& path) {
     return image_;
 }
 
+void CachedImageFile::keep(const fs::path& path, Image image) {
+    clear();
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    if (error) return;
+    const fs::file_time_type time = fs::last_write_time(path, error);
+    if (error) return;
+    image_ = std::move(image);
+    path_ = path, size_ = size, time_ = time;
+    loaded_ = true;
+}
+
 void CachedImageFile::clear() {
     loaded_ = false;
     image_ = Image();

@@ -84,6 +84,9 @@ public:
     // The image of `path`; throws FileError or ImageError when it cannot be read (nothing
     // is kept then).
     const Image& load(const fs::path& path);
+    // Takes `image` as the content of `path` as the file is now (just saved from it), so that
+    // the first load after a capture need not decode what is already in memory.
+    void keep(const fs::path& path, Image image);
     void clear();
 
 private:

@@ -528,6 +528,26 @@ TEST(RowHighlight, ThinLinesAgreeWithTheStepByStepWalk) {
     }
 }
 
+TEST(RowHighlight, AnImageJustSavedIsKeptWithoutDecodingTheFile) {
+    TempFolder temp;
+    const fs::path path = temp.file("source.png");
+    const Image saved = gradient();
+    savePng(saved, path);
+    CachedImageFile cache;
+    cache.keep(path, saved);
+    // The file's bytes are never read while it stays the same: garbage of the same size and time.
+    const fs::file_time_type time = fs::last_write_time(path);
+    const uintmax_t size = fs::file_size(path);
+    { std::ofstream(path, std::ios::binary) << std::string(size_t(size), 'x'); }
+    fs::last_write_time(path, time);
+    EXPECT_EQ(cache.load(path), saved);
+    fs::last_write_time(path, time + std::chrono::seconds(2));
+    EXPECT_THROW(cache.load(path), ImageError);
+    // Nothing is kept for a file that is not there.
+    cache.keep(temp.file("none.png"), saved);
+    EXPECT_THROW(cache.load(temp.file("none.png")), FileError);
+}
+
 TEST(RowHighlight, SteppingKeepsTheDecodedImageWhileTheFileStaysTheSame) {
     Bench bench;
     const fs::path source = bench.temp.file("source.png");

@@ -1,0 +1,262 @@
+// The capture road under Windows, from the click on the capture button to the filled table,
+// stage by stage: the stand-in CAD in its own process with scripted picks of a 1920 x 1080
+// region, the main window's handler over headless components with the real desktop,
+// running object table and process runner, and the stand-in OCR program answering at once
+// from its answer file. Prints "stage<TAB>milliseconds" lines, medians of several runs.
+//   capture_road_win.exe DRAWING.dxf [RUNS]
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/vorlix_unit.h"
+#include "base/scoped_win.h"
+#include "base/text.h"
+#include "cad/connect_win.h"
+#include "capture/capture_desktop_win.h"
+#include "capture/process_win.h"
+#include "standin_process_win.h"
+#include "temp_dir.h"
+#include "ui/headless.h"
+
+namespace vorlix {
+namespace {
+
+using namespace ui::headless;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kProgId[] = "VorlixBench.CaptureRoad";
+// 1 drawing unit a pixel around (0, 0); the picks span 1920 x 1080 pixels of the view.
+constexpr wchar_t kView[] = L"--size 1940,1100 --view 0,0,1100 --picks \"-960,540;960,-540\"";
+
+// The moments the road passes, in order.
+struct Marks {
+    std::map<std::string, Clock::time_point> at;
+    void mark(const std::string& name) {
+        if (!at.count(name)) at[name] = Clock::now();
+    }
+    double ms(const std::string& from, const std::string& to) const {
+        return std::chrono::duration<double, std::milli>(at.at(to) - at.at(from)).count();
+    }
+};
+
+class TimedDesktop final : public CaptureDesktop {
+public:
+    TimedDesktop(HWND main, Marks& marks) : inner_(main), marks_(marks) {}
+    void minimizeMainWindow() override { inner_.minimizeMainWindow(); }
+    void restoreMainWindow() override {
+        marks_.mark("restore");
+        inner_.restoreMainWindow();
+        marks_.mark("restored");
+    }
+    void setMainWindowForeground() override { inner_.setMainWindowForeground(); }
+    void setForegroundWindow(int64_t hwnd) override { inner_.setForegroundWindow(hwnd); }
+    int64_t foregroundWindow() override { return inner_.foregroundWindow(); }
+    void escapeKeyDown() override { inner_.escapeKeyDown(); }
+    void escapeKeyUp() override { inner_.escapeKeyUp(); }
+    void sleepMs(unsigned ms) override { inner_.sleepMs(ms); }
+    Image copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) override {
+        marks_.mark("copy");
+        Image image = inner_.copyWindowPixels(hwnd, left, top, width, height);
+        marks_.mark("copied");
+        return image;
+    }
+    Image loadBmp(const fs::path& path) override { return inner_.loadBmp(path); }
+
+private:
+    SystemCaptureDesktop inner_;
+    Marks& marks_;
+};
+
+class TimedRunner final : public ProcessRunner {
+public:
+    explicit TimedRunner(Marks& marks) : marks_(marks) {}
+    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) override {
+        marks_.mark("ocr");
+        const bool ok = inner_.execAndWait(program, arguments, errorCode);
+        marks_.mark("ocr done");
+        return ok;
+    }
+
+private:
+    SystemProcessRunner inner_;
+    Marks& marks_;
+};
+
+// The fixed pause after the OCR program is a real one, as in the program.
+class SleepingPlatform final : public HeadlessPlatform {
+public:
+    explicit SleepingPlatform(Marks& marks) : marks_(marks) {}
+    void sleepMs(unsigned ms) override {
+        marks_.mark("pause");
+        Sleep(ms);
+        marks_.mark("paused");
+    }
+
+private:
+    Marks& marks_;
+};
+
+class TimedGrid final : public HeadlessGrid {
+public:
+    explicit TimedGrid(Marks& marks) : marks_(marks) {}
+    void beginUpdate() override {
+        marks_.mark("fill");
+        HeadlessGrid::beginUpdate();
+    }
+    void endUpdate() override {
+        HeadlessGrid::endUpdate();
+        marks_.mark("filled");
+    }
+
+private:
+    Marks& marks_;
+};
+
+class TimedMemo final : public HeadlessMemo {
+public:
+    explicit TimedMemo(Marks& marks) : marks_(marks) {}
+    void appendLine(const std::string& line) override {
+        HeadlessMemo::appendLine(line);
+        if (line.find("データを読み込みました") != std::string::npos) marks_.mark("done");
+    }
+
+private:
+    Marks& marks_;
+};
+
+std::string answerFile() {
+    // 300 text lines spread over the region, as a busy drawing gives.
+    std::string text = "\xEF\xBB\xBF";
+    for (int i = 0; i < 300; ++i) {
+        const int x = 10 + (i * 37) % 1800, y = 10 + (i * 53) % 1040, w = 40 + i % 80, h = 12 + i % 9;
+        text += std::to_string(i + 1) + ": 図面の文字 " + std::to_string(i) + ", (" + std::to_string(x) + "," +
+                std::to_string(y) + "),(" + std::to_string(x + w) + "," + std::to_string(y) + "),(" +
+                std::to_string(x + w) + "," + std::to_string(y + h) + "),(" + std::to_string(x) + "," +
+                std::to_string(y + h) + ")\r\n";
+    }
+    return text;
+}
+
+int run(const fs::path& drawing, int runs) {
+    win::ScopedCom com(COINIT_APARTMENTTHREADED);
+    if (!com.ok()) return 1;
+    if (!testing::StandInProcess::registerProgId(kProgId)) {
+        std::fprintf(stderr, "capture_road: the stand-in CAD could not register\n");
+        return 1;
+    }
+    testing::TempDir temp;
+    const fs::path folder = temp.path() / "road";
+    fs::create_directories(folder);
+    for (const char* name : kOcrEngineFiles) replaceFileAtomically(folder / name, "");
+    fs::copy_file(programFolder() / kOcrProgram, folder / kOcrProgram, fs::copy_options::overwrite_existing);
+    replaceFileAtomically(folder / "standin-ocr-answer.txt", answerFile());
+
+    const HWND window = CreateWindowExW(0, L"STATIC", L"capture road", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                        nullptr, nullptr, nullptr, nullptr);
+    SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", L"VorlixBench.CaptureRoad");
+
+    std::map<std::string, std::vector<double>> stages;
+    for (int i = 0; i < runs; ++i) {
+        // Its picks are scripted once: a new stand-in for every capture, started before the clock.
+        testing::StandInProcess cad;
+        if (!cad.start(kProgId, L"--drawing \"" + drawing.wstring() + L"\" " + kView)) {
+            std::fprintf(stderr, "capture_road: the stand-in CAD did not start\n");
+            return 1;
+        }
+        Marks marks;
+        HeadlessForm form;
+        HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
+        HeadlessCheckBox c1, c2;
+        HeadlessEdit e1{"5.0"}, e2, e3;
+        HeadlessLabel l1, l2;
+        HeadlessShape shape;
+        HeadlessImage image;
+        TimedGrid grid(marks);
+        TimedMemo memo(marks);
+        HeadlessPopupMenu menu;
+        HeadlessMenuItem n1, ln, bk, wh, explorer;
+        SleepingPlatform platform(marks);
+        MainFormComponents c;
+        c.Form = &form;
+        c.Button1 = &b1, c.Button2 = &b2, c.Button3 = &b3, c.Button4 = &b4;
+        c.Button5 = &b5, c.Button6 = &b6, c.Button7 = &b7, c.Button8 = &b8;
+        c.CheckBox1 = &c1, c.CheckBox2 = &c2;
+        c.Edit1 = &e1, c.Edit2 = &e2, c.Edit3 = &e3;
+        c.Label1 = &l1, c.Label2 = &l2;
+        c.Shape1 = &shape;
+        c.Image1 = &image;
+        c.StringGrid1 = &grid;
+        c.Memo1 = &memo;
+        c.PopupMenu1 = &menu;
+        c.N1 = &n1, c.OCRsource1png1 = &ln, c.N2OCR1 = &bk, c.OCRsource2png1 = &wh, c.VORLIXexe1 = &explorer;
+        MainFormEnvironment env;
+        env.programFolder = folder / "";
+        env.settingsFile = folder / "VORLIX.ini";
+        env.snapshotFile = folder / "VORLIX.tsv";
+        env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
+        env.desktop = std::make_shared<cad::SystemDesktop>();
+        env.captureDesktop = std::make_shared<TimedDesktop>(window, marks);
+        env.processRunner = std::make_shared<TimedRunner>(marks);
+        env.bmpExportFile = folder / "VORLIX.bmp";
+        form.setBounds({0, 0, 612, 499});
+        TForm102 main(c, platform, env);
+        main.FormCreate();
+        main.TargetCad.progId = kProgId;
+        c1.setChecked(false);  // the row highlight leaves the view alone
+
+        marks.at.clear();  // FormCreate has updated the grid already
+        marks.mark("click");
+        b2.click();
+        const char* needed[] = {"copy", "copied", "restore", "ocr", "ocr done", "pause", "fill", "filled", "done"};
+        for (const char* name : needed)
+            if (!marks.at.count(name)) {
+                std::fprintf(stderr, "capture_road: run %d never reached \"%s\"\n", i + 1, name);
+                for (const auto& line : memo.lines()) std::fprintf(stderr, "  log: %s\n", line.c_str());
+                return 1;
+            }
+        if (!fileExists(folder / kSourceImage) || loadPng(folder / kSourceImage).width() != 1920) {
+            std::fprintf(stderr, "capture_road: run %d captured no 1920-pixel-wide source.png\n", i + 1);
+            return 1;
+        }
+        stages["pick handling (click to screen copy)"].push_back(marks.ms("click", "copy"));
+        stages["screen copy 1920x1080"].push_back(marks.ms("copy", "copied"));
+        stages["PNG save (with the preview)"].push_back(marks.ms("copied", "restore"));
+        stages["window restore"].push_back(marks.ms("restore", "restored"));
+        stages["OCR start and wait (stand-in, answers at once)"].push_back(marks.ms("ocr", "ocr done"));
+        stages["fixed pause after the OCR"].push_back(marks.ms("pause", "paused"));
+        stages["reading result.txt"].push_back(marks.ms("paused", "fill"));
+        stages["grid fill and snapshot"].push_back(marks.ms("fill", "filled"));
+        stages["first row highlight"].push_back(marks.ms("filled", "done"));
+        const double all = marks.ms("click", "done");
+        stages["total, click to filled table"].push_back(all);
+        stages["total"].push_back(all - marks.ms("ocr", "ocr done") - marks.ms("pause", "paused"));
+    }
+    DestroyWindow(window);
+    for (auto& [name, values] : stages) {
+        std::sort(values.begin(), values.end());
+        std::printf("%s\t%.2f\n", name.c_str(), values[values.size() / 2]);
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace vorlix
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: capture_road_win DRAWING.dxf [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 5;
+    try {
+        return vorlix::run(argv[1], runs);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "capture_road: %s\n", e.what());
+        return 1;
+    }
+}
