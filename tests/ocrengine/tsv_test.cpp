@@ -57,6 +57,36 @@ TEST(TsvTest, JapaneseWordsJoinWithoutBlanksUnlessAGapShowsOne) {
     }
 }
 
+// Tesseract's box of a Japanese word may reach over the blank after it; the ink beside the
+// Latin word tells, dark lettering on light and light on dark alike.
+TEST(TsvTest, BlankBetweenJapaneseAndLatinIsMeasuredOnTheInk) {
+    struct Case {
+        const char* name;
+        int latinLeft;   // ink of the Latin word starts here; the Japanese ink ends at 40
+        bool lightOnDark;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {"blank, dark on light", 50, false, "番号 A-12"},
+        {"blank, light on dark", 50, true, "番号 A-12"},
+        {"no blank", 43, false, "番号A-12"},
+        {"no blank, light on dark", 43, true, "番号A-12"},
+    };
+    for (const Case& c : cases) {
+        const Rgb paper = c.lightOnDark ? Rgb{33, 40, 48} : Rgb{255, 255, 255};
+        const Rgb ink = c.lightOnDark ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+        Image page(120, 20, paper);
+        for (int y = 2; y < 18; ++y) {
+            for (int x = 0; x < 40; x += 3) page.setPixel(x, y, ink);
+            for (int x = c.latinLeft; x < c.latinLeft + 40; x += 4) page.setPixel(x, y, ink);
+        }
+        TsvLine line{1, {0, 0, c.latinLeft + 40, 20}, {}};
+        line.words.push_back({{0, 0, c.latinLeft - 1, 20}, 90, "番号"});  // box over the gap
+        line.words.push_back({{c.latinLeft, 0, 40, 20}, 90, "A-12"});
+        EXPECT_EQ(joinWords(line, &page), c.joined) << c.name;
+    }
+}
+
 TEST(TsvTest, LettersAreWhatMakesAReading) {
     EXPECT_EQ(countLetters("|-_.="), 0u);
     EXPECT_EQ(countLetters("R2.5"), 3u);
