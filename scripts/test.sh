@@ -26,6 +26,9 @@ run_ctest() {
     rm -f "$log"
 }
 run_ctest native
+# Each fuzz harness a few seconds on its corpus, a smoke run; scripts/fuzz.sh --seconds 600
+# is the long run.
+if "$root/scripts/fuzz.sh" --seconds 5; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 # A Windows test that fails is run once more before it counts: under Wine a process start
 # can fail once on a loaded machine. A real failure fails twice.
 run_ctest win --repeat until-pass:2

@@ -228,7 +228,8 @@ public:
                 if (rc == Z_STREAM_END) break;
                 if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) fail("damaged image data");
                 if (rc == Z_MEM_ERROR) fail("out of memory");
-                if (rc != Z_OK && rc != Z_BUF_ERROR) fail("damaged image data");
+                // No progress with input and room left would loop for ever: call it damage.
+                if (rc != Z_OK) fail("damaged image data");
             }
             size -= slice;
         }

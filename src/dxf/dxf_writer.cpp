@@ -1,5 +1,6 @@
 #include "dxf/dxf_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +56,10 @@ void justificationValues(std::string_view code, int& horizontal, int& vertical) 
 
 void DxfTagWriter::tag(int code, std::string_view value) {
     lines_.push_back(padCode(code));
-    lines_.emplace_back(value);
+    // A line break inside a value would end it early and shift every later group, and the
+    // file would no longer read. A text cell can hold one (a stray CR in result.txt).
+    std::string& line = lines_.emplace_back(value);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
 std::string DxfTagWriter::formatDxfReal(double value) {

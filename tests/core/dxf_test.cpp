@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/encoding.h"
@@ -181,6 +182,23 @@ TEST(DxfWriterTest, AddDxfHeaderEmptiesTheList) {
     addDxfHeader(lines);
     EXPECT_EQ(lines.front(), "  0");
     EXPECT_EQ(lines.size(), 14u);
+}
+
+// A line break in a cell must not break the file: every value stays on one line.
+TEST(DxfWriterTest, LineBreaksInCellsBecomeBlanks) {
+    ResultTable table;
+    table.setRowCount(3);
+    table.cell(kColText, 1) = "line\r\nbreak";
+    table.cell(kColText, 2) = "a\rb\nc";
+    const DxfLines lines = resultTableDxfLines(table);
+    const std::string bytes = encodeDxfLines(lines, 932);
+    size_t breaks = 0;
+    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++breaks;
+    EXPECT_EQ(breaks, lines.size());
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), std::ptrdiff_t(lines.size()));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), std::ptrdiff_t(lines.size()));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "line  break"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "a b c"), lines.end());
 }
 
 TEST(DxfWriterTest, InsertionFileForTheTable) {
