@@ -165,6 +165,12 @@ public:
         SendMessageW(item(ids::Memo1), WM_SETTEXT, 0, LPARAM(L""));
         PostMessageW(item(ids::Button2), BM_CLICK, 0, 0);
         pumpUntil([&] { return captureEnded() || messageBox().has_value(); }, ms);
+        // A line that ends one capture can stand before the next line of another: the log
+        // must stay still for a moment.
+        for (std::string before; !lastLine(log()).ends_with("データを読み込みました.") && before != log();) {
+            before = log();
+            pumpUntil([] { return false; }, 500);
+        }
         return lastLine(log());
     }
     // Closes the window as the user would; true when the process then ended with code 0.

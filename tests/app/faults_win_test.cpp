@@ -410,15 +410,13 @@ TEST_F(FaultsTest, FullProgramFolder) {
     fs::remove(filler);
 
     // VORLIX.tsv: the OCR program fills the disk after writing its result.
-    {
-        ScopedEnv how(L"STANDIN_OCR_MODE", L"fill-disk");
-        PostMessageW(app.item(ids::Memo1), WM_SETTEXT, 0, LPARAM(L""));
-        PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-        expectWriteError(app, work / "VORLIX.tsv");
-        EXPECT_EQ(readFile(work / "VORLIX.tsv"), "earlier snapshot\r\n");
-        EXPECT_FALSE(IsWindowEnabled(app.item(ids::Button1)));
-        fs::remove(work / "standin-ocr-filler.bin");
-    }
+    replaceFileAtomically(work / "standin-ocr-mode.txt", "fill-disk");
+    PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
+    expectWriteError(app, work / "VORLIX.tsv");
+    EXPECT_EQ(readFile(work / "VORLIX.tsv"), "earlier snapshot\r\n");
+    EXPECT_FALSE(IsWindowEnabled(app.item(ids::Button1)));
+    fs::remove(work / "standin-ocr-filler.bin");
+    fs::remove(work / "standin-ocr-mode.txt");
 
     // A capture that lands, then the disk is full for everything after it.
     ASSERT_EQ(app.capture(), "2 データを読み込みました.") << app.describe();
