@@ -165,12 +165,6 @@ public:
         SendMessageW(item(ids::Memo1), WM_SETTEXT, 0, LPARAM(L""));
         PostMessageW(item(ids::Button2), BM_CLICK, 0, 0);
         pumpUntil([&] { return captureEnded() || messageBox().has_value(); }, ms);
-        // A line that ends one capture can stand before the next line of another: the log
-        // must stay still for a moment.
-        for (std::string before; !lastLine(log()).ends_with("データを読み込みました.") && before != log();) {
-            before = log();
-            pumpUntil([] { return false; }, 500);
-        }
         return lastLine(log());
     }
     // Closes the window as the user would; true when the process then ended with code 0.
@@ -206,9 +200,11 @@ private:
     bool captureEnded() const {
         if (!main || IsIconic(main)) return false;
         const std::string last = lastLine(log());
+        // A file error with its cause ("...に書き込めません: ...") can be followed by the line
+        // that ends the capture; one without a cause ends it, as a read error does.
         return last.ends_with("データを読み込みました.") || last == "PNG ファイルが見つかりません." ||
                last.starts_with("OCR 結果ファイル(result.txt) ") || last.ends_with(" が見つかりません.") ||
-               last.find("に書き込めません") != std::string::npos || last.find("を読み込めません") != std::string::npos;
+               last.ends_with("に書き込めません") || last.find("を読み込めません") != std::string::npos;
     }
 
     win::ScopedHandle process_;
