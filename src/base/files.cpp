@@ -75,7 +75,10 @@ bool deleteFileIfExists(const fs::path& path) {
     const auto status = fs::symlink_status(path, ec);
     if (ec || !fs::exists(status)) return true;
     if (fs::is_directory(status)) return false;
-    return fs::remove(path, ec) && !ec;
+    // Under Wine a delete is done when the last handle closes, and a refusal then (a
+    // read-only mount) is not reported: believe the file gone only when it is.
+    fs::remove(path, ec);
+    return !fs::exists(fs::symlink_status(path, ec));
 }
 
 fs::path programFolder() { return executablePath().parent_path() / ""; }

@@ -200,9 +200,11 @@ private:
     bool captureEnded() const {
         if (!main || IsIconic(main)) return false;
         const std::string last = lastLine(log());
+        // A file error with its cause ("...に書き込めません: ...") can be followed by the line
+        // that ends the capture; one without a cause ends it, as a read error does.
         return last.ends_with("データを読み込みました.") || last == "PNG ファイルが見つかりません." ||
                last.starts_with("OCR 結果ファイル(result.txt) ") || last.ends_with(" が見つかりません.") ||
-               last.find("に書き込めません") != std::string::npos || last.find("を読み込めません") != std::string::npos;
+               last.ends_with("に書き込めません") || last.find("を読み込めません") != std::string::npos;
     }
 
     win::ScopedHandle process_;

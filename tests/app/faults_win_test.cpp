@@ -363,7 +363,10 @@ void addTargetLine(const App& app, const fs::path& listFile) {
 
 // Every write of a session that cannot land: the insertion's file, an erased image, the
 // target list and the settings at exit. Each says so; the earlier file stays as it was.
-void failEveryLaterWrite(App& app, const fs::path& folder, const std::string& earlierIni) {
+void failEveryLaterWrite(App& app, const fs::path& folder) {
+    std::vector<std::string> before;
+    for (const auto& [name, bytes] : earlierFiles()) before.push_back(readFile(folder / name));
+    const std::string earlierIni = readFile(folder / "VORLIX.ini");
     PostMessageW(app.item(ids::Button1), BM_CLICK, 0, 0);
     expectWriteError(app, folder / "temp.dxf");
     chooseBlackFill(app);
@@ -372,7 +375,8 @@ void failEveryLaterWrite(App& app, const fs::path& folder, const std::string& ea
     PostMessageW(app.main, WM_CLOSE, 0, 0);
     expectWriteError(app, folder / "VORLIX.ini");
     EXPECT_TRUE(pumpUntil([&] { return !app.running(); }));
-    for (const auto& [name, bytes] : earlierFiles()) EXPECT_EQ(readFile(folder / name), bytes) << name;
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(readFile(folder / earlierFiles()[i].first), before[i]) << earlierFiles()[i].first;
     EXPECT_EQ(readFile(folder / "VORLIX.ini"), earlierIni);
     EXPECT_EQ(leftovers(folder), std::vector<std::string>{});
 }
@@ -393,7 +397,6 @@ TEST_F(FaultsTest, FullProgramFolder) {
     if (!full) GTEST_SKIP() << "no small disk mounted (run through faults_mounts.sh)";
     Workspace work(kProgId, *full / "program folder");
     for (const auto& [name, bytes] : earlierFiles()) replaceFileAtomically(work / name, bytes);
-    const std::string earlierIni = readFile(work / "VORLIX.ini");
     work.setOcrAnswer(kAnswer);
     StandInProcess cad;
     ASSERT_TRUE(cad.start(kProgId, standInArgs(3)));
@@ -410,20 +413,18 @@ TEST_F(FaultsTest, FullProgramFolder) {
     fs::remove(filler);
 
     // VORLIX.tsv: the OCR program fills the disk after writing its result.
-    {
-        ScopedEnv how(L"STANDIN_OCR_MODE", L"fill-disk");
-        PostMessageW(app.item(ids::Memo1), WM_SETTEXT, 0, LPARAM(L""));
-        PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-        expectWriteError(app, work / "VORLIX.tsv");
-        EXPECT_EQ(readFile(work / "VORLIX.tsv"), "earlier snapshot\r\n");
-        EXPECT_FALSE(IsWindowEnabled(app.item(ids::Button1)));
-        fs::remove(work / "standin-ocr-filler.bin");
-    }
+    replaceFileAtomically(work / "standin-ocr-mode.txt", "fill-disk");
+    PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
+    expectWriteError(app, work / "VORLIX.tsv");
+    EXPECT_EQ(readFile(work / "VORLIX.tsv"), "earlier snapshot\r\n");
+    EXPECT_FALSE(IsWindowEnabled(app.item(ids::Button1)));
+    fs::remove(work / "standin-ocr-filler.bin");
+    fs::remove(work / "standin-ocr-mode.txt");
 
     // A capture that lands, then the disk is full for everything after it.
     ASSERT_EQ(app.capture(), "2 データを読み込みました.") << app.describe();
     fillDisk(filler);
-    failEveryLaterWrite(app, work.folder(), earlierIni);
+    failEveryLaterWrite(app, work.folder());
     fs::remove(filler);
     cad.stop();
 }

@@ -7,7 +7,8 @@
 // of the running stand-in CAD (ProgID from STANDIN_CAD_PROGID, default
 // StandIn.CadApplication) that lie inside the captured image; else an empty result.txt.
 //
-// STANDIN_OCR_MODE makes it misbehave the way a real OCR program can, for tests:
+// STANDIN_OCR_MODE, or the first line of standin-ocr-mode.txt beside the exe, makes it
+// misbehave the way a real OCR program can, for tests:
 //   crash              ends with an unhandled exception before writing anything
 //   no-output          exits 0 without writing result.txt
 //   invalid-utf8       writes lines with bytes that are not UTF-8
@@ -67,6 +68,13 @@ std::string recognize(const fs::path& image) {
 }
 
 std::string mode() {
+    // A file beside the exe wins: it reaches a run whose caller was started before the test
+    // chose the mode.
+    try {
+        const fs::path file = executablePath().parent_path() / L"standin-ocr-mode.txt";
+        if (fileExists(file)) return std::string(trimBlanks(readFileBytes(file)));
+    } catch (const std::exception&) {
+    }
     wchar_t buf[256];
     const DWORD n = GetEnvironmentVariableW(L"STANDIN_OCR_MODE", buf, 256);
     if (n == 0 || n >= 256) return {};
