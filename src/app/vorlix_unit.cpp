@@ -4,7 +4,7 @@
 
 #include "base/settings.h"
 #include "capture/result_reader.h"
-#include "targetcad/tareget_cad_unit.h"
+#include "targetcad/target_cad_form.h"
 
 namespace vorlix {
 

@@ -115,19 +115,19 @@ public:
     bool FormCloseQuery();
 
     // This window's handlers.
-    void Button4Click();
-    void Button6Click();
-    void Button8Click();
-    void N1Click();
-    void VORLIXexe1Click();
-    void CheckBox1Click();
+    void Button4Click();     // "CAD": the target CAD dialog
+    void Button6Click();     // the frame colour, chosen in the colour dialog
+    void Button8Click();     // opens the image menu below the button
+    void N1Click();          // image menu: opens source.png
+    void VORLIXexe1Click();  // image menu: opens the program folder in the Explorer
+    void CheckBox1Click();   // checking it jumps to the text column of the current row
 
     // Handlers whose work belongs to the capture, review and insertion code.
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button5Click();
-    void Button7Click();
+    void Button1Click();  // "TEXT 挿入": inserts the rows into the drawing
+    void Button2Click();  // "切り取り": capture and recognition
+    void Button3Click();  // rounds the angles to the step in Edit1
+    void Button5Click();  // reloads the table from the last result
+    void Button7Click();  // rounds the coordinates to the step in Edit3
     void Edit1KeyPress(char16_t& key);
     void Edit3KeyPress(char16_t& key);
     void Edit2Change();
@@ -135,10 +135,10 @@ public:
     void StringGrid1Click();
     void StringGrid1FixedCellClick(int col, int row);
     void StringGrid1KeyDown(int& key, unsigned shift);
-    void Memo1DblClick();
-    void OCRsource1png1Click();
-    void N2OCR1Click();
-    void OCRsource2png1Click();
+    void Memo1DblClick();        // goes to the row whose number is under the caret
+    void OCRsource1png1Click();  // image menu: text struck through (resultLN.png)
+    void N2OCR1Click();          // image menu: text painted black (resultBK.png)
+    void OCRsource2png1Click();  // image menu: text painted white (resultWH.png)
 
     // Shared state (see the unit's users).
     TargetCadState TargetCad{"", kDefaultProgId};

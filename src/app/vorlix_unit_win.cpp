@@ -14,8 +14,9 @@
 #include "cad/connect_win.h"
 #include "cad/message_filter_win.h"
 #include "review/highlight_win.h"
-#include "targetcad/tareget_cad_unit_win.h"
+#include "targetcad/target_cad_form_win.h"
 #include "ui/controls_win.h"
+#include "ui/grid_font.h"
 #include "ui/platform_win.h"
 #include "ui/string_grid_win.h"
 

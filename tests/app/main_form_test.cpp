@@ -9,10 +9,10 @@
 #include "base/encoding.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "targetcad/tareget_cad_unit.h"
+#include "targetcad/target_cad_form.h"
 #include "headless_main_form.h"
 #include "temp_dir.h"
-#include "ui/headless.h"
+#include "headless.h"
 
 namespace vorlix {
 namespace {

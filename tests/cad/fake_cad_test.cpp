@@ -1,4 +1,4 @@
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 
 #include <gtest/gtest.h>
 

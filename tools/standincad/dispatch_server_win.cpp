@@ -9,7 +9,7 @@
 
 #include "base/text.h"
 #include "cad/dispatch_win.h"
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 
 namespace standin {
 

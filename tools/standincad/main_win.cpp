@@ -17,7 +17,7 @@
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "base/wide_win.h"
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 #include "dispatch_server_win.h"
 #include "view_win.h"
 
