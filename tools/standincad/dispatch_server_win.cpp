@@ -33,7 +33,7 @@ std::map<DISPID, std::string>& namesById() {
 bool returnedDirectly(int32_t hr) {
     uint32_t u = static_cast<uint32_t>(hr);
     return (u & 0xFFFF0000u) == 0x80010000u ||  // RPC_E_*: busy, rejected, disconnected
-           hr == cad::fake::kMemberNotFound || hr == cad::status::BadParamCount ||
+           hr == cad::status::MemberNotFound || hr == cad::status::BadParamCount ||
            hr == cad::status::TypeMismatch || hr == cad::status::ParamNotFound;
 }
 
