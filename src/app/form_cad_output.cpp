@@ -45,7 +45,7 @@ void TForm102::showPointOnCad(cad::Object& application, const std::array<double,
 }
 
 bool TForm102::showRowPreview(int r) {
-    const fs::path source = env_.programFolder / "source.png";
+    const fs::path source = env_.programFolder / kSourceImage;
     if (!fileExists(source)) return false;
     // The row may have changed under a modal call; read the cell afresh.
     const ResultTable& table = StringGrid1->table();

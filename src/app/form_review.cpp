@@ -94,8 +94,8 @@ bool TForm102::makeErasedImage(ColorValue colour, bool lineKind, const std::stri
     // The fill handles messages between lines: the menu must not start another image then.
     if (busy()) return false;
     BusyScope scope(*this);
-    const fs::path textPath = env_.programFolder / "result.txt";
-    const fs::path imagePath = env_.programFolder / "source.png";
+    const fs::path textPath = env_.programFolder / kResultFile;
+    const fs::path imagePath = env_.programFolder / kSourceImage;
     const fs::path outputPath = env_.programFolder / erasedImageFileName(suffix);
 
     if (!fileExists(imagePath)) {

@@ -195,7 +195,7 @@ void TForm102::Button8Click() {
 }
 
 void TForm102::N1Click() {
-    const fs::path path = env_.programFolder / "source.png";
+    const fs::path path = env_.programFolder / kSourceImage;
     if (fileExists(path)) {
         platform_.shellOpen(pathToUtf8(path), "");
         return;
