@@ -67,7 +67,7 @@ struct MainFormComponents {
     ui::MenuItem* VORLIXexe1 = nullptr;
 };
 
-// Where the main window keeps its files and what its designed outer size is.
+// Where the main window keeps its files, and the outside things it works through.
 struct MainFormEnvironment {
     fs::path programFolder;  // with a trailing delimiter
     fs::path settingsFile;   // VORLIX.ini beside the executable
@@ -78,8 +78,6 @@ struct MainFormEnvironment {
     // (the running object table and the real desktop on Windows; fakes in tests).
     std::shared_ptr<cad::RunningObjects> runningObjects;
     std::shared_ptr<cad::Desktop> desktop;
-    int designWidth = 0;     // outer size for the designed client area at the current DPI
-    int designHeight = 0;
     // The COM message filter: registered as the last step of FormCreate, revoked as the
     // last step of FormDestroy (empty natively).
     std::function<void()> registerMessageFilter;
@@ -90,8 +88,6 @@ struct MainFormEnvironment {
     std::shared_ptr<CaptureDesktop> captureDesktop;
     std::shared_ptr<ProcessRunner> processRunner;
     fs::path bmpExportFile;  // where the CAD exports its view: VORLIX.bmp beside the executable
-
-    // --- review (form_review.cpp) ---
 
     // --- CAD output: highlight and insertion (form_cad_output.cpp) ---
     // Where and how the row highlight draws its arrow on the screen (none: no arrow).

@@ -151,9 +151,6 @@ bool MainWindow::create(WinPlatform& platform) {
     env.gridMeasurer = makeGridFontMeasurer();
     env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
     env.desktop = std::make_shared<cad::SystemDesktop>();
-    const SIZE design = form_.outerSizeFor(kDesignClientWidth, kDesignClientHeight);
-    env.designWidth = design.cx;
-    env.designHeight = design.cy;
     env.registerMessageFilter = [this] {
         filter_ = TMessageFilter::Create();
         filter_->RegisterFilter();
