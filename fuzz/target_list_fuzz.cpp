@@ -1,6 +1,6 @@
 // TargetCAD_APIVersion.txt as a user may have edited it.
 #include "fuzz_input.h"
-#include "targetcad/tareget_cad_unit.h"
+#include "targetcad/target_cad_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vorlix;

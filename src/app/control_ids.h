@@ -1,12 +1,14 @@
-// Control identifiers and window class names of the main window and the target dialog.
+// Control identifiers and the window class name of the main window (the target dialog's are
+// in targetcad/control_ids.h, included here for the tools that drive both).
 // They stay fixed so that tools and tests can find a control by its ID.
 #pragma once
+
+#include "targetcad/control_ids.h"
 
 namespace vorlix::ids {
 
 // Window classes.
 inline constexpr wchar_t kMainFormClass[] = L"TForm102";
-inline constexpr wchar_t kTargetCadFormClass[] = L"TTargetCADForm";
 
 // TForm102
 enum MainForm : int {
@@ -19,17 +21,6 @@ enum MainForm : int {
     StringGrid1 = 161,
     Memo1 = 171,
     Panel1 = 181, Panel2, Splitter1,
-};
-
-// TTargetCADForm (the OK and Cancel buttons carry the dialog IDs, so Enter and Esc reach them)
-enum TargetCadForm : int {
-    TargetButton1 = 1,  // IDOK
-    TargetButton2 = 2,  // IDCANCEL
-    ListBox1 = 201,
-    TargetEdit1 = 211, TargetEdit2,
-    TargetLabel1 = 231, TargetLabel2,
-    SpeedButton1 = 241, SpeedButton2, SpeedButton3,
-    GroupBox1 = 251,
 };
 
 }  // namespace vorlix::ids

@@ -45,7 +45,7 @@ void TForm102::showPointOnCad(cad::Object& application, const std::array<double,
 }
 
 bool TForm102::showRowPreview(int r) {
-    const fs::path source = env_.programFolder / "source.png";
+    const fs::path source = env_.programFolder / kSourceImage;
     if (!fileExists(source)) return false;
     // The row may have changed under a modal call; read the cell afresh.
     const ResultTable& table = StringGrid1->table();
@@ -69,14 +69,8 @@ void TForm102::Button1Click() {
         if (!connectCad(cad, false)) return;
         const fs::path path = env_.programFolder / kInsertFileName;
         const size_t lineCount = ResultLines ? ResultLines->size() : 0;
-        StringGrid1->beginUpdate();
-        try {
-            insertResultTable(*cad, StringGrid1->table(), lineCount, path, ansiCodePage());
-        } catch (...) {
-            StringGrid1->endUpdate();
-            throw;
-        }
-        StringGrid1->endUpdate();
+        ui::GridUpdate update(*StringGrid1);
+        insertResultTable(*cad, StringGrid1->table(), lineCount, path, ansiCodePage());
     } catch (const std::exception& e) {
         platform().messageBox(e.what(), ui::kMbOk | ui::kMbIconError);
     }

@@ -16,9 +16,8 @@ void TForm102::StringGrid1FixedCellClick(int col, int row) {
     const auto sort = sortForHeaderClick(col, row);
     if (!sort) return;
     // The rows change under the grid's current row on purpose: the index stays, the line moves.
-    StringGrid1->beginUpdate();
+    ui::GridUpdate update(*StringGrid1);
     sortResultTable(StringGrid1->table(), sort->key, sort->secondKey, sort->numeric);
-    StringGrid1->endUpdate();
 }
 
 void TForm102::stepRow(bool backwards) {
@@ -65,15 +64,13 @@ void TForm102::Memo1DblClick() {
 void TForm102::Button5Click() { readResultSL(); }
 
 void TForm102::Button3Click() {
-    StringGrid1->beginUpdate();
+    ui::GridUpdate update(*StringGrid1);
     roundResultAngles(StringGrid1->table(), Edit1->text());
-    StringGrid1->endUpdate();
 }
 
 void TForm102::Button7Click() {
-    StringGrid1->beginUpdate();
+    ui::GridUpdate update(*StringGrid1);
     roundResultCoordinates(StringGrid1->table(), Edit3->text());
-    StringGrid1->endUpdate();
 }
 
 // Enter in the step fields runs their rounding; the character itself never reaches the field.
@@ -97,8 +94,8 @@ bool TForm102::makeErasedImage(ColorValue colour, bool lineKind, const std::stri
     // The fill handles messages between lines: the menu must not start another image then.
     if (busy()) return false;
     BusyScope scope(*this);
-    const fs::path textPath = env_.programFolder / "result.txt";
-    const fs::path imagePath = env_.programFolder / "source.png";
+    const fs::path textPath = env_.programFolder / kResultFile;
+    const fs::path imagePath = env_.programFolder / kSourceImage;
     const fs::path outputPath = env_.programFolder / erasedImageFileName(suffix);
 
     if (!fileExists(imagePath)) {

@@ -4,7 +4,7 @@
 
 #include "base/settings.h"
 #include "capture/result_reader.h"
-#include "targetcad/tareget_cad_unit.h"
+#include "targetcad/target_cad_form.h"
 
 namespace vorlix {
 
@@ -83,12 +83,12 @@ void TForm102::FormCreate() {
 
     Form->setCaption(windowCaption());
 
-    StringGrid1->beginUpdate();
-    ResultTable& table = StringGrid1->table();
-    table.rows.front() = resultHeaderRow();
-    StringGrid1->setColWidth(kColDrawingBox, 0);
-    StringGrid1->setColWidth(kColPixelBox, 0);
-    StringGrid1->endUpdate();
+    {
+        ui::GridUpdate update(*StringGrid1);
+        StringGrid1->table().rows.front() = resultHeaderRow();
+        StringGrid1->setColWidth(kColDrawingBox, 0);
+        StringGrid1->setColWidth(kColPixelBox, 0);
+    }
 
     Button1->setEnabled(false);
     Edit2->setText("");
@@ -136,15 +136,16 @@ std::optional<int32_t> TForm102::readResultSL() {
     const std::vector<std::string>& lines = ResultLines ? *ResultLines : noLines;
     std::optional<int32_t> count;
     std::string failure;
-    StringGrid1->beginUpdate();
-    try {
-        count = vorlix::readResultSL(lines, CaptureGeometry, table, measurer, env_.snapshotFile);
-    } catch (const FileError& e) {
-        failure = e.what();
+    {
+        ui::GridUpdate update(*StringGrid1);
+        try {
+            count = vorlix::readResultSL(lines, CaptureGeometry, table, measurer, env_.snapshotFile);
+        } catch (const FileError& e) {
+            failure = e.what();
+        }
+        StringGrid1->setColWidth(kColNo, table.width0);
+        StringGrid1->setColWidth(kColText, table.width1);
     }
-    StringGrid1->setColWidth(kColNo, table.width0);
-    StringGrid1->setColWidth(kColText, table.width1);
-    StringGrid1->endUpdate();
     if (!failure.empty()) platform_.messageBox(failure, ui::kMbOk | ui::kMbIconError);
     return count;
 }
@@ -194,7 +195,7 @@ void TForm102::Button8Click() {
 }
 
 void TForm102::N1Click() {
-    const fs::path path = env_.programFolder / "source.png";
+    const fs::path path = env_.programFolder / kSourceImage;
     if (fileExists(path)) {
         platform_.shellOpen(pathToUtf8(path), "");
         return;

@@ -67,7 +67,7 @@ struct MainFormComponents {
     ui::MenuItem* VORLIXexe1 = nullptr;
 };
 
-// Where the main window keeps its files and what its designed outer size is.
+// Where the main window keeps its files, and the outside things it works through.
 struct MainFormEnvironment {
     fs::path programFolder;  // with a trailing delimiter
     fs::path settingsFile;   // VORLIX.ini beside the executable
@@ -78,8 +78,6 @@ struct MainFormEnvironment {
     // (the running object table and the real desktop on Windows; fakes in tests).
     std::shared_ptr<cad::RunningObjects> runningObjects;
     std::shared_ptr<cad::Desktop> desktop;
-    int designWidth = 0;     // outer size for the designed client area at the current DPI
-    int designHeight = 0;
     // The COM message filter: registered as the last step of FormCreate, revoked as the
     // last step of FormDestroy (empty natively).
     std::function<void()> registerMessageFilter;
@@ -90,8 +88,6 @@ struct MainFormEnvironment {
     std::shared_ptr<CaptureDesktop> captureDesktop;
     std::shared_ptr<ProcessRunner> processRunner;
     fs::path bmpExportFile;  // where the CAD exports its view: VORLIX.bmp beside the executable
-
-    // --- review (form_review.cpp) ---
 
     // --- CAD output: highlight and insertion (form_cad_output.cpp) ---
     // Where and how the row highlight draws its arrow on the screen (none: no arrow).
@@ -115,19 +111,19 @@ public:
     bool FormCloseQuery();
 
     // This window's handlers.
-    void Button4Click();
-    void Button6Click();
-    void Button8Click();
-    void N1Click();
-    void VORLIXexe1Click();
-    void CheckBox1Click();
+    void Button4Click();     // "CAD": the target CAD dialog
+    void Button6Click();     // the frame colour, chosen in the colour dialog
+    void Button8Click();     // opens the image menu below the button
+    void N1Click();          // image menu: opens source.png
+    void VORLIXexe1Click();  // image menu: opens the program folder in the Explorer
+    void CheckBox1Click();   // checking it jumps to the text column of the current row
 
     // Handlers whose work belongs to the capture, review and insertion code.
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button5Click();
-    void Button7Click();
+    void Button1Click();  // "TEXT 挿入": inserts the rows into the drawing
+    void Button2Click();  // "切り取り": capture and recognition
+    void Button3Click();  // rounds the angles to the step in Edit1
+    void Button5Click();  // reloads the table from the last result
+    void Button7Click();  // rounds the coordinates to the step in Edit3
     void Edit1KeyPress(char16_t& key);
     void Edit3KeyPress(char16_t& key);
     void Edit2Change();
@@ -135,10 +131,10 @@ public:
     void StringGrid1Click();
     void StringGrid1FixedCellClick(int col, int row);
     void StringGrid1KeyDown(int& key, unsigned shift);
-    void Memo1DblClick();
-    void OCRsource1png1Click();
-    void N2OCR1Click();
-    void OCRsource2png1Click();
+    void Memo1DblClick();        // goes to the row whose number is under the caret
+    void OCRsource1png1Click();  // image menu: text struck through (resultLN.png)
+    void N2OCR1Click();          // image menu: text painted black (resultBK.png)
+    void OCRsource2png1Click();  // image menu: text painted white (resultWH.png)
 
     // Shared state (see the unit's users).
     TargetCadState TargetCad{"", kDefaultProgId};

@@ -14,8 +14,9 @@
 #include "cad/connect_win.h"
 #include "cad/message_filter_win.h"
 #include "review/highlight_win.h"
-#include "targetcad/tareget_cad_unit_win.h"
+#include "targetcad/target_cad_form_win.h"
 #include "ui/controls_win.h"
+#include "ui/grid_font.h"
 #include "ui/platform_win.h"
 #include "ui/string_grid_win.h"
 
@@ -58,25 +59,22 @@ private:
     void makeFonts();
     void layout();
     template <class T>
-    T* keep(std::unique_ptr<T> control, const char* hint = nullptr) {
-        T* raw = control.get();
-        if (hint) form_.addHint(raw->handle(), hint);
-        owned_.push_back(std::shared_ptr<void>(std::move(control)));
-        return raw;
+    std::unique_ptr<T> withHint(std::unique_ptr<T> control, const char* hint) {
+        form_.addHint(control->handle(), hint);
+        return control;
     }
 
     WinForm form_;
     std::unique_ptr<WinPanel> upper_, lower_;
     std::unique_ptr<WinSplitter> splitter_;
-    std::vector<std::shared_ptr<void>> owned_;
-    WinButton *b1_{}, *b2_{}, *b3_{}, *b4_{}, *b5_{}, *b6_{}, *b7_{}, *b8_{};
-    WinCheckBox *c1_{}, *c2_{};
-    WinEdit *e1_{}, *e2_{}, *e3_{};
-    WinLabel *l1_{}, *l2_{};
+    std::unique_ptr<WinButton> b1_, b2_, b3_, b4_, b5_, b6_, b7_, b8_;
+    std::unique_ptr<WinCheckBox> c1_, c2_;
+    std::unique_ptr<WinEdit> e1_, e2_, e3_;
+    std::unique_ptr<WinLabel> l1_, l2_;
     std::unique_ptr<WinShape> shape_;
     std::unique_ptr<WinImage> image1_, image2_;
     std::unique_ptr<WinStringGrid> grid_;
-    WinMemo* memo_{};
+    std::unique_ptr<WinMemo> memo_;
     std::unique_ptr<WinPopupMenu> menu_;
     WinMenuItem n1_, ln_, bk_, wh_, explorer_, cancel_;
     std::unique_ptr<TForm102> handlers_;
@@ -96,27 +94,27 @@ bool MainWindow::create(WinPlatform& platform) {
     lower_ = std::make_unique<WinPanel>(h, ids::Panel1);
     HWND up = upper_->hwnd(), low = lower_->hwnd();
 
-    b2_ = keep(std::make_unique<WinButton>(up, ids::Button2, "切り取り"), "CAD 上で切り取り範囲を左上、右下の順で２点を指示");
-    b6_ = keep(std::make_unique<WinButton>(up, ids::Button6, "文字枠の色 ="), "文字枠の色を変更");
+    b2_ = withHint(std::make_unique<WinButton>(up, ids::Button2, "切り取り"), "CAD 上で切り取り範囲を左上、右下の順で２点を指示");
+    b6_ = withHint(std::make_unique<WinButton>(up, ids::Button6, "文字枠の色 ="), "文字枠の色を変更");
     shape_ = std::make_unique<WinShape>(up, ids::Shape1);
-    b8_ = keep(std::make_unique<WinButton>(up, ids::Button8, "画像確認"));
-    l2_ = keep(std::make_unique<WinLabel>(up, ids::Label2, "Label2"));
-    b4_ = keep(std::make_unique<WinButton>(up, ids::Button4, "CAD"), "ターゲット CAD を変更");
+    b8_ = std::make_unique<WinButton>(up, ids::Button8, "画像確認");
+    l2_ = std::make_unique<WinLabel>(up, ids::Label2, "Label2");
+    b4_ = withHint(std::make_unique<WinButton>(up, ids::Button4, "CAD"), "ターゲット CAD を変更");
     image1_ = std::make_unique<WinImage>(up, ids::Image1);
 
-    e2_ = keep(std::make_unique<WinEdit>(low, ids::Edit2, "", WinEdit::Options{true, false}), "OCR 文字編集");
+    e2_ = withHint(std::make_unique<WinEdit>(low, ids::Edit2, "", WinEdit::Options{true, false}), "OCR 文字編集");
     image2_ = std::make_unique<WinImage>(low, ids::Image2);
-    b1_ = keep(std::make_unique<WinButton>(low, ids::Button1, "TEXT 挿入"), "CAD 上に TEXT を作成");
-    c1_ = keep(std::make_unique<WinCheckBox>(low, ids::CheckBox1, "中央"), "文字基点を画面中央に表示");
-    c2_ = keep(std::make_unique<WinCheckBox>(low, ids::CheckBox2, "矢印"), "三角矢印を描画");
-    b3_ = keep(std::make_unique<WinButton>(low, ids::Button3, "角度丸め ="), "文字角度を丸め");
-    e1_ = keep(std::make_unique<WinEdit>(low, ids::Edit1, "5.0", WinEdit::Options{true, true}), "丸め角度");
-    b7_ = keep(std::make_unique<WinButton>(low, ids::Button7, "座標丸め ="), "X, Y 座標値を丸め");
-    e3_ = keep(std::make_unique<WinEdit>(low, ids::Edit3, "", WinEdit::Options{true, false}), "座標丸め");
-    l1_ = keep(std::make_unique<WinLabel>(low, ids::Label1, "↓項目名クリックでソート"));
-    b5_ = keep(std::make_unique<WinButton>(low, ids::Button5, "再読み込み"), "OCR 結果ファイルを再読み込み");
+    b1_ = withHint(std::make_unique<WinButton>(low, ids::Button1, "TEXT 挿入"), "CAD 上に TEXT を作成");
+    c1_ = withHint(std::make_unique<WinCheckBox>(low, ids::CheckBox1, "中央"), "文字基点を画面中央に表示");
+    c2_ = withHint(std::make_unique<WinCheckBox>(low, ids::CheckBox2, "矢印"), "三角矢印を描画");
+    b3_ = withHint(std::make_unique<WinButton>(low, ids::Button3, "角度丸め ="), "文字角度を丸め");
+    e1_ = withHint(std::make_unique<WinEdit>(low, ids::Edit1, "5.0", WinEdit::Options{true, true}), "丸め角度");
+    b7_ = withHint(std::make_unique<WinButton>(low, ids::Button7, "座標丸め ="), "X, Y 座標値を丸め");
+    e3_ = withHint(std::make_unique<WinEdit>(low, ids::Edit3, "", WinEdit::Options{true, false}), "座標丸め");
+    l1_ = std::make_unique<WinLabel>(low, ids::Label1, "↓項目名クリックでソート");
+    b5_ = withHint(std::make_unique<WinButton>(low, ids::Button5, "再読み込み"), "OCR 結果ファイルを再読み込み");
     grid_ = std::make_unique<WinStringGrid>(low, ids::StringGrid1);
-    memo_ = keep(std::make_unique<WinMemo>(low, ids::Memo1));
+    memo_ = std::make_unique<WinMemo>(low, ids::Memo1);
     // The log as designed holds one empty line until the first capture empties it.
     SetWindowTextW(memo_->handle(), L"\r\n");
 
@@ -134,15 +132,15 @@ bool MainWindow::create(WinPlatform& platform) {
 
     MainFormComponents c;
     c.Form = &form_;
-    c.Button1 = b1_, c.Button2 = b2_, c.Button3 = b3_, c.Button4 = b4_;
-    c.Button5 = b5_, c.Button6 = b6_, c.Button7 = b7_, c.Button8 = b8_;
-    c.CheckBox1 = c1_, c.CheckBox2 = c2_;
-    c.Edit1 = e1_, c.Edit2 = e2_, c.Edit3 = e3_;
-    c.Label1 = l1_, c.Label2 = l2_;
+    c.Button1 = b1_.get(), c.Button2 = b2_.get(), c.Button3 = b3_.get(), c.Button4 = b4_.get();
+    c.Button5 = b5_.get(), c.Button6 = b6_.get(), c.Button7 = b7_.get(), c.Button8 = b8_.get();
+    c.CheckBox1 = c1_.get(), c.CheckBox2 = c2_.get();
+    c.Edit1 = e1_.get(), c.Edit2 = e2_.get(), c.Edit3 = e3_.get();
+    c.Label1 = l1_.get(), c.Label2 = l2_.get();
     c.Shape1 = shape_.get();
     c.Image1 = image1_.get();
     c.StringGrid1 = grid_.get();
-    c.Memo1 = memo_;
+    c.Memo1 = memo_.get();
     c.PopupMenu1 = menu_.get();
     c.N1 = &n1_, c.OCRsource1png1 = &ln_, c.N2OCR1 = &bk_, c.OCRsource2png1 = &wh_, c.VORLIXexe1 = &explorer_;
 
@@ -153,9 +151,6 @@ bool MainWindow::create(WinPlatform& platform) {
     env.gridMeasurer = makeGridFontMeasurer();
     env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
     env.desktop = std::make_shared<cad::SystemDesktop>();
-    const SIZE design = form_.outerSizeFor(kDesignClientWidth, kDesignClientHeight);
-    env.designWidth = design.cx;
-    env.designHeight = design.cy;
     env.registerMessageFilter = [this] {
         filter_ = TMessageFilter::Create();
         filter_->RegisterFilter();
@@ -200,8 +195,9 @@ bool MainWindow::create(WinPlatform& platform) {
 void MainWindow::makeFonts() {
     uiFont_ = makeFont(kUiFontFace, 12, form_.dpi());
     editFont_ = makeFont(kUiFontFace, 21, form_.dpi());
-    for (WinChild* c : std::initializer_list<WinChild*>{b1_, b2_, b3_, b4_, b5_, b6_, b7_, b8_, c1_, c2_, e1_, e3_,
-                                                         l1_, l2_, memo_})
+    for (WinChild* c : std::initializer_list<WinChild*>{b1_.get(), b2_.get(), b3_.get(), b4_.get(), b5_.get(),
+                                                         b6_.get(), b7_.get(), b8_.get(), c1_.get(), c2_.get(),
+                                                         e1_.get(), e3_.get(), l1_.get(), l2_.get(), memo_.get()})
         setFont(c->handle(), uiFont_.get());
     setFont(e2_->handle(), editFont_.get());
     image2_->setPicture(greenTriangle(form_.dpi()));

@@ -133,6 +133,24 @@ using ScopedFont = ScopedGdiObject<HFONT>;
 using ScopedBitmap = ScopedGdiObject<HBITMAP>;
 using ScopedRegion = ScopedGdiObject<HRGN>;
 
+// A menu not attached to a window (a popup menu): DestroyMenu frees it and its submenus.
+// A menu attached to a window is destroyed with the window and must not be owned here.
+class ScopedMenu {
+public:
+    explicit ScopedMenu(HMENU menu) : menu_(menu) {}
+    ~ScopedMenu() {
+        if (menu_) DestroyMenu(menu_);
+    }
+    ScopedMenu(const ScopedMenu&) = delete;
+    ScopedMenu& operator=(const ScopedMenu&) = delete;
+    ScopedMenu(ScopedMenu&& o) noexcept : menu_(std::exchange(o.menu_, nullptr)) {}
+    ScopedMenu& operator=(ScopedMenu&&) = delete;
+    HMENU get() const { return menu_; }
+
+private:
+    HMENU menu_;
+};
+
 // An object selected into a DC; puts the previous object back. Without it the DC keeps
 // the caller's object selected and its DeleteObject silently fails (a GDI leak).
 class ScopedSelect {
@@ -221,6 +239,32 @@ public:
 
 private:
     BSTR s_ = nullptr;
+};
+
+// The EXCEPINFO that IDispatch::Invoke fills for DISP_E_EXCEPTION: its three BSTRs belong
+// to the caller, on every path, whether the description is read or not.
+class ScopedExcepInfo {
+public:
+    ScopedExcepInfo() = default;
+    ~ScopedExcepInfo() {
+        SysFreeString(info_.bstrSource);
+        SysFreeString(info_.bstrDescription);
+        SysFreeString(info_.bstrHelpFile);
+    }
+    ScopedExcepInfo(const ScopedExcepInfo&) = delete;
+    ScopedExcepInfo& operator=(const ScopedExcepInfo&) = delete;
+    EXCEPINFO* get() { return &info_; }
+    // Runs the server's deferred fill-in, where it gave one, before the fields are read.
+    const EXCEPINFO& filled() {
+        if (info_.pfnDeferredFillIn) {
+            info_.pfnDeferredFillIn(&info_);
+            info_.pfnDeferredFillIn = nullptr;
+        }
+        return info_;
+    }
+
+private:
+    EXCEPINFO info_{};
 };
 
 // A VARIANT. VariantClear frees the BSTR, array or interface inside; forgetting it on an

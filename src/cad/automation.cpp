@@ -10,7 +10,6 @@ namespace vorlix::cad {
 
 namespace {
 
-constexpr int32_t kOverflow = static_cast<int32_t>(0x8002000A);  // DISP_E_OVERFLOW
 
 [[noreturn]] void mismatch(const Value& v, const char* wanted) {
     throw AutomationError(status::TypeMismatch,
@@ -68,7 +67,7 @@ int64_t Value::toInt64() const {
         case Kind::Int64: return std::get<int64_t>(v_);
         case Kind::Double: {
             double d = std::get<double>(v_);
-            if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) throw AutomationError(kOverflow, "overflow");
+            if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) throw AutomationError(status::Overflow, "overflow");
             return static_cast<int64_t>(std::nearbyint(d));  // default rounding: half to even
         }
         case Kind::String: {
@@ -83,14 +82,14 @@ int64_t Value::toInt64() const {
 int32_t Value::toInt32() const {
     int64_t i = toInt64();
     if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-        throw AutomationError(kOverflow, "overflow");
+        throw AutomationError(status::Overflow, "overflow");
     return static_cast<int32_t>(i);
 }
 
 int16_t Value::toInt16() const {
     int64_t i = toInt64();
     if (i < std::numeric_limits<int16_t>::min() || i > std::numeric_limits<int16_t>::max())
-        throw AutomationError(kOverflow, "overflow");
+        throw AutomationError(status::Overflow, "overflow");
     return static_cast<int16_t>(i);
 }
 

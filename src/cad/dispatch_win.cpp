@@ -221,16 +221,13 @@ Outcome invokeByName(IDispatch* target, std::string_view member, CallKind kind, 
             params.cNamedArgs = 1;
         }
         win::ScopedVariant result;
-        EXCEPINFO info{};
+        win::ScopedExcepInfo exception;
         UINT argError = 0;
         hr = target->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, static_cast<WORD>(kind), &params,
-                            kind == CallKind::Put ? nullptr : result.get(), &info, &argError);
+                            kind == CallKind::Put ? nullptr : result.get(), exception.get(), &argError);
         if (hr == DISP_E_EXCEPTION) {
-            if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+            const EXCEPINFO& info = exception.filled();
             std::string text = bstrText(info.bstrDescription);
-            SysFreeString(info.bstrDescription);
-            SysFreeString(info.bstrSource);
-            SysFreeString(info.bstrHelpFile);
             int32_t code = FAILED(info.scode) ? info.scode : DISP_E_EXCEPTION;
             // The object's own description where it gave one; else what the system says.
             return AutomationError(code, text.empty() ? statusDescription(code, std::string(member) + " failed") : text);

@@ -9,6 +9,7 @@
 
 #include "base/files.h"
 #include "base/settings.h"
+#include "capture/work_files.h"
 
 namespace vorlix {
 
@@ -16,8 +17,6 @@ inline constexpr const char* kOcrProgram = "SnippingToolOcrText.exe";
 // In the order in which they are tested.
 inline constexpr std::array<const char*, 5> kOcrEngineFiles = {
     "SnippingToolOcr.dll", kOcrProgram, "oneocr.dll", "onnxruntime.dll", "oneocr.onemodel"};
-inline constexpr const char* kSourceImage = "source.png";
-inline constexpr const char* kResultFile = "result.txt";
 
 // Starts a program and waits for its end; the Windows implementation keeps handling
 // window messages meanwhile (process_win.h).

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/message_pump_win.h"
 #include "base/scoped_win.h"
 #include "base/wide_win.h"
 
@@ -29,22 +30,15 @@ bool SystemProcessRunner::execAndWait(const fs::path& program, const std::string
     CloseHandle(info.hThread);
 
     // A WM_QUIT taken from the queue here belongs to the main loop: it is posted again.
-    std::optional<WPARAM> quit;
+    std::optional<int> quit;
     for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit = msg.wParam;
-                continue;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        // Everything after a quit is still handled: the wait goes on until the child ends.
+        while (const auto taken = win::pumpWaitingMessages()) quit = taken;
         HANDLE handle = process.get();
         const DWORD woken = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
         if (woken != WAIT_OBJECT_0 + 1) break;
     }
-    if (quit) PostQuitMessage(int(*quit));
+    if (quit) PostQuitMessage(*quit);
     return true;
 }
 

@@ -9,13 +9,12 @@ namespace vorlix {
 
 namespace {
 
-constexpr int32_t kOverflow = static_cast<int32_t>(0x8002000A);  // DISP_E_OVERFLOW
 
 // A double that must fit a 32-bit integer: the casts below are undefined otherwise.
 int32_t checkedInt32(double value) {
     if (!std::isfinite(value) || value < double(std::numeric_limits<int32_t>::min()) ||
         value > double(std::numeric_limits<int32_t>::max()))
-        throw cad::AutomationError(kOverflow, "value out of range");
+        throw cad::AutomationError(cad::status::Overflow, "value out of range");
     return static_cast<int32_t>(value);
 }
 

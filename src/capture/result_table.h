@@ -9,11 +9,6 @@ namespace vorlix {
 
 constexpr int kResultColumns = 8;
 
-// The grid's fixed-pitch font, in which the padded numbers line up and columns 0 and 1
-// are measured: its face and its height in pixels at 96 DPI.
-inline constexpr char kGridFontFace[] = "ＭＳ ゴシック";
-inline constexpr int kGridFontPixels = 13;
-
 // Column meanings (all cells are text; numbers are blank-padded decimal text):
 // 0 row number, 1 text, 2 height, 3 angle (degrees), 4 X, 5 Y,
 // 6 corners in drawing units "x1,y1,...,x4,y4", 7 corners in image pixels.

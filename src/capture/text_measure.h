@@ -1,7 +1,6 @@
 // Pixel widths of text in the result grid's font, for the widths of columns 0 and 1.
 #pragma once
 
-#include <memory>
 #include <string_view>
 
 namespace vorlix {
@@ -12,8 +11,8 @@ public:
     virtual int textWidth(std::string_view utf8) const = 0;
 };
 
-// Every UTF-16 code unit counts `unitWidth` pixels. The native stand-in for the grid
-// font, and what tests use.
+// Every UTF-16 code unit counts `unitWidth` pixels: what the grid font gives for the
+// half-width characters, and the measurer of native tests.
 class FixedWidthMeasurer final : public TextMeasurer {
 public:
     explicit FixedWidthMeasurer(int unitWidth = 7) : unitWidth_(unitWidth) {}
@@ -22,9 +21,5 @@ public:
 private:
     int unitWidth_;
 };
-
-// Windows: measures in the grid's font ("ＭＳ ゴシック", 13 pixels) on a screen-compatible
-// DC. Natively: FixedWidthMeasurer with 7 pixels a unit.
-std::unique_ptr<TextMeasurer> makeGridFontMeasurer();
 
 }  // namespace vorlix

@@ -9,12 +9,10 @@
 #include "base/files.h"
 #include "cad/automation.h"
 #include "capture/result_table.h"
+#include "capture/work_files.h"
+#include "dxf/result_dxf.h"
 
 namespace vorlix {
-
-inline constexpr const char* kInsertLayerName = "VORLIX";
-inline constexpr int16_t kInsertLayerColor = 6;
-inline constexpr const char* kInsertFileName = "temp.dxf";
 
 // Gives the document a layer of that name in that colour: the first layer whose name
 // matches with ASCII letters compared without case is recoloured (its name kept), else a

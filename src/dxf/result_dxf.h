@@ -7,6 +7,10 @@
 
 namespace vorlix {
 
+// The layer the inserted texts go on, in the DXF and in the drawing alike.
+inline constexpr const char* kInsertLayerName = "VORLIX";
+inline constexpr int16_t kInsertLayerColor = 6;
+
 // The insertion file's lines for every data row with a non-empty text (a text of blanks is
 // written), in table order: layer "VORLIX", colour 6, style "StanDard" (table entry
 // "Standard", Txt.shx, BigFont.shx), justification ML, width factor 0.8. Height, angle, X

@@ -130,7 +130,7 @@ public:
 // The result grid: a fixed header row and a fixed first column over a ResultTable.
 class StringGrid : public Control {
 public:
-    // The table shown; after changing it call tableChanged() (or wrap in begin/endUpdate).
+    // The table shown; after changing it call tableChanged() (or change it inside a GridUpdate).
     virtual ResultTable& table() = 0;
     virtual void tableChanged() = 0;
     virtual void beginUpdate() = 0;
@@ -145,6 +145,18 @@ public:
     NotifyEvent onClick;  // the current cell changed by the user
     std::function<void(int col, int row)> onFixedCellClick;
     KeyEvent onKeyDown;
+};
+
+// Holds the grid's repaint from its construction to its end, whatever way the scope is left.
+class GridUpdate {
+public:
+    explicit GridUpdate(StringGrid& grid) : grid_(grid) { grid_.beginUpdate(); }
+    ~GridUpdate() { grid_.endUpdate(); }
+    GridUpdate(const GridUpdate&) = delete;
+    GridUpdate& operator=(const GridUpdate&) = delete;
+
+private:
+    StringGrid& grid_;
 };
 
 class MenuItem {

@@ -495,21 +495,17 @@ void WinSplitter::paint(HDC dc, const RECT& r) {
 
 // The popup menu
 
-WinPopupMenu::~WinPopupMenu() {
-    if (menu_) DestroyMenu(menu_);
-}
-
 void WinPopupMenu::addItem(const std::string& caption, WinMenuItem* item) {
     if (!item) {
-        AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
         return;
     }
     items_.push_back(item);
-    AppendMenuW(menu_, MF_STRING, UINT_PTR(items_.size()), widen(caption).c_str());
+    AppendMenuW(menu_.get(), MF_STRING, UINT_PTR(items_.size()), widen(caption).c_str());
 }
 
 void WinPopupMenu::popup(Point screen) {
-    const UINT chosen = UINT(TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON,
+    const UINT chosen = UINT(TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON,
                                             screen.x, screen.y, 0, owner_, nullptr));
     if (chosen >= 1 && chosen <= items_.size()) {
         WinMenuItem* item = items_[chosen - 1];

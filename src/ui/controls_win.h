@@ -198,17 +198,14 @@ class WinMenuItem : public MenuItem {};
 class WinPopupMenu : public PopupMenu {
 public:
     explicit WinPopupMenu(HWND owner) : owner_(owner) {}
-    ~WinPopupMenu() override;
-    WinPopupMenu(const WinPopupMenu&) = delete;  // one DestroyMenu per menu
-    WinPopupMenu& operator=(const WinPopupMenu&) = delete;
     // A separator when item is null.
     void addItem(const std::string& caption, WinMenuItem* item);
     void popup(Point screen) override;
-    HMENU menu() const { return menu_; }
+    HMENU menu() const { return menu_.get(); }
 
 private:
     HWND owner_;
-    HMENU menu_ = CreatePopupMenu();
+    win::ScopedMenu menu_{CreatePopupMenu()};
     std::vector<WinMenuItem*> items_;
 };
 

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "base/message_pump_win.h"
 #include "ui/base_window_win.h"
 
 namespace vorlix::ui {
@@ -42,16 +43,8 @@ long long WinPlatform::shellOpen(const std::string& file, const std::string& par
 Point WinPlatform::screenSize() const { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 void WinPlatform::processMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // Leave the quit for the main loop, which ends the program.
-            PostQuitMessage(int(msg.wParam));
-            return;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    // A quit belongs to the main loop, which ends the program.
+    if (const auto quit = win::pumpWaitingMessages()) PostQuitMessage(*quit);
 }
 
 void WinPlatform::sleepMs(unsigned ms) { Sleep(ms); }

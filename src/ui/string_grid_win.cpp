@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ui/grid_font.h"
 #include "ui/theme_win.h"
 
 namespace vorlix::ui {

@@ -9,12 +9,12 @@
 #include "app/vorlix_unit.h"
 #include "base/encoding.h"
 #include "base/text.h"
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 #include "dxf/insertion.h"
 #include "review/highlight.h"
 #include "headless_main_form.h"
 #include "temp_dir.h"
-#include "ui/headless.h"
+#include "headless.h"
 
 namespace vorlix {
 namespace {

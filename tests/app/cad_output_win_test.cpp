@@ -16,7 +16,7 @@
 #include "temp_dir.h"
 #include "test_data.h"
 #include "headless_main_form.h"
-#include "ui/headless.h"
+#include "headless.h"
 
 namespace vorlix {
 namespace {

@@ -8,12 +8,12 @@
 #include "base/image.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 #include "capture/ocr_runner.h"
 #include "capture/region_capture.h"
 #include "headless_main_form.h"
 #include "temp_dir.h"
-#include "ui/headless.h"
+#include "headless.h"
 
 namespace vorlix {
 namespace {

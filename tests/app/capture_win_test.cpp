@@ -18,7 +18,7 @@
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
-#include "ui/headless.h"
+#include "headless.h"
 
 namespace vorlix {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/vorlix_unit.h"
-#include "ui/headless.h"
+#include "headless.h"
 
 namespace vorlix::testing {
 

@@ -9,10 +9,10 @@
 #include "base/encoding.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "targetcad/tareget_cad_unit.h"
+#include "targetcad/target_cad_form.h"
 #include "headless_main_form.h"
 #include "temp_dir.h"
-#include "ui/headless.h"
+#include "headless.h"
 
 namespace vorlix {
 namespace {
@@ -58,14 +58,12 @@ struct MainFormBench {
         MainFormEnvironment env;
         env.programFolder = temp.folder();
         env.settingsFile = temp.file("VORLIX.ini");
-        env.designWidth = 612;
-        env.designHeight = 499;
         env.registerMessageFilter = [this] {
             // The filter comes last: everything else of start-up is done by then.
             filterCalls.push_back(form.caption().empty() ? "register-early" : "register");
         };
         env.revokeMessageFilter = [this] { filterCalls.push_back("revoke"); };
-        form.setBounds({0, 0, env.designWidth, env.designHeight});
+        form.setBounds({0, 0, 612, 499});  // the designed outer size at 96 DPI
         return std::make_unique<TForm102>(c, platform, env);
     }
 

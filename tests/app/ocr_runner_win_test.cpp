@@ -8,7 +8,7 @@
 
 #include "app/vorlix_unit.h"
 #include "base/image.h"
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 #include "capture/ocr_runner.h"
 #include "capture/process_win.h"
 #include "headless_main_form.h"

@@ -10,7 +10,7 @@
 #include "review/erased_image.h"
 #include "headless_main_form.h"
 #include "temp_dir.h"
-#include "ui/headless.h"
+#include "headless.h"
 
 namespace vorlix {
 namespace {

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "base/encoding.h"
-#include "targetcad/tareget_cad_unit.h"
-#include "ui/headless.h"
+#include "targetcad/target_cad_form.h"
+#include "headless.h"
 
 namespace vorlix {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 
 namespace vorlix::cad {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 #include "dispatch_server_win.h"
 
 namespace vorlix::cad {

@@ -1,4 +1,4 @@
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 
 #include <gtest/gtest.h>
 
@@ -175,15 +175,15 @@ TEST_F(ModelFixture, MembersAnswerOnlyTheKindTheyAreDeclaredWith) {
         char kind;  // g get, p put, c call
         int32_t status;
     } cases[] = {
-        {app.get(), "HWND", 'c', kMemberNotFound},
-        {app.get(), "ActiveDocument", 'c', kMemberNotFound},
-        {app.get(), "ZoomCenter", 'g', kMemberNotFound},
-        {app.get(), "HWND", 'p', kMemberNotFound},
-        {doc.get(), "GetVariable", 'g', kMemberNotFound},
-        {doc.get(), "SendCommand", 'g', kMemberNotFound},
-        {doc.get(), "Utility", 'c', kMemberNotFound},
-        {layers.get(), "Count", 'c', kMemberNotFound},
-        {layers.get(), "Item", 'g', kMemberNotFound},
+        {app.get(), "HWND", 'c', status::MemberNotFound},
+        {app.get(), "ActiveDocument", 'c', status::MemberNotFound},
+        {app.get(), "ZoomCenter", 'g', status::MemberNotFound},
+        {app.get(), "HWND", 'p', status::MemberNotFound},
+        {doc.get(), "GetVariable", 'g', status::MemberNotFound},
+        {doc.get(), "SendCommand", 'g', status::MemberNotFound},
+        {doc.get(), "Utility", 'c', status::MemberNotFound},
+        {layers.get(), "Count", 'c', status::MemberNotFound},
+        {layers.get(), "Item", 'g', status::MemberNotFound},
         {app.get(), "Layers", 'g', status::UnknownName},  // a document member
         {doc.get(), "NoSuchMember", 'c', status::UnknownName},
     };

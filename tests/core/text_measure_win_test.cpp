@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "capture/text_measure.h"
+#include "ui/grid_font.h"
 
 namespace vorlix {
 namespace {

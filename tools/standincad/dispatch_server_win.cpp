@@ -9,7 +9,7 @@
 
 #include "base/text.h"
 #include "cad/dispatch_win.h"
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 
 namespace standin {
 
@@ -33,7 +33,7 @@ std::map<DISPID, std::string>& namesById() {
 bool returnedDirectly(int32_t hr) {
     uint32_t u = static_cast<uint32_t>(hr);
     return (u & 0xFFFF0000u) == 0x80010000u ||  // RPC_E_*: busy, rejected, disconnected
-           hr == cad::fake::kMemberNotFound || hr == cad::status::BadParamCount ||
+           hr == cad::status::MemberNotFound || hr == cad::status::BadParamCount ||
            hr == cad::status::TypeMismatch || hr == cad::status::ParamNotFound;
 }
 

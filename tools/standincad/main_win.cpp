@@ -17,7 +17,7 @@
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "base/wide_win.h"
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 #include "dispatch_server_win.h"
 #include "view_win.h"
 
@@ -72,8 +72,8 @@ bool parseOptions(int argc, wchar_t** argv, Options& o, std::string& error) {
             else if (a == "--dump") o.dump = next();
             else if (a == "--stroke-font") o.strokeFont = next();
             else if (a == "--font-dir") o.fontDir = next();
-            else if (a == "--busy") o.failHresult = static_cast<int32_t>(0x8001010A), o.failCount = -1;  // RPC_E_SERVERCALL_RETRYLATER
-            else if (a == "--reject") o.failHresult = static_cast<int32_t>(0x80010001), o.failCount = -1;  // RPC_E_CALL_REJECTED
+            else if (a == "--busy") o.failHresult = vorlix::cad::status::RetryLater, o.failCount = -1;  // RPC_E_SERVERCALL_RETRYLATER
+            else if (a == "--reject") o.failHresult = vorlix::cad::status::CallRejected, o.failCount = -1;  // RPC_E_CALL_REJECTED
             else if (a == "--fail") {
                 std::string v = next();
                 size_t colon = v.find(':');

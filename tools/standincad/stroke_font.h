@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 
 namespace standin {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 #include "stroke_font.h"
 
 namespace standin {

@@ -3,8 +3,7 @@
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "base/wide_win.h"
-#include "capture/result_table.h"
-#include "capture/text_measure.h"
+#include "ui/grid_font.h"
 
 namespace vorlix {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "targetcad/tareget_cad_unit.h"
+#include "targetcad/target_cad_form.h"
 #include "ui/controls_win.h"
 
 namespace vorlix {

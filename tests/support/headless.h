@@ -52,7 +52,6 @@ public:
     void click() {
         if (enabled()) setChecked(!checked_);
     }
-    int clickCount = 0;  // not used by the control itself; tests may count in onClick
 
 private:
     std::string caption_;

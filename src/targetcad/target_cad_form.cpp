@@ -1,4 +1,4 @@
-#include "targetcad/tareget_cad_unit.h"
+#include "targetcad/target_cad_form.h"
 
 #include <cstdio>
 

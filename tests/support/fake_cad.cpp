@@ -1,4 +1,4 @@
-#include "cad/fake_cad.h"
+#include "fake_cad.h"
 
 #include <charconv>
 #include <cmath>
@@ -134,7 +134,7 @@ private:
         const unsigned declared = kindsOf(upper);
         if (declared == 0) return AutomationError(status::UnknownName, "unknown member " + std::string(member));
         if ((declared & kindBit(kind)) == 0)
-            return AutomationError(kMemberNotFound, std::string(member) + " cannot be called that way");
+            return AutomationError(status::MemberNotFound, std::string(member) + " cannot be called that way");
         try {
             return handle(kind, upper, args);
         } catch (const AutomationError& e) {

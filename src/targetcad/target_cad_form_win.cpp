@@ -1,6 +1,6 @@
-#include "targetcad/tareget_cad_unit_win.h"
+#include "targetcad/target_cad_form_win.h"
 
-#include "app/control_ids.h"
+#include "targetcad/control_ids.h"
 
 namespace vorlix {
 

@@ -22,11 +22,6 @@ struct Point2 {
     double x = 0, y = 0;
 };
 
-// DISP_E_MEMBERNOTFOUND: what a server built on a type library answers when a member is
-// called in a way it was not declared (a property called as a method, a method read as a
-// property, a put of a read-only property).
-inline constexpr int32_t kMemberNotFound = static_cast<int32_t>(0x80020003);
-
 // The ways a member may be called, as the type library declares it; a mask of these.
 enum MemberKind : unsigned { kGetMember = 1, kPutMember = 2, kCallMember = 4 };
 
@@ -158,7 +153,7 @@ private:
 
 // The application object over a drawing and a host, and the objects below it. Names
 // compare without regard to ASCII case. Each member answers only to the kinds of call it
-// is declared with (kMemberNotFound otherwise) and an unknown name gives
+// is declared with (status::MemberNotFound, as a server built on a type library answers, otherwise) and an unknown name gives
 // status::UnknownName, as a server built on a type library does. Extra members for tests:
 // StandInDump (get: the dump text), StandInFail(hresult, count), StandInQuit (methods).
 class FakeCad {

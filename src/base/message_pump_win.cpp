@@ -1,0 +1,17 @@
+#include "base/message_pump_win.h"
+
+#include <windows.h>
+
+namespace vorlix::win {
+
+std::optional<int> pumpWaitingMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) return int(msg.wParam);
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return std::nullopt;
+}
+
+}  // namespace vorlix::win

@@ -1,0 +1,15 @@
+// Handling the window messages that are waiting, for the places that wait for something
+// else (a child process, a fixed delay) while the windows stay responsive.
+#pragma once
+
+#include <optional>
+
+namespace vorlix::win {
+
+// Translates and dispatches every message waiting in this thread's queue. A WM_QUIT ends
+// the pumping and is not dispatched: its exit code is returned, and it belongs to the
+// main loop, so the caller posts it again (PostQuitMessage) once its own wait is over.
+// Posting it at once would wake a MsgWaitForMultipleObjects wait again and again.
+std::optional<int> pumpWaitingMessages();
+
+}  // namespace vorlix::win
