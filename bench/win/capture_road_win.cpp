@@ -21,7 +21,7 @@
 #include "capture/process_win.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
-#include "ui/headless.h"
+#include "headless.h"
 
 namespace vorlix {
 namespace {
