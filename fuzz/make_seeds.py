@@ -9,7 +9,7 @@ import zlib
 
 root = pathlib.Path(sys.argv[1])
 corpus = pathlib.Path(sys.argv[2])
-examples = (root / "tests/data/core/examples.txt").read_bytes()
+examples = (root / "tests/data/cli/examples.txt").read_bytes()
 example_text = examples.decode("utf-8-sig")
 example_lines = example_text.splitlines()
 

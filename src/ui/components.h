@@ -142,7 +142,7 @@ public:
     virtual bool setRow(int row) = 0;
     virtual int colWidth(int col) const = 0;
     virtual void setColWidth(int col, int width) = 0;
-    NotifyEvent onClick;  // the current cell changed by the user
+    NotifyEvent onClick;  // a data cell clicked, or the current cell moved, by the user
     std::function<void(int col, int row)> onFixedCellClick;
     KeyEvent onKeyDown;
 };
