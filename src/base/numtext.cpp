@@ -27,9 +27,12 @@ void setDecimalSeparator(std::string separator) {
     separatorStorage() = separator.empty() ? std::string(".") : std::move(separator);
 }
 
-std::optional<double> parseNumber(std::string_view text) {
+std::optional<double> parseNumber(std::string_view text) { return parseNumberWith(text, decimalSeparator()); }
+
+std::optional<double> parseDotNumber(std::string_view text) { return parseNumberWith(text, "."); }
+
+std::optional<double> parseNumberWith(std::string_view text, std::string_view separator) {
     text = trimBlanks(text);
-    const std::string& separator = decimalSeparator();
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';

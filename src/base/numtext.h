@@ -21,6 +21,11 @@ std::string systemDecimalSeparator();
 // one decimal separator (at least one digit), an optional exponent (e/E, optional sign,
 // digits). Anything else gives nullopt.
 std::optional<double> parseNumber(std::string_view text);
+// The same grammar with "." as the separator, whatever the regional settings say: numbers
+// that other programs hand over (automation values, the batch tool's options).
+std::optional<double> parseDotNumber(std::string_view text);
+// The one reader behind both, with the separator given.
+std::optional<double> parseNumberWith(std::string_view text, std::string_view separator);
 inline double readNumber(std::string_view text, double fallback = 0.0) {
     auto v = parseNumber(text);
     return v ? *v : fallback;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/numtext.h"
 #include "base/text.h"
 
 namespace vorlix::cad {
@@ -17,11 +18,9 @@ namespace {
 }
 
 bool parseDouble(std::string_view s, double& out) {
-    s = trimBlanks(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+    const std::optional<double> value = parseDotNumber(s);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 std::string formatDouble(double d) {

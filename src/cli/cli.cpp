@@ -113,14 +113,9 @@ Args parseArgs(const std::vector<std::string>& raw, const std::vector<std::strin
 
 // A plain number with "." as decimal point.
 double cliNumber(std::string_view text, const std::string& what) {
-    const std::string_view t = trimBlanks(text);
-    double v = 0;
-    const char* first = t.data();
-    if (!t.empty() && t.front() == '+') ++first;
-    const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v))
-        throw CliError("malformed number \"" + std::string(text) + "\" in " + what);
-    return v;
+    const std::optional<double> v = parseDotNumber(text);
+    if (!v) throw CliError("malformed number \"" + std::string(text) + "\" in " + what);
+    return *v;
 }
 
 int32_t cliInteger(std::string_view text, const std::string& what) {
