@@ -37,10 +37,13 @@ std::optional<std::array<int32_t, 8>> readPixelBox(std::string_view utf8Line) {
     const std::u16string line = toUtf16(utf8Line);
     const auto start = findBoxStart(line);
     if (!start) return std::nullopt;
-    const auto fields = splitBoxFields(std::u16string_view(line).substr(*start));
+    return readBoxIntegers(splitBoxFields(std::u16string_view(line).substr(*start)), 0);
+}
+
+std::optional<std::array<int32_t, 8>> readBoxIntegers(const std::vector<std::u16string>& fields, int32_t fallback) {
     if (fields.size() != 8) return std::nullopt;
     std::array<int32_t, 8> box{};
-    for (size_t k = 0; k < 8; ++k) box[k] = parseInt32(fromUtf16(fields[k])).value_or(0);
+    for (size_t k = 0; k < 8; ++k) box[k] = parseInt32(fromUtf16(fields[k])).value_or(fallback);
     return box;
 }
 

@@ -28,4 +28,8 @@ std::vector<std::u16string> splitBoxFields(std::u16string_view boxPart);
 // the erased images read it; nullopt when the line has no box or not eight fields.
 std::optional<std::array<int32_t, 8>> readPixelBox(std::string_view utf8Line);
 
+// Eight box fields as integers, a field that is not one reading as `fallback` (the erased
+// images take 0, the row highlight -1); nullopt unless there are exactly eight fields.
+std::optional<std::array<int32_t, 8>> readBoxIntegers(const std::vector<std::u16string>& fields, int32_t fallback);
+
 }  // namespace vorlix

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "base/numtext.h"
+#include "base/text.h"
+#include "capture/result_line.h"
 
 namespace vorlix {
 
@@ -79,19 +81,7 @@ void showPointOnCad(cad::Object& application, double x, double y, bool drawArrow
 }
 
 std::optional<std::array<int32_t, 8>> parsePixelBox(std::string_view cell) {
-    std::array<int32_t, 8> box{};
-    size_t field = 0;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = cell.find(',', start);
-        const std::string_view part = cell.substr(start, comma == std::string_view::npos ? cell.npos : comma - start);
-        if (field == box.size()) return std::nullopt;
-        box[field++] = parseInt32(part).value_or(-1);
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    if (field != box.size()) return std::nullopt;
-    return box;
+    return readBoxIntegers(splitBoxFields(toUtf16(cell)), -1);
 }
 
 namespace {
