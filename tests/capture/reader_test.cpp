@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "capture/result_line.h"
 #include "capture/result_reader.h"
+#include "temp_dir.h"
 
 namespace vorlix {
 namespace {
@@ -171,8 +172,8 @@ TEST_F(ReaderTest, EmptyLinesLeaveTheTableAndOnlyAlign) {
     t.setRowCount(3);
     t.cell(kColText, 1) = "kept";
     t.cell(kColHeight, 1) = "2.5";
-    const fs::path snapshot = fs::temp_directory_path() / "vorlix_core_empty.tsv";
-    fs::remove(snapshot);
+    const testing::TempDir temp;
+    const fs::path snapshot = temp / "empty.tsv";
     EXPECT_EQ(readResultSL({}, geometry, t, measurer, snapshot), 0);
     EXPECT_EQ(t.rowCount(), 3);
     EXPECT_EQ(t.cell(kColText, 1), "kept");
@@ -182,7 +183,8 @@ TEST_F(ReaderTest, EmptyLinesLeaveTheTableAndOnlyAlign) {
 
 TEST_F(ReaderTest, SnapshotFileInAnsiWithCrLf) {
     setAnsiCodePage(932);
-    const fs::path snapshot = fs::temp_directory_path() / "vorlix_core_snapshot.tsv";
+    const testing::TempDir temp;
+    const fs::path snapshot = temp / "snapshot.tsv";
     ResultTable t;
     readResultSL({"1: 図面, (10,20),(110,20),(110,40),(10,40)", "2: bad"}, geometry, t, measurer, snapshot);
     const std::string expected = "0.50000000\t640,480\t100.00000000,200.00000000\r\n" +
@@ -191,11 +193,11 @@ TEST_F(ReaderTest, SnapshotFileInAnsiWithCrLf) {
                                  "180.000,105.000,180.000\r\n\t\t\r\n";
     EXPECT_EQ(readFileBytes(snapshot), expected);
     EXPECT_EQ(utf8ToCodePage("図面", 932), "\x90\x7D\x96\xCA");
-    fs::remove(snapshot);
 }
 
 TEST_F(ReaderTest, SnapshotFailureReachesTheCallerBeforeAlignment) {
-    const fs::path snapshot = fs::temp_directory_path() / "vorlix_no_such_folder" / "x.tsv";
+    const testing::TempDir temp;
+    const fs::path snapshot = temp / "no_such_folder" / "x.tsv";
     ResultTable t;
     EXPECT_THROW(readResultSL({"1: ABC, (10,20),(110,20),(110,40),(10,40)"}, geometry, t, measurer, snapshot),
                  FileError);

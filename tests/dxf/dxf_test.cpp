@@ -8,6 +8,7 @@
 #include "base/numtext.h"
 #include "dxf/dxf_writer.h"
 #include "dxf/result_dxf.h"
+#include "temp_dir.h"
 
 namespace vorlix {
 namespace {
@@ -160,7 +161,8 @@ TEST(DxfWriterTest, SavedBytes) {
     addDxfText(lines, "縦書き한", p, p, 2.5, 0.8, 0, 0, 0, "ML", "VORLIX", "StanDard", 6);
     addDxfEnd(lines);
 
-    const fs::path path = fs::temp_directory_path() / "vorlix_core_test.dxf";
+    const testing::TempDir temp;
+    const fs::path path = temp / "test.dxf";
     saveDxfLines(lines, path, 932);
     const std::string sjis = readFileBytes(path);
     EXPECT_NE(sjis.find("\r\n  1\r\n\x8f\x63\x8f\x91\x82\xab?\r\n"), std::string::npos);
@@ -174,7 +176,6 @@ TEST(DxfWriterTest, SavedBytes) {
 
     saveDxfLines(lines, path, 1252);
     EXPECT_NE(readFileBytes(path).find("\r\n????\r\n"), std::string::npos);
-    fs::remove(path);
 }
 
 TEST(DxfWriterTest, AddDxfHeaderEmptiesTheList) {
@@ -202,8 +203,8 @@ TEST(DxfWriterTest, LineBreaksInCellsBecomeBlanks) {
 }
 
 TEST(DxfWriterTest, InsertionFileForTheTable) {
-    const fs::path path = fs::temp_directory_path() / "vorlix_core_table.dxf";
-    fs::remove(path);
+    const testing::TempDir temp;
+    const fs::path path = temp / "table.dxf";
     ResultTable table;
     table.setRowCount(5);
     EXPECT_FALSE(writeResultTableDxf(table, 0, path, 932));
@@ -211,9 +212,8 @@ TEST(DxfWriterTest, InsertionFileForTheTable) {
     EXPECT_TRUE(writeResultTableDxf(table, 2, path, 932));
     EXPECT_EQ(table.rowCount(), 3);
     EXPECT_TRUE(fs::exists(path));
-    const fs::path bad = fs::temp_directory_path() / "vorlix_no_such_folder" / "t.dxf";
+    const fs::path bad = temp / "no_such_folder" / "t.dxf";
     EXPECT_THROW(writeResultTableDxf(table, 2, bad, 932), FileError);
-    fs::remove(path);
 }
 
 }  // namespace
