@@ -15,7 +15,7 @@
 namespace vorlix {
 namespace {
 
-class ReaderTest : public testing::Test {
+class ReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { setDecimalSeparator("."); }
     void TearDown() override { setDecimalSeparator("."); }
