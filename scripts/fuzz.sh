@@ -2,7 +2,7 @@
 # Builds the libFuzzer harnesses of fuzz/ with clang (ASan + UBSan) and runs each on its
 # corpus for a while. The corpus starts from seeds made of the tests' data and keeps what
 # the fuzzer adds (build/fuzz/corpus/<harness>).
-#   fuzz.sh [--seconds N] [--jobs-free] [harness ...]     (default 60 s each, every harness)
+#   fuzz.sh [--seconds N] [harness ...]     (default 60 s each, every harness)
 # Exit status 1 when a harness finds something (its crash file is in build/fuzz/findings).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -96,18 +96,24 @@ std::string utf8ToCodePage(std::string_view utf8, unsigned codePage) {
         out += '?';
         return utf8SequenceLength(static_cast<unsigned char>(rest[0]));
     };
-    std::string out = converter.convert(clean, unmappable);
     // glibc also maps some characters one way to a look-alike (CP932: U+00A5 to "\",
     // U+301C to 0x8160, which reads back as U+FF5E). Windows does not with
-    // WC_NO_BEST_FIT_CHARS, so such a character becomes "?". Text that does not read back the
-    // same (a "?" for an unmappable character is enough) takes the slower path, one character
-    // at a time, with both converters opened once and each distinct character decided once.
+    // WC_NO_BEST_FIT_CHARS, so such a character becomes "?". The whole text goes through
+    // iconv at once while every character maps and reads back the same; otherwise it goes
+    // one character at a time, with both converters opened once and each distinct character
+    // decided once (glibc takes some 15 us for every character it refuses, so the first
+    // refusal ends the whole-text attempt).
     Converter back("UTF-8", iconvName(codePage));
     auto replaced = [](std::string_view, std::string& text) {
         text += "\xEF\xBF\xBD";
         return size_t(1);
     };
-    if (back.convert(out, replaced) == clean) return out;
+    bool refused = false;
+    std::string out = converter.convert(clean, [&refused](std::string_view rest, std::string&) {
+        refused = true;
+        return rest.size();
+    });
+    if (!refused && back.convert(out, replaced) == clean) return out;
     out.clear();
     std::unordered_map<std::string_view, std::string> decided;
     for (size_t i = 0; i < clean.size();) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -343,7 +344,12 @@ Image decodePng(std::string_view bytes) {
     // rows, however the file claims so. Refuse before the image is allocated.
     if (expected > imageDataBytes * 1032 + 1024) fail("the image data is too short for its size");
 
-    Image image(int(header.width), int(header.height));
+    Image image;
+    try {
+        image = Image(int(header.width), int(header.height));
+    } catch (const std::bad_alloc&) {
+        fail("not enough memory for " + std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels");
+    }
     const Converter convert{header, palette};
     ImageDataStream stream(imageData);
     std::vector<uint8_t> scratch;
