@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
             text += line + "\n";
             const auto box = readPixelBox(line);
             // The fill kind paints the whole box whenever the region holds its centre.
-            if (!box || !polygonRegionHolds(*box, (int64_t((*box)[0]) + (*box)[4]) / 2, (int64_t((*box)[1]) + (*box)[5]) / 2))
+            if (!box ||
+                !polygonRegionHolds(*box, (int64_t((*box)[0]) + (*box)[4]) / 2, (int64_t((*box)[1]) + (*box)[5]) / 2))
                 continue;
             mvg += "rectangle " + std::to_string((*box)[0]) + "," + std::to_string((*box)[1]) + " " +
                    std::to_string((*box)[4]) + "," + std::to_string((*box)[5]) + "\n";

@@ -22,10 +22,10 @@ std::vector<std::string> resultLines(int count, int width, int height) {
     for (int i = 0; i < count; ++i) {
         const int x = int(random() % unsigned(width - 120)), y = int(random() % unsigned(height - 30));
         const int w = 20 + int(random() % 100), h = 8 + int(random() % 20);
-        lines.push_back(std::to_string(i + 1) + ": 図面の文字 " + std::to_string(i) + ", (" + std::to_string(x) +
-                        "," + std::to_string(y) + "),(" + std::to_string(x + w) + "," + std::to_string(y) +
-                        "),(" + std::to_string(x + w) + "," + std::to_string(y + h) + "),(" +
-                        std::to_string(x) + "," + std::to_string(y + h) + ")");
+        lines.push_back(std::to_string(i + 1) + ": 図面の文字 " + std::to_string(i) + ", (" + std::to_string(x) + "," +
+                        std::to_string(y) + "),(" + std::to_string(x + w) + "," + std::to_string(y) + "),(" +
+                        std::to_string(x + w) + "," + std::to_string(y + h) + "),(" + std::to_string(x) + "," +
+                        std::to_string(y + h) + ")");
     }
     return lines;
 }
@@ -57,8 +57,7 @@ BENCHMARK(BM_ReadResult100kWithSnapshot)->Unit(benchmark::kMillisecond);
 ResultTable tableOf(int rows) {
     ResultTable table;
     FixedWidthMeasurer measurer;
-    readResultSL(resultLines(rows, 4000, 3000), CaptureGeometry{0.25, 1000, 5000, 4000, 3000}, table, measurer,
-                 {});
+    readResultSL(resultLines(rows, 4000, 3000), CaptureGeometry{0.25, 1000, 5000, 4000, 3000}, table, measurer, {});
     return table;
 }
 
@@ -151,7 +150,8 @@ BENCHMARK(BM_PngEncode4000x3000)->Unit(benchmark::kMillisecond);
 // that one character sends the whole text down the character-by-character path.
 void BM_Utf8ToCp932OneMegabyteOneUnmappable(benchmark::State& state) {
     std::string text = "\xE2\x82\xAC";  // €, not in code page 932
-    while (text.size() < (size_t(1) << 20)) text += "1\t\xE5\x9B\xB3\xE9\x9D\xA2\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97 12\t100.0\t200.0\t0.0\r\n";
+    while (text.size() < (size_t(1) << 20))
+        text += "1\t\xE5\x9B\xB3\xE9\x9D\xA2\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97 12\t100.0\t200.0\t0.0\r\n";
     for (auto _ : state) benchmark::DoNotOptimize(utf8ToCodePage(text, 932));
 }
 BENCHMARK(BM_Utf8ToCp932OneMegabyteOneUnmappable)->Unit(benchmark::kMillisecond);

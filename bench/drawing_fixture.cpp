@@ -71,8 +71,8 @@ std::vector<std::string> boxLines(int count, int width, int height) {
         const int w = 20 + int(random() % 100), h = 8 + int(random() % 20);
         const std::string x0 = std::to_string(x), y0 = std::to_string(y), x1 = std::to_string(x + w),
                           y1 = std::to_string(y + h);
-        lines.push_back(std::to_string(i + 1) + ": 図面の文字 " + std::to_string(i) + ", (" + x0 + "," + y0 + "),(" + x1 +
-                        "," + y0 + "),(" + x1 + "," + y1 + "),(" + x0 + "," + y1 + ")");
+        lines.push_back(std::to_string(i + 1) + ": 図面の文字 " + std::to_string(i) + ", (" + x0 + "," + y0 + "),(" +
+                        x1 + "," + y0 + "),(" + x1 + "," + y1 + "),(" + x0 + "," + y1 + ")");
     }
     return lines;
 }

@@ -27,8 +27,8 @@ void BM_RowStep3840x2160(benchmark::State& state) {
     source.load(capture.path);  // the first step
     size_t row = 0;
     for (auto _ : state) {
-        const Image preview =
-            makeHighlightPreview(source.load(capture.path), capture.boxes[row++ % capture.boxes.size()], Rgb{0, 255, 0});
+        const Image preview = makeHighlightPreview(source.load(capture.path),
+                                                   capture.boxes[row++ % capture.boxes.size()], Rgb{0, 255, 0});
         benchmark::DoNotOptimize(preview.data().data());
     }
 }

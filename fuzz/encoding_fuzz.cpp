@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (TextEncoding noMark : {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
         const DecodedText decoded = decodeText(bytes, noMark);
         fuzz::require(sanitizeUtf8(decoded.utf8) == decoded.utf8, "decodeText gave invalid UTF-8");
-        for (TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+        for (TextEncoding e :
+             {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
             // The Unicode encodings hold every character: text read back is the text written
             // (but for a leading U+FEFF without a mark, which reads as the mark).
             if (e == TextEncoding::Utf8 && decoded.utf8.starts_with("\xEF\xBB\xBF")) continue;

@@ -11,7 +11,9 @@
 
 namespace vorlix::fuzz {
 
-inline std::string_view bytesOf(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
+inline std::string_view bytesOf(const uint8_t* data, size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
 
 // Splits at LF, dropping a CR before it, as text files are read.
 inline std::vector<std::string> linesOf(std::string_view text) {

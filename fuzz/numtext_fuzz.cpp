@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string shown = formatFixed(*value, decimals);
             const auto back = parseNumber(shown);
             fuzz::require(back.has_value(), "formatFixed wrote what parseNumber refuses");
-            fuzz::require(std::fabs(*back - *value) <= 0.5 * std::pow(10.0, -decimals) * 1.0000001 + std::fabs(*value) * 1e-15,
-                          "formatFixed moved the value by more than its rounding");
+            fuzz::require(
+                std::fabs(*back - *value) <= 0.5 * std::pow(10.0, -decimals) * 1.0000001 + std::fabs(*value) * 1e-15,
+                "formatFixed moved the value by more than its rounding");
         }
     }
     (void)parseInt32(text);

@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vorlix;
     // The way loadResultLines reads the file: a mark decides, else UTF-8.
-    const std::vector<std::string> lines = fuzz::linesOf(decodeText(fuzz::bytesOf(data, size), TextEncoding::Utf8).utf8);
+    const std::vector<std::string> lines =
+        fuzz::linesOf(decodeText(fuzz::bytesOf(data, size), TextEncoding::Utf8).utf8);
     const CaptureGeometry geometry{0.25, 1000, 5000, 400, 300};
     FixedWidthMeasurer measurer;
     ResultTable table;

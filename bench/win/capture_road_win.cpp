@@ -19,9 +19,9 @@
 #include "cad/connect_win.h"
 #include "capture/capture_desktop_win.h"
 #include "capture/process_win.h"
+#include "headless.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
-#include "headless.h"
 
 namespace vorlix {
 namespace {

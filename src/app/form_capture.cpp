@@ -8,9 +8,7 @@ namespace vorlix {
 namespace {
 
 // Read at each capture, so that a changed choice counts without a restart; never written.
-std::string ocrProgramSetting(const fs::path& settingsFile) {
-    return chosenOcrProgram(IniFile::load(settingsFile));
-}
+std::string ocrProgramSetting(const fs::path& settingsFile) { return chosenOcrProgram(IniFile::load(settingsFile)); }
 
 // Far beyond any page or line an OCR program recognises. A result this large is the OCR
 // program's fault, and an edit field given a line of megabytes stops the window for minutes.

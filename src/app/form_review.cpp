@@ -24,8 +24,10 @@ void TForm102::stepRow(bool backwards) {
     const int last = StringGrid1->table().rowCount() - 1;
     const int row = StringGrid1->row();
     int next = 0;
-    if (backwards) next = row > 1 ? row - 1 : last;
-    else next = row < last ? row + 1 : 1;
+    if (backwards)
+        next = row > 1 ? row - 1 : last;
+    else
+        next = row < last ? row + 1 : 1;
     // An empty table has no row to go to and nothing to highlight.
     if (!StringGrid1->setRow(next)) return;
     StringGrid1Click();
@@ -114,9 +116,8 @@ bool TForm102::makeErasedImage(ColorValue colour, bool lineKind, const std::stri
                 Label2->setCaption(fillProgressCaption(i, n));
                 platform_.processMessages();
             };
-            const Image output = vorlix::makeErasedImage(std::move(image), lines,
-                                                         lineKind ? EraseKind::Line : EraseKind::Fill,
-                                                         resolveColor(colour), progress);
+            const Image output = vorlix::makeErasedImage(
+                std::move(image), lines, lineKind ? EraseKind::Line : EraseKind::Fill, resolveColor(colour), progress);
             savePng(output, outputPath);
             saved = true;
         } else {
@@ -130,8 +131,10 @@ bool TForm102::makeErasedImage(ColorValue colour, bool lineKind, const std::stri
         return false;
     }
 
-    if (fileExists(outputPath)) platform_.shellOpen(pathToUtf8(outputPath), "");
-    else platform_.messageBox(pathToUtf8(outputPath) + "\nファイルが見つかりません。", ui::kMbOk);
+    if (fileExists(outputPath))
+        platform_.shellOpen(pathToUtf8(outputPath), "");
+    else
+        platform_.messageBox(pathToUtf8(outputPath) + "\nファイルが見つかりません。", ui::kMbOk);
     Label2->setCaption("");
     return saved;
 }

@@ -41,9 +41,7 @@ TForm102::TForm102(const MainFormComponents& components, ui::Platform& platform,
     VORLIXexe1->onClick = [this] { VORLIXexe1Click(); };
 }
 
-std::string TForm102::windowCaption() const {
-    return std::string(kApplicationTitle) + " [ " + TargetCad.name + " ]";
-}
+std::string TForm102::windowCaption() const { return std::string(kApplicationTitle) + " [ " + TargetCad.name + " ]"; }
 
 void TForm102::FormCreate() {
     Label2->setCaption("");

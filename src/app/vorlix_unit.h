@@ -13,11 +13,11 @@
 
 #include "base/colors.h"
 #include "base/files.h"
+#include "cad/connect.h"
 #include "capture/capture_geometry.h"
 #include "capture/ocr_runner.h"
 #include "capture/region_capture.h"
 #include "capture/text_measure.h"
-#include "cad/connect.h"
 #include "review/highlight.h"
 #include "ui/components.h"
 
@@ -142,7 +142,7 @@ public:
     int ZcadSleep = 300;
     int AcadSleep = 200;
     std::optional<std::vector<std::string>> ResultLines;  // from FormCreate to FormDestroy
-    vorlix::CaptureGeometry CaptureGeometry{};           // of the last capture, never saved
+    vorlix::CaptureGeometry CaptureGeometry{};            // of the last capture, never saved
 
     // Rebuilds the result table from ResultLines and CaptureGeometry, writes the snapshot
     // file and sizes columns 0 and 1; returns the number of lines (rejected ones too).
@@ -183,8 +183,8 @@ private:
     // True when every OCR engine file lies in the program folder; else logs and a box.
     bool checkOcrEngineFiles();
     bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode);
-    void captureRegionToSource();   // the picks and source.png
-    void recognizeSource();         // the OCR program on source.png, then the table
+    void captureRegionToSource();  // the picks and source.png
+    void recognizeSource();        // the OCR program on source.png, then the table
 
     // --- review (form_review.cpp) ---
     // Moves the current row one step (Shift: back), wrapping at both ends, then highlights.

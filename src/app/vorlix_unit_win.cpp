@@ -9,10 +9,10 @@
 #include "app/vorlix_unit.h"
 #include "base/numtext.h"
 #include "base/scoped_win.h"
-#include "capture/capture_desktop_win.h"
-#include "capture/process_win.h"
 #include "cad/connect_win.h"
 #include "cad/message_filter_win.h"
+#include "capture/capture_desktop_win.h"
+#include "capture/process_win.h"
 #include "review/highlight_win.h"
 #include "targetcad/target_cad_form_win.h"
 #include "ui/controls_win.h"
@@ -51,9 +51,7 @@ public:
     bool create(WinPlatform& platform);
     WinForm& window() { return form_; }
     TForm102& handlers() { return *handlers_; }
-    void setTargetCad(TargetCadWindow* dialog) {
-        handlers_->setTargetCadForm(&dialog->form());
-    }
+    void setTargetCad(TargetCadWindow* dialog) { handlers_->setTargetCadForm(&dialog->form()); }
 
 private:
     void makeFonts();
@@ -86,15 +84,15 @@ private:
 bool MainWindow::create(WinPlatform& platform) {
     WinForm::Options options{ids::kMainFormClass, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                              WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, true};
-    if (!form_.createForm(options, kApplicationTitle, nullptr, kDesignClientWidth, kDesignClientHeight))
-        return false;
+    if (!form_.createForm(options, kApplicationTitle, nullptr, kDesignClientWidth, kDesignClientHeight)) return false;
     HWND h = form_.hwnd();
     upper_ = std::make_unique<WinPanel>(h, ids::Panel2);
     splitter_ = std::make_unique<WinSplitter>(h, ids::Splitter1);
     lower_ = std::make_unique<WinPanel>(h, ids::Panel1);
     HWND up = upper_->hwnd(), low = lower_->hwnd();
 
-    b2_ = withHint(std::make_unique<WinButton>(up, ids::Button2, "切り取り"), "CAD 上で切り取り範囲を左上、右下の順で２点を指示");
+    b2_ = withHint(std::make_unique<WinButton>(up, ids::Button2, "切り取り"),
+                   "CAD 上で切り取り範囲を左上、右下の順で２点を指示");
     b6_ = withHint(std::make_unique<WinButton>(up, ids::Button6, "文字枠の色 ="), "文字枠の色を変更");
     shape_ = std::make_unique<WinShape>(up, ids::Shape1);
     b8_ = std::make_unique<WinButton>(up, ids::Button8, "画像確認");
@@ -196,8 +194,8 @@ void MainWindow::makeFonts() {
     uiFont_ = makeFont(kUiFontFace, 12, form_.dpi());
     editFont_ = makeFont(kUiFontFace, 21, form_.dpi());
     for (WinChild* c : std::initializer_list<WinChild*>{b1_.get(), b2_.get(), b3_.get(), b4_.get(), b5_.get(),
-                                                         b6_.get(), b7_.get(), b8_.get(), c1_.get(), c2_.get(),
-                                                         e1_.get(), e3_.get(), l1_.get(), l2_.get(), memo_.get()})
+                                                        b6_.get(), b7_.get(), b8_.get(), c1_.get(), c2_.get(),
+                                                        e1_.get(), e3_.get(), l1_.get(), l2_.get(), memo_.get()})
         setFont(c->handle(), uiFont_.get());
     setFont(e2_->handle(), editFont_.get());
     image2_->setPicture(greenTriangle(form_.dpi()));

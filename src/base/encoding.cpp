@@ -38,30 +38,30 @@ DecodedText decodeText(std::string_view bytes, TextEncoding noMark) {
     if (bytes.starts_with("\xFF\xFE")) return {decodeUtf16(bytes.substr(2), false), TextEncoding::Utf16LE};
     if (bytes.starts_with("\xFE\xFF")) return {decodeUtf16(bytes.substr(2), true), TextEncoding::Utf16BE};
     switch (noMark) {
-    case TextEncoding::Ansi:
-        return {ansiToUtf8(bytes), TextEncoding::Ansi};
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        return {decodeUtf16(bytes, noMark == TextEncoding::Utf16BE), noMark};
-    case TextEncoding::Utf8:
-    case TextEncoding::Utf8Bom:
-        break;
+        case TextEncoding::Ansi:
+            return {ansiToUtf8(bytes), TextEncoding::Ansi};
+        case TextEncoding::Utf16LE:
+        case TextEncoding::Utf16BE:
+            return {decodeUtf16(bytes, noMark == TextEncoding::Utf16BE), noMark};
+        case TextEncoding::Utf8:
+        case TextEncoding::Utf8Bom:
+            break;
     }
     return {sanitizeUtf8(bytes), TextEncoding::Utf8};
 }
 
 std::string encodeText(std::string_view utf8, TextEncoding encoding) {
     switch (encoding) {
-    case TextEncoding::Ansi:
-        return utf8ToAnsi(utf8);
-    case TextEncoding::Utf8:
-        return sanitizeUtf8(utf8);
-    case TextEncoding::Utf8Bom:
-        return "\xEF\xBB\xBF" + sanitizeUtf8(utf8);
-    case TextEncoding::Utf16LE:
-        return encodeUtf16(utf8, false);
-    case TextEncoding::Utf16BE:
-        return encodeUtf16(utf8, true);
+        case TextEncoding::Ansi:
+            return utf8ToAnsi(utf8);
+        case TextEncoding::Utf8:
+            return sanitizeUtf8(utf8);
+        case TextEncoding::Utf8Bom:
+            return "\xEF\xBB\xBF" + sanitizeUtf8(utf8);
+        case TextEncoding::Utf16LE:
+            return encodeUtf16(utf8, false);
+        case TextEncoding::Utf16BE:
+            return encodeUtf16(utf8, true);
     }
     return sanitizeUtf8(utf8);
 }

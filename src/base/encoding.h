@@ -8,11 +8,11 @@
 namespace vorlix {
 
 enum class TextEncoding {
-    Ansi,      // the ANSI code page, no mark
-    Utf8,      // UTF-8 without mark
-    Utf8Bom,   // UTF-8 with EF BB BF
-    Utf16LE,   // FF FE
-    Utf16BE,   // FE FF
+    Ansi,     // the ANSI code page, no mark
+    Utf8,     // UTF-8 without mark
+    Utf8Bom,  // UTF-8 with EF BB BF
+    Utf16LE,  // FF FE
+    Utf16BE,  // FE FF
 };
 
 // The ANSI code page: on Windows GetACP(); natively the value last set (default 932).

@@ -117,7 +117,8 @@ std::string utf8ToCodePage(std::string_view utf8, unsigned codePage) {
     out.clear();
     std::unordered_map<std::string_view, std::string> decided;
     for (size_t i = 0; i < clean.size();) {
-        const std::string_view ch = std::string_view(clean).substr(i, utf8SequenceLength(static_cast<unsigned char>(clean[i])));
+        const std::string_view ch =
+            std::string_view(clean).substr(i, utf8SequenceLength(static_cast<unsigned char>(clean[i])));
         auto [it, fresh] = decided.try_emplace(ch);
         if (fresh) {
             const std::string bytes = converter.convert(ch, unmappable);

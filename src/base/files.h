@@ -13,8 +13,7 @@ namespace fs = std::filesystem;
 // An I/O failure; what() is UTF-8 text naming the file and the cause.
 class FileError : public std::runtime_error {
 public:
-    FileError(const std::string& message, fs::path path)
-        : std::runtime_error(message), path_(std::move(path)) {}
+    FileError(const std::string& message, fs::path path) : std::runtime_error(message), path_(std::move(path)) {}
     const fs::path& path() const { return path_; }
 
 private:

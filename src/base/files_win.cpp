@@ -1,8 +1,8 @@
 #include <windows.h>
 
+#include <io.h>
 #include <cerrno>
 #include <cstring>
-#include <io.h>
 
 #include "base/files.h"
 #include "base/files_platform.h"
@@ -44,11 +44,12 @@ std::string lastErrorText() {
     if (!lastErrorIsWin32) return std::strerror(errno);
     const DWORD code = GetLastError();
     wchar_t* buf = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
     std::string text;
-    if (n > 0 && buf) text = std::string(trimBlanks(fromUtf16(std::u16string_view(reinterpret_cast<char16_t*>(buf), n))));
+    if (n > 0 && buf)
+        text = std::string(trimBlanks(fromUtf16(std::u16string_view(reinterpret_cast<char16_t*>(buf), n))));
     if (buf) LocalFree(buf);
     if (text.empty()) text = "error " + std::to_string(code);
     return text;

@@ -25,8 +25,6 @@ double vectorAngle(PointD a, PointD b) {
     return 2 * pi - t;
 }
 
-PointD midpoint(PointD a, PointD b) {
-    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
+PointD midpoint(PointD a, PointD b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 }  // namespace vorlix

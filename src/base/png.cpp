@@ -62,8 +62,8 @@ std::string encodePng(const Image& image) {
     std::string ihdr;
     putU32(ihdr, uint32_t(image.width()));
     putU32(ihdr, uint32_t(image.height()));
-    ihdr += char(8);  // bit depth
-    ihdr += char(2);  // colour type: RGB
+    ihdr += char(8);               // bit depth
+    ihdr += char(2);               // colour type: RGB
     ihdr += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
     putChunk(png, "IHDR", ihdr);
 
@@ -91,10 +91,12 @@ std::string encodePng(const Image& image) {
             out[0] = 2;
             for (size_t i = 0; i < n; ++i) out[i + 1] = uint8_t(row[i] - prior[i]);
         }
-        deflater.feed(filtered.data(), size_t(out - filtered.data()), y == image.height() ? Z_FINISH : Z_NO_FLUSH, idat);
+        deflater.feed(filtered.data(), size_t(out - filtered.data()), y == image.height() ? Z_FINISH : Z_NO_FLUSH,
+                      idat);
     }
     constexpr size_t kChunk = size_t(1) << 20;
-    for (size_t at = 0; at < idat.size(); at += kChunk) putChunk(png, "IDAT", std::string_view(idat).substr(at, kChunk));
+    for (size_t at = 0; at < idat.size(); at += kChunk)
+        putChunk(png, "IDAT", std::string_view(idat).substr(at, kChunk));
     putChunk(png, "IEND", {});
     return png;
 }

@@ -33,11 +33,16 @@ struct Header {
     bool interlaced = false;
     int channels() const {
         switch (colorType) {
-        case 0: return 1;
-        case 2: return 3;
-        case 3: return 1;
-        case 4: return 2;
-        default: return 4;  // 6
+            case 0:
+                return 1;
+            case 2:
+                return 3;
+            case 3:
+                return 1;
+            case 4:
+                return 2;
+            default:
+                return 4;  // 6
         }
     }
     size_t bitsPerPixel() const { return size_t(channels()) * size_t(bitDepth); }
@@ -59,12 +64,19 @@ Header readHeader(const uint8_t* d, uint32_t length) {
              " pixels, more than this program opens");
     bool depthOk = false;
     switch (h.colorType) {
-    case 0: depthOk = h.bitDepth == 1 || h.bitDepth == 2 || h.bitDepth == 4 || h.bitDepth == 8 || h.bitDepth == 16; break;
-    case 3: depthOk = h.bitDepth == 1 || h.bitDepth == 2 || h.bitDepth == 4 || h.bitDepth == 8; break;
-    case 2:
-    case 4:
-    case 6: depthOk = h.bitDepth == 8 || h.bitDepth == 16; break;
-    default: fail("unknown colour type " + std::to_string(h.colorType));
+        case 0:
+            depthOk = h.bitDepth == 1 || h.bitDepth == 2 || h.bitDepth == 4 || h.bitDepth == 8 || h.bitDepth == 16;
+            break;
+        case 3:
+            depthOk = h.bitDepth == 1 || h.bitDepth == 2 || h.bitDepth == 4 || h.bitDepth == 8;
+            break;
+        case 2:
+        case 4:
+        case 6:
+            depthOk = h.bitDepth == 8 || h.bitDepth == 16;
+            break;
+        default:
+            fail("unknown colour type " + std::to_string(h.colorType));
     }
     if (!depthOk) fail("bit depth " + std::to_string(h.bitDepth) + " is not allowed for its colour type");
     if (d[10] != 0) fail("unknown compression method");
@@ -114,25 +126,39 @@ void unfilterPaeth(uint8_t* row, const uint8_t* prior, size_t n) {
 template <size_t Step>
 void unfilterWithStep(int type, uint8_t* row, const uint8_t* prior, size_t n) {
     switch (type) {
-    case 0: break;
-    case 1: unfilterSub<Step>(row, n); break;
-    case 2:
-        for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + prior[i]);
-        break;
-    case 3: unfilterAverage<Step>(row, prior, n); break;
-    case 4: unfilterPaeth<Step>(row, prior, n); break;
-    default: fail("unknown row filter " + std::to_string(type));
+        case 0:
+            break;
+        case 1:
+            unfilterSub<Step>(row, n);
+            break;
+        case 2:
+            for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + prior[i]);
+            break;
+        case 3:
+            unfilterAverage<Step>(row, prior, n);
+            break;
+        case 4:
+            unfilterPaeth<Step>(row, prior, n);
+            break;
+        default:
+            fail("unknown row filter " + std::to_string(type));
     }
 }
 
 void unfilter(int type, uint8_t* row, const uint8_t* prior, size_t n, size_t step) {
     switch (step) {
-    case 1: return unfilterWithStep<1>(type, row, prior, n);
-    case 2: return unfilterWithStep<2>(type, row, prior, n);
-    case 3: return unfilterWithStep<3>(type, row, prior, n);
-    case 4: return unfilterWithStep<4>(type, row, prior, n);
-    case 6: return unfilterWithStep<6>(type, row, prior, n);
-    default: return unfilterWithStep<8>(type, row, prior, n);
+        case 1:
+            return unfilterWithStep<1>(type, row, prior, n);
+        case 2:
+            return unfilterWithStep<2>(type, row, prior, n);
+        case 3:
+            return unfilterWithStep<3>(type, row, prior, n);
+        case 4:
+            return unfilterWithStep<4>(type, row, prior, n);
+        case 6:
+            return unfilterWithStep<6>(type, row, prior, n);
+        default:
+            return unfilterWithStep<8>(type, row, prior, n);
     }
 }
 
@@ -149,44 +175,46 @@ struct Converter {
     void operator()(const uint8_t* in, uint32_t count, uint8_t* out) const {
         const int depth = header.bitDepth;
         switch (header.colorType) {
-        case 2:
-            if (depth == 8) {
-                std::memcpy(out, in, size_t(count) * 3);
-            } else {
-                for (size_t i = 0; i < size_t(count) * 3; ++i) out[i] = from16(in + 2 * i);
-            }
-            return;
-        case 6:
-            if (depth == 8) {
-                for (uint32_t i = 0; i < count; ++i, in += 4, out += 3) out[0] = in[0], out[1] = in[1], out[2] = in[2];
-            } else {
-                for (uint32_t i = 0; i < count; ++i, in += 8, out += 3)
-                    out[0] = from16(in), out[1] = from16(in + 2), out[2] = from16(in + 4);
-            }
-            return;
-        case 4:
-            for (uint32_t i = 0; i < count; ++i, out += 3) {
-                const uint8_t v = depth == 8 ? in[2 * i] : from16(in + 4 * i);
-                out[0] = out[1] = out[2] = v;
-            }
-            return;
-        case 0:
-            if (depth == 8) {
-                for (uint32_t i = 0; i < count; ++i, out += 3) out[0] = out[1] = out[2] = in[i];
-            } else if (depth == 16) {
-                for (uint32_t i = 0; i < count; ++i, out += 3) out[0] = out[1] = out[2] = from16(in + 2 * i);
-            } else {
-                // 1, 2 and 4-bit grey spread over 0..255 (0x55 for a 2-bit step).
-                const int scale = depth == 1 ? 0xFF : depth == 2 ? 0x55 : 0x11;
-                for (uint32_t i = 0; i < count; ++i, out += 3) out[0] = out[1] = out[2] = uint8_t(packed(in, i) * scale);
-            }
-            return;
-        default:  // 3: palette
-            for (uint32_t i = 0; i < count; ++i, out += 3) {
-                const uint8_t* c = palette[depth == 8 ? in[i] : packed(in, i)];
-                out[0] = c[0], out[1] = c[1], out[2] = c[2];
-            }
-            return;
+            case 2:
+                if (depth == 8) {
+                    std::memcpy(out, in, size_t(count) * 3);
+                } else {
+                    for (size_t i = 0; i < size_t(count) * 3; ++i) out[i] = from16(in + 2 * i);
+                }
+                return;
+            case 6:
+                if (depth == 8) {
+                    for (uint32_t i = 0; i < count; ++i, in += 4, out += 3)
+                        out[0] = in[0], out[1] = in[1], out[2] = in[2];
+                } else {
+                    for (uint32_t i = 0; i < count; ++i, in += 8, out += 3)
+                        out[0] = from16(in), out[1] = from16(in + 2), out[2] = from16(in + 4);
+                }
+                return;
+            case 4:
+                for (uint32_t i = 0; i < count; ++i, out += 3) {
+                    const uint8_t v = depth == 8 ? in[2 * i] : from16(in + 4 * i);
+                    out[0] = out[1] = out[2] = v;
+                }
+                return;
+            case 0:
+                if (depth == 8) {
+                    for (uint32_t i = 0; i < count; ++i, out += 3) out[0] = out[1] = out[2] = in[i];
+                } else if (depth == 16) {
+                    for (uint32_t i = 0; i < count; ++i, out += 3) out[0] = out[1] = out[2] = from16(in + 2 * i);
+                } else {
+                    // 1, 2 and 4-bit grey spread over 0..255 (0x55 for a 2-bit step).
+                    const int scale = depth == 1 ? 0xFF : depth == 2 ? 0x55 : 0x11;
+                    for (uint32_t i = 0; i < count; ++i, out += 3)
+                        out[0] = out[1] = out[2] = uint8_t(packed(in, i) * scale);
+                }
+                return;
+            default:  // 3: palette
+                for (uint32_t i = 0; i < count; ++i, out += 3) {
+                    const uint8_t* c = palette[depth == 8 ? in[i] : packed(in, i)];
+                    out[0] = c[0], out[1] = c[1], out[2] = c[2];
+                }
+                return;
         }
     }
 
@@ -266,7 +294,8 @@ void decodePass(const Header& h, const Pass& pass, ImageDataStream& stream, cons
             } else {
                 convert(row + 1, w, scratch.data());
                 uint8_t* out = image.row(int(outY));
-                for (uint32_t x = 0; x < w; ++x) std::memcpy(out + size_t(pass.x0 + x * pass.dx) * 3, &scratch[size_t(x) * 3], 3);
+                for (uint32_t x = 0; x < w; ++x)
+                    std::memcpy(out + size_t(pass.x0 + x * pass.dx) * 3, &scratch[size_t(x) * 3], 3);
             }
         }
         std::memcpy(buffer.data(), buffer.data() + n * stride, stride);
@@ -308,33 +337,34 @@ Image decodePng(std::string_view bytes) {
         at += 12 + size_t(length);
         if (!haveHeader && type != chunkType("IHDR")) fail("the header chunk is not first");
         switch (type) {
-        case chunkType("IHDR"):
-            if (haveHeader) fail("two header chunks");
-            header = readHeader(body, length);
-            haveHeader = true;
-            break;
-        case chunkType("PLTE"):
-            if (length == 0 || length % 3 != 0 || length > 256 * 3) fail("bad palette");
-            if (!imageData.empty()) fail("the palette comes after the image data");
-            std::memcpy(palette, body, length);
-            havePalette = true;
-            break;
-        case chunkType("IDAT"):
-            imageData.emplace_back(reinterpret_cast<const char*>(body), length);
-            imageDataBytes += length;
-            break;
-        case chunkType("IEND"):
-            haveEnd = true;
-            break;
-        default:
-            if ((type & 0x20000000u) == 0) fail("unknown critical chunk");
-            break;  // ancillary chunks (gamma, text, transparency ...) do not change the RGB
+            case chunkType("IHDR"):
+                if (haveHeader) fail("two header chunks");
+                header = readHeader(body, length);
+                haveHeader = true;
+                break;
+            case chunkType("PLTE"):
+                if (length == 0 || length % 3 != 0 || length > 256 * 3) fail("bad palette");
+                if (!imageData.empty()) fail("the palette comes after the image data");
+                std::memcpy(palette, body, length);
+                havePalette = true;
+                break;
+            case chunkType("IDAT"):
+                imageData.emplace_back(reinterpret_cast<const char*>(body), length);
+                imageDataBytes += length;
+                break;
+            case chunkType("IEND"):
+                haveEnd = true;
+                break;
+            default:
+                if ((type & 0x20000000u) == 0) fail("unknown critical chunk");
+                break;  // ancillary chunks (gamma, text, transparency ...) do not change the RGB
         }
     }
     if (header.colorType == 3 && !havePalette) fail("palette image without a palette");
     if (imageDataBytes == 0) fail("no image data");
 
-    const std::span<const Pass> passes = header.interlaced ? std::span<const Pass>(kAdam7) : std::span<const Pass>(kWholeImage);
+    const std::span<const Pass> passes =
+        header.interlaced ? std::span<const Pass>(kAdam7) : std::span<const Pass>(kWholeImage);
     uint64_t expected = 0;
     for (const Pass& p : passes) {
         const uint32_t w = p.width(header), rows = p.height(header);
@@ -348,7 +378,8 @@ Image decodePng(std::string_view bytes) {
     try {
         image = Image(int(header.width), int(header.height));
     } catch (const std::bad_alloc&) {
-        fail("not enough memory for " + std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels");
+        fail("not enough memory for " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+             " pixels");
     }
     const Converter convert{header, palette};
     ImageDataStream stream(imageData);

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <windows.h>
-#include <oleauto.h>
+
 #include <objbase.h>
+#include <oleauto.h>
 
 #include <utility>
 

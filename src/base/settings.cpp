@@ -18,7 +18,8 @@ bool isQuote(char c) { return c == '"' || c == '\''; }
 // removed, cut to 2047 UTF-16 code units.
 std::string valueFromText(std::string_view text) {
     text = trimBlanks(text);
-    if (text.size() >= 2 && isQuote(text.front()) && text.back() == text.front()) text = text.substr(1, text.size() - 2);
+    if (text.size() >= 2 && isQuote(text.front()) && text.back() == text.front())
+        text = text.substr(1, text.size() - 2);
     std::u16string units = toUtf16(text);
     if (units.size() <= kMaxValueUnits) return std::string(text);
     units.resize(kMaxValueUnits);
@@ -30,9 +31,11 @@ std::string valueFromText(std::string_view text) {
 // and a value with blanks around it or enclosing quotes is quoted so they survive.
 std::string valueToText(std::string_view value) {
     std::string text(value);
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    const bool needsQuotes = !text.empty() && (trimBlanks(text).size() != text.size() ||
-                                               (text.size() >= 2 && isQuote(text.front()) && text.back() == text.front()));
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    const bool needsQuotes =
+        !text.empty() && (trimBlanks(text).size() != text.size() ||
+                          (text.size() >= 2 && isQuote(text.front()) && text.back() == text.front()));
     if (!needsQuotes) return text;
     std::string quoted;
     quoted.reserve(text.size() + 2);

@@ -11,7 +11,6 @@ namespace vorlix::cad {
 
 namespace {
 
-
 [[noreturn]] void mismatch(const Value& v, const char* wanted) {
     throw AutomationError(status::TypeMismatch,
                           std::string("type mismatch: ") + kindName(v.kind()) + " is not " + wanted);
@@ -37,33 +36,48 @@ AutomationError::AutomationError(int32_t hresult, std::string description)
       description_(std::move(description)) {}
 
 bool isDisconnection(int32_t hresult) {
-    return hresult == status::ServerUnavailable || hresult == status::CallFailed ||
-           hresult == status::Disconnected || hresult == status::Unavailable;
+    return hresult == status::ServerUnavailable || hresult == status::CallFailed || hresult == status::Disconnected ||
+           hresult == status::Unavailable;
 }
 
 const char* kindName(Value::Kind kind) {
     switch (kind) {
-        case Value::Kind::Empty: return "empty";
-        case Value::Kind::Omitted: return "omitted";
-        case Value::Kind::Bool: return "bool";
-        case Value::Kind::Int16: return "int16";
-        case Value::Kind::Int32: return "int32";
-        case Value::Kind::Int64: return "int64";
-        case Value::Kind::Double: return "double";
-        case Value::Kind::String: return "string";
-        case Value::Kind::Object: return "object";
-        case Value::Kind::DoubleArray: return "double array";
-        case Value::Kind::VariantArray: return "variant array";
+        case Value::Kind::Empty:
+            return "empty";
+        case Value::Kind::Omitted:
+            return "omitted";
+        case Value::Kind::Bool:
+            return "bool";
+        case Value::Kind::Int16:
+            return "int16";
+        case Value::Kind::Int32:
+            return "int32";
+        case Value::Kind::Int64:
+            return "int64";
+        case Value::Kind::Double:
+            return "double";
+        case Value::Kind::String:
+            return "string";
+        case Value::Kind::Object:
+            return "object";
+        case Value::Kind::DoubleArray:
+            return "double array";
+        case Value::Kind::VariantArray:
+            return "variant array";
     }
     return "?";
 }
 
 int64_t Value::toInt64() const {
     switch (kind()) {
-        case Kind::Bool: return std::get<bool>(v_) ? -1 : 0;  // VARIANT_TRUE
-        case Kind::Int16: return std::get<int16_t>(v_);
-        case Kind::Int32: return std::get<int32_t>(v_);
-        case Kind::Int64: return std::get<int64_t>(v_);
+        case Kind::Bool:
+            return std::get<bool>(v_) ? -1 : 0;  // VARIANT_TRUE
+        case Kind::Int16:
+            return std::get<int16_t>(v_);
+        case Kind::Int32:
+            return std::get<int32_t>(v_);
+        case Kind::Int64:
+            return std::get<int64_t>(v_);
         case Kind::Double: {
             double d = std::get<double>(v_);
             if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) throw AutomationError(status::Overflow, "overflow");
@@ -74,7 +88,8 @@ int64_t Value::toInt64() const {
             if (!parseDouble(std::get<std::string>(v_), d)) mismatch(*this, "a number");
             return Value(d).toInt64();
         }
-        default: mismatch(*this, "an integer");
+        default:
+            mismatch(*this, "an integer");
     }
 }
 
@@ -94,17 +109,20 @@ int16_t Value::toInt16() const {
 
 double Value::toDouble() const {
     switch (kind()) {
-        case Kind::Double: return std::get<double>(v_);
+        case Kind::Double:
+            return std::get<double>(v_);
         case Kind::Bool:
         case Kind::Int16:
         case Kind::Int32:
-        case Kind::Int64: return static_cast<double>(toInt64());
+        case Kind::Int64:
+            return static_cast<double>(toInt64());
         case Kind::String: {
             double d;
             if (!parseDouble(std::get<std::string>(v_), d)) mismatch(*this, "a number");
             return d;
         }
-        default: mismatch(*this, "a number");
+        default:
+            mismatch(*this, "a number");
     }
 }
 
@@ -115,14 +133,20 @@ bool Value::toBool() const {
 
 std::string Value::toString() const {
     switch (kind()) {
-        case Kind::String: return std::get<std::string>(v_);
-        case Kind::Empty: return {};
-        case Kind::Bool: return std::get<bool>(v_) ? "True" : "False";
+        case Kind::String:
+            return std::get<std::string>(v_);
+        case Kind::Empty:
+            return {};
+        case Kind::Bool:
+            return std::get<bool>(v_) ? "True" : "False";
         case Kind::Int16:
         case Kind::Int32:
-        case Kind::Int64: return std::to_string(toInt64());
-        case Kind::Double: return formatDouble(std::get<double>(v_));
-        default: mismatch(*this, "a string");
+        case Kind::Int64:
+            return std::to_string(toInt64());
+        case Kind::Double:
+            return formatDouble(std::get<double>(v_));
+        default:
+            mismatch(*this, "a string");
     }
 }
 
@@ -160,10 +184,14 @@ bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
 
 std::string describe(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Empty: return "<empty>";
-        case Value::Kind::Omitted: return "<omitted>";
-        case Value::Kind::Object: return "<object>";
-        case Value::Kind::String: return "\"" + v.string() + "\"";
+        case Value::Kind::Empty:
+            return "<empty>";
+        case Value::Kind::Omitted:
+            return "<omitted>";
+        case Value::Kind::Object:
+            return "<object>";
+        case Value::Kind::String:
+            return "\"" + v.string() + "\"";
         case Value::Kind::DoubleArray:
         case Value::Kind::VariantArray: {
             std::string out = "[";
@@ -174,7 +202,8 @@ std::string describe(const Value& v) {
             }
             return out + "]";
         }
-        default: return v.toString();
+        default:
+            return v.toString();
     }
 }
 

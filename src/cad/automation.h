@@ -67,13 +67,13 @@ public:
 
     // Conversions in the manner of automation's own coercion. Each throws AutomationError
     // (DISP_E_TYPEMISMATCH) when the value cannot be converted.
-    int64_t toInt64() const;    // integers as they are, doubles rounded half to even, numeric strings
-    int32_t toInt32() const;    // toInt64 within the 32-bit range (else DISP_E_OVERFLOW)
-    int16_t toInt16() const;    // toInt64 within the 16-bit range
-    double toDouble() const;    // numbers, numeric strings ("." as separator)
+    int64_t toInt64() const;  // integers as they are, doubles rounded half to even, numeric strings
+    int32_t toInt32() const;  // toInt64 within the 32-bit range (else DISP_E_OVERFLOW)
+    int16_t toInt16() const;  // toInt64 within the 16-bit range
+    double toDouble() const;  // numbers, numeric strings ("." as separator)
     bool toBool() const;
-    std::string toString() const;        // strings; numbers in plain decimal form
-    ObjectPtr toObject() const;          // a non-null object
+    std::string toString() const;           // strings; numbers in plain decimal form
+    ObjectPtr toObject() const;             // a non-null object
     std::vector<double> toDoubles() const;  // a DoubleArray, or a VariantArray of numbers
 
     // Raw access; throw AutomationError on a kind mismatch.

@@ -13,8 +13,8 @@ namespace {
 std::string systemMessage(DWORD code) {
     wchar_t buffer[1024];
     // Language 0: the user's language first, then the system's, then US English.
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                   buffer, DWORD(std::size(buffer)), nullptr);
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
+                                   DWORD(std::size(buffer)), nullptr);
     return std::string(trimBlanks(win::narrow({buffer, n})));
 }
 

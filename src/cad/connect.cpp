@@ -2,8 +2,7 @@
 
 namespace vorlix::cad {
 
-bool connectCad(ObjectPtr& cad, bool bringToFront, std::string_view progId, RunningObjects& objects,
-                Desktop& desktop) {
+bool connectCad(ObjectPtr& cad, bool bringToFront, std::string_view progId, RunningObjects& objects, Desktop& desktop) {
     try {
         cad = objects.findRunning(progId);
         if (!cad) return false;

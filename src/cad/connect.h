@@ -41,7 +41,6 @@ inline constexpr unsigned BringToFrontPauseMs = 100;
 // window is maximised (any other state is left alone), made the foreground window, and
 // 100 ms pass. Every failure gives false, silently; what was done stays done, and cad may
 // then already hold the object but must not be used.
-bool connectCad(ObjectPtr& cad, bool bringToFront, std::string_view progId, RunningObjects& objects,
-                Desktop& desktop);
+bool connectCad(ObjectPtr& cad, bool bringToFront, std::string_view progId, RunningObjects& objects, Desktop& desktop);
 
 }  // namespace vorlix::cad

@@ -1,6 +1,7 @@
 #include "cad/connect_win.h"
 
 #include <windows.h>
+
 #include <oleauto.h>
 #include <wrl/client.h>
 

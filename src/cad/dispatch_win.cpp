@@ -57,10 +57,14 @@ Value fromSafeArray(VARTYPE elementType, SAFEARRAY* sa) {
     SafeArrayGetUBound(sa, 1, &hi);
     LONG count = hi - lo + 1;
     switch (elementType) {
-        case VT_R8: return Value(readNumbers<double>(sa, lo, count));
-        case VT_R4: return Value(readNumbers<float>(sa, lo, count));
-        case VT_I2: return Value(readNumbers<SHORT>(sa, lo, count));
-        case VT_I4: return Value(readNumbers<LONG>(sa, lo, count));
+        case VT_R8:
+            return Value(readNumbers<double>(sa, lo, count));
+        case VT_R4:
+            return Value(readNumbers<float>(sa, lo, count));
+        case VT_I2:
+            return Value(readNumbers<SHORT>(sa, lo, count));
+        case VT_I4:
+            return Value(readNumbers<LONG>(sa, lo, count));
         case VT_VARIANT: {
             std::vector<Value> out;
             for (LONG i = 0; i < count; ++i) {
@@ -72,7 +76,8 @@ Value fromSafeArray(VARTYPE elementType, SAFEARRAY* sa) {
             }
             return Value(std::move(out));
         }
-        default: unsupported(VT_ARRAY | elementType);
+        default:
+            unsupported(VT_ARRAY | elementType);
     }
 }
 
@@ -82,7 +87,8 @@ win::ScopedVariant toVariant(const Value& value, const ObjectToDispatch& objects
     win::ScopedVariant out;
     VARIANT& v = *out.get();
     switch (value.kind()) {
-        case Value::Kind::Empty: break;
+        case Value::Kind::Empty:
+            break;
         case Value::Kind::Omitted:
             v.vt = VT_ERROR;
             v.scode = DISP_E_PARAMNOTFOUND;
@@ -159,31 +165,45 @@ win::ScopedVariant toVariant(const Value& value, const ObjectToDispatch& objects
 Value fromVariant(const VARIANT& variant) {
     if (variant.vt & VT_BYREF) {
         win::ScopedVariant direct;
-        if (FAILED(VariantCopyInd(direct.get(), const_cast<VARIANT*>(&variant))))
-            unsupported(variant.vt);
+        if (FAILED(VariantCopyInd(direct.get(), const_cast<VARIANT*>(&variant)))) unsupported(variant.vt);
         return fromVariant(*direct.get());
     }
     if (variant.vt & VT_ARRAY) return fromSafeArray(variant.vt & VT_TYPEMASK, variant.parray);
     switch (variant.vt) {
         case VT_EMPTY:
-        case VT_NULL: return Value();
+        case VT_NULL:
+            return Value();
         case VT_ERROR:
             if (variant.scode == DISP_E_PARAMNOTFOUND) return Value::omitted();
             unsupported(variant.vt);
-        case VT_BOOL: return Value(variant.boolVal != VARIANT_FALSE);
-        case VT_I1: return Value(static_cast<int16_t>(variant.cVal));
-        case VT_UI1: return Value(static_cast<int16_t>(variant.bVal));
-        case VT_I2: return Value(static_cast<int16_t>(variant.iVal));
-        case VT_UI2: return Value(static_cast<int32_t>(variant.uiVal));
-        case VT_I4: return Value(static_cast<int32_t>(variant.lVal));
-        case VT_INT: return Value(static_cast<int32_t>(variant.intVal));
-        case VT_UI4: return Value(static_cast<int64_t>(variant.ulVal));
-        case VT_UINT: return Value(static_cast<int64_t>(variant.uintVal));
-        case VT_I8: return Value(static_cast<int64_t>(variant.llVal));
-        case VT_UI8: return Value(static_cast<int64_t>(variant.ullVal));
-        case VT_R4: return Value(static_cast<double>(variant.fltVal));
-        case VT_R8: return Value(variant.dblVal);
-        case VT_BSTR: return Value(bstrText(variant.bstrVal));
+        case VT_BOOL:
+            return Value(variant.boolVal != VARIANT_FALSE);
+        case VT_I1:
+            return Value(static_cast<int16_t>(variant.cVal));
+        case VT_UI1:
+            return Value(static_cast<int16_t>(variant.bVal));
+        case VT_I2:
+            return Value(static_cast<int16_t>(variant.iVal));
+        case VT_UI2:
+            return Value(static_cast<int32_t>(variant.uiVal));
+        case VT_I4:
+            return Value(static_cast<int32_t>(variant.lVal));
+        case VT_INT:
+            return Value(static_cast<int32_t>(variant.intVal));
+        case VT_UI4:
+            return Value(static_cast<int64_t>(variant.ulVal));
+        case VT_UINT:
+            return Value(static_cast<int64_t>(variant.uintVal));
+        case VT_I8:
+            return Value(static_cast<int64_t>(variant.llVal));
+        case VT_UI8:
+            return Value(static_cast<int64_t>(variant.ullVal));
+        case VT_R4:
+            return Value(static_cast<double>(variant.fltVal));
+        case VT_R8:
+            return Value(variant.dblVal);
+        case VT_BSTR:
+            return Value(bstrText(variant.bstrVal));
         case VT_DISPATCH:
         case VT_UNKNOWN: {
             if (!variant.punkVal) return Value();
@@ -191,7 +211,8 @@ Value fromVariant(const VARIANT& variant) {
             if (FAILED(variant.punkVal->QueryInterface(IID_PPV_ARGS(&d)))) unsupported(variant.vt);
             return Value(wrapDispatch(std::move(d)));
         }
-        default: unsupported(variant.vt);
+        default:
+            unsupported(variant.vt);
     }
 }
 
@@ -230,7 +251,8 @@ Outcome invokeByName(IDispatch* target, std::string_view member, CallKind kind, 
             std::string text = bstrText(info.bstrDescription);
             int32_t code = FAILED(info.scode) ? info.scode : DISP_E_EXCEPTION;
             // The object's own description where it gave one; else what the system says.
-            return AutomationError(code, text.empty() ? statusDescription(code, std::string(member) + " failed") : text);
+            return AutomationError(code,
+                                   text.empty() ? statusDescription(code, std::string(member) + " failed") : text);
         }
         if (FAILED(hr)) return AutomationError(hr, statusDescription(hr, std::string(member) + " failed"));
         return fromVariant(*result.get());

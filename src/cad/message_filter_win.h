@@ -13,6 +13,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <objidl.h>
 
 #include <atomic>

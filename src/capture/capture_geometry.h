@@ -11,7 +11,7 @@ struct CaptureGeometry {
     double unitsPerPixel = 0;
     double originX = 0;  // the first picked corner: the image's top-left corner
     double originY = 0;
-    int32_t width = 0;   // image size in pixels; only written into the snapshot file
+    int32_t width = 0;  // image size in pixels; only written into the snapshot file
     int32_t height = 0;
 };
 

@@ -31,10 +31,13 @@ EngineFileCheck checkOcrProgram(const fs::path& folder, const std::string& chose
     EngineFileCheck check;
     if (name.has_parent_path() || name.has_root_path() || !name.has_filename()) {
         check.logLines.push_back(chosen + " が見つかりません.");
-        check.boxText = chosen + "\nOCR プログラムは VORLIX.exe と同じフォルダーに置き, [OCR] Program= にはファイル名だけを書いてください。";
+        check.boxText =
+            chosen +
+            "\nOCR プログラムは VORLIX.exe と同じフォルダーに置き, [OCR] Program= にはファイル名だけを書いてください。";
     } else if (!fileExists(program)) {
         check.logLines.push_back(chosen + " が見つかりません.");
-        check.boxText = pathToUtf8(program) + "\nOCR プログラムが見つかりません。VORLIX.ini の [OCR] Program= を確認してください。";
+        check.boxText =
+            pathToUtf8(program) + "\nOCR プログラムが見つかりません。VORLIX.ini の [OCR] Program= を確認してください。";
     }
     return check;
 }

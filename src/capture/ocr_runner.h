@@ -15,8 +15,8 @@ namespace vorlix {
 
 inline constexpr const char* kOcrProgram = "SnippingToolOcrText.exe";
 // In the order in which they are tested.
-inline constexpr std::array<const char*, 5> kOcrEngineFiles = {
-    "SnippingToolOcr.dll", kOcrProgram, "oneocr.dll", "onnxruntime.dll", "oneocr.onemodel"};
+inline constexpr std::array<const char*, 5> kOcrEngineFiles = {"SnippingToolOcr.dll", kOcrProgram, "oneocr.dll",
+                                                               "onnxruntime.dll", "oneocr.onemodel"};
 
 // Starts a program and waits for its end; the Windows implementation keeps handling
 // window messages meanwhile (process_win.h).

@@ -9,7 +9,6 @@ namespace vorlix {
 
 namespace {
 
-
 // A double that must fit a 32-bit integer: the casts below are undefined otherwise.
 int32_t checkedInt32(double value) {
     if (!std::isfinite(value) || value < double(std::numeric_limits<int32_t>::min()) ||
@@ -78,7 +77,7 @@ int32_t roundHalfEvenToInt32(double value) {
 }
 
 ViewPixel drawingToViewPixel(double px, double py, double cx, double cy, double unitsPerPixel, int32_t screenW,
-                              int32_t screenH) {
+                             int32_t screenH) {
     const int32_t dx = checkedInt32(std::trunc((px - cx) / unitsPerPixel));
     const int32_t dy = checkedInt32(std::trunc((py - cy) / unitsPerPixel));
     // 64-bit sums: a point far outside the view must not overflow on the way.
@@ -109,7 +108,9 @@ std::optional<Image> captureRegion(cad::Object& application, const RegionCapture
         if (p1) p2 = tryPick(*document, "GetCorner", cad::Value(*p1), kSecondCornerPrompt);
 
         if (!document->tryCall("SetVariable", std::vector<cad::Value>{cad::Value("osmode"), cad::Value(osmode)})) {
-            document->call("SendCommand", {cad::Value("\x1b" "SETVAR OSMODE " + std::to_string(osmode) + "\r")});
+            document->call("SendCommand", {cad::Value("\x1b"
+                                                      "SETVAR OSMODE " +
+                                                      std::to_string(osmode) + "\r")});
         }
         cancelPending(application, *document, settings, desktop);
         desktop.setMainWindowForeground();

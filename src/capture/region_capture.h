@@ -54,10 +54,10 @@ struct ViewPixel {
     int x = 0, y = 0;
 };
 ViewPixel drawingToViewPixel(double px, double py, double cx, double cy, double unitsPerPixel, int32_t screenW,
-                              int32_t screenH);
+                             int32_t screenH);
 
 // The CAD-specific choices, by the target ProgID.
-bool escapeByKeyPress(std::string_view progId);  // contains "Auto", case-sensitive
+bool escapeByKeyPress(std::string_view progId);    // contains "Auto", case-sensitive
 bool captureByBmpExport(std::string_view progId);  // upper-cased: AUTOCAD, PCAD or DRAFTSIGHT first
 
 inline constexpr const char* kFirstCornerPrompt = "\n切り取りコーナーの 1 点目を指示 : ";
@@ -65,8 +65,8 @@ inline constexpr const char* kSecondCornerPrompt = "\n切り取りコーナー�
 inline constexpr const char* kBmpMissingMessage = "BMPOUT した BMP ファイルが見つかりません.";
 
 struct RegionCaptureSettings {
-    std::string progId;        // the target ProgID
-    fs::path bmpExportFile;    // where the CAD writes its BMP export
+    std::string progId;      // the target ProgID
+    fs::path bmpExportFile;  // where the CAD writes its BMP export
 };
 
 // The guarded capture block: picks with object snap off, the view geometry, the pixels.

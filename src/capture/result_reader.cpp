@@ -80,9 +80,8 @@ void writeGeometry(ResultRow& row, const std::vector<std::u16string>& fields, si
 std::vector<std::string> snapshotLines(const ResultTable& table, const CaptureGeometry& g) {
     std::vector<std::string> lines;
     lines.reserve(size_t(table.rowCount()));
-    lines.push_back(formatFixed(g.unitsPerPixel, 8) + '\t' + std::to_string(g.width) + ',' +
-                    std::to_string(g.height) + '\t' + formatFixed(g.originX, 8) + ',' +
-                    formatFixed(g.originY, 8));
+    lines.push_back(formatFixed(g.unitsPerPixel, 8) + '\t' + std::to_string(g.width) + ',' + std::to_string(g.height) +
+                    '\t' + formatFixed(g.originX, 8) + ',' + formatFixed(g.originY, 8));
     for (int r = 1; r < table.rowCount(); ++r)
         lines.push_back(table.cell(kColText, r) + '\t' + table.cell(kColPixelBox, r) + '\t' +
                         table.cell(kColDrawingBox, r));
@@ -103,8 +102,8 @@ void alignNumericColumns(ResultTable& table) {
     }
 }
 
-int32_t readResultSL(const std::vector<std::string>& resultLines, const CaptureGeometry& geometry,
-                     ResultTable& table, const TextMeasurer& measurer, const fs::path& snapshotPath) {
+int32_t readResultSL(const std::vector<std::string>& resultLines, const CaptureGeometry& geometry, ResultTable& table,
+                     const TextMeasurer& measurer, const fs::path& snapshotPath) {
     if (!resultLines.empty()) {
         table.setRowCount(int(resultLines.size()) + 1);
         for (size_t i = 0; i < resultLines.size(); ++i) {

@@ -21,8 +21,8 @@ namespace vorlix {
 // With no lines the table keeps its rows, nothing is written, only the padding runs.
 // Returns the number of lines. Throws FileError when the snapshot cannot be written; the
 // rows are filled by then, the padding has not run.
-int32_t readResultSL(const std::vector<std::string>& resultLines, const CaptureGeometry& geometry,
-                     ResultTable& table, const TextMeasurer& measurer, const fs::path& snapshotPath);
+int32_t readResultSL(const std::vector<std::string>& resultLines, const CaptureGeometry& geometry, ResultTable& table,
+                     const TextMeasurer& measurer, const fs::path& snapshotPath);
 
 // The snapshot file's lines for a table and the geometry that produced it.
 std::vector<std::string> snapshotLines(const ResultTable& table, const CaptureGeometry& geometry);

@@ -42,8 +42,6 @@ struct ResultTable {
 };
 
 // The header captions written at start-up; columns 6 and 7 have none.
-inline ResultRow resultHeaderRow() {
-    return {" No.", " 文字列", " 文字高", " 角度", " X 座標", " Y 座標", "", ""};
-}
+inline ResultRow resultHeaderRow() { return {" No.", " 文字列", " 文字高", " 角度", " X 座標", " Y 座標", "", ""}; }
 
 }  // namespace vorlix

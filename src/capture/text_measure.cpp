@@ -4,8 +4,6 @@
 
 namespace vorlix {
 
-int FixedWidthMeasurer::textWidth(std::string_view utf8) const {
-    return int(utf16Length(utf8)) * unitWidth_;
-}
+int FixedWidthMeasurer::textWidth(std::string_view utf8) const { return int(utf16Length(utf8)) * unitWidth_; }
 
 }  // namespace vorlix

@@ -4,8 +4,8 @@
 
 namespace vorlix {
 
-inline constexpr const char* kSourceImage = "source.png";  // the captured region
-inline constexpr const char* kResultFile = "result.txt";   // the OCR program's output
-inline constexpr const char* kInsertFileName = "temp.dxf"; // the TEXT entities to insert
+inline constexpr const char* kSourceImage = "source.png";   // the captured region
+inline constexpr const char* kResultFile = "result.txt";    // the OCR program's output
+inline constexpr const char* kInsertFileName = "temp.dxf";  // the TEXT entities to insert
 
 }  // namespace vorlix

@@ -88,8 +88,7 @@ struct Args {
     }
 };
 
-Args parseArgs(const std::vector<std::string>& raw, const std::vector<std::string>& allowed,
-               size_t positionalCount) {
+Args parseArgs(const std::vector<std::string>& raw, const std::vector<std::string>& allowed, size_t positionalCount) {
     Args a;
     a.command = raw[0];
     for (size_t i = 1; i < raw.size(); ++i) {
@@ -220,8 +219,7 @@ fs::path outputPath(const Args& a) {
     return pathFromUtf8(o);
 }
 
-ResultTable readTable(const std::vector<std::string>& lines, const CaptureGeometry& g,
-                      const fs::path& snapshot) {
+ResultTable readTable(const std::vector<std::string>& lines, const CaptureGeometry& g, const fs::path& snapshot) {
     ResultTable table;
     table.rows[0] = resultHeaderRow();
     FixedWidthMeasurer measurer;
@@ -251,10 +249,9 @@ int runTable(const std::vector<std::string>& raw, CliOutput& output) {
 }
 
 int runDxf(const std::vector<std::string>& raw, CliOutput&) {
-    const Args a = parseArgs(raw,
-                             {"--geometry", "--geometry-from", "--sort", "--angle-step", "--xy-step",
-                              "--decimal", "--codepage", "-o"},
-                             1);
+    const Args a = parseArgs(
+        raw, {"--geometry", "--geometry-from", "--sort", "--angle-step", "--xy-step", "--decimal", "--codepage", "-o"},
+        1);
     applyDecimal(a);
     const CaptureGeometry g = readGeometry(a, false);
     unsigned codePage = ansiCodePage();

@@ -4,8 +4,6 @@
 
 namespace vorlix {
 
-bool codePageAvailable(unsigned codePage) {
-    return codePage == CP_UTF8 || IsValidCodePage(codePage);
-}
+bool codePageAvailable(unsigned codePage) { return codePage == CP_UTF8 || IsValidCodePage(codePage); }
 
 }  // namespace vorlix

@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -17,8 +18,8 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
-        args.push_back(vorlix::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]),
-                                                             std::wcslen(argv[i]))));
+        args.push_back(
+            vorlix::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i]))));
     vorlix::CliOutput output;
     const int code = vorlix::runCli(args, output);
     std::fwrite(output.out.data(), 1, output.out.size(), stdout);

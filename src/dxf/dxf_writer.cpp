@@ -28,26 +28,53 @@ void justificationValues(std::string_view code, int& horizontal, int& vertical) 
     const std::u16string c = toUtf16(code);
     if (c.size() == 2) {
         switch (c[0]) {
-        case u'B': vertical = 1; break;
-        case u'M': vertical = 2; break;
-        case u'T': vertical = 3; break;
-        default: break;
+            case u'B':
+                vertical = 1;
+                break;
+            case u'M':
+                vertical = 2;
+                break;
+            case u'T':
+                vertical = 3;
+                break;
+            default:
+                break;
         }
         switch (c[1]) {
-        case u'L': horizontal = 0; break;
-        case u'C': horizontal = 1; break;
-        case u'R': horizontal = 2; break;
-        default: break;
+            case u'L':
+                horizontal = 0;
+                break;
+            case u'C':
+                horizontal = 1;
+                break;
+            case u'R':
+                horizontal = 2;
+                break;
+            default:
+                break;
         }
     } else if (c.size() == 1) {
         switch (c[0]) {
-        case u'L': horizontal = 0; break;
-        case u'C': horizontal = 1; break;
-        case u'R': horizontal = 2; break;
-        case u'A': horizontal = 3; break;
-        case u'M': horizontal = 4; break;
-        case u'F': horizontal = 5; break;
-        default: break;
+            case u'L':
+                horizontal = 0;
+                break;
+            case u'C':
+                horizontal = 1;
+                break;
+            case u'R':
+                horizontal = 2;
+                break;
+            case u'A':
+                horizontal = 3;
+                break;
+            case u'M':
+                horizontal = 4;
+                break;
+            case u'F':
+                horizontal = 5;
+                break;
+            default:
+                break;
         }
     }
 }
@@ -59,7 +86,8 @@ void DxfTagWriter::tag(int code, std::string_view value) {
     // A line break inside a value would end it early and shift every later group, and the
     // file would no longer read. A text cell can hold one (a stray CR in result.txt).
     std::string& line = lines_.emplace_back(value);
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
 std::string DxfTagWriter::formatDxfReal(double value) {
@@ -131,10 +159,9 @@ void addDxfEntitiesStart(DxfLines& lines) {
     w.tag(2, "ENTITIES");
 }
 
-void addDxfText(DxfLines& lines, std::string_view text, const double insertionPoint[3],
-                const double alignmentPoint[3], double height, double widthFactor, double angle,
-                int horizontalDefault, int verticalDefault, std::string_view justification,
-                std::string_view layerName, std::string_view styleName, int colour) {
+void addDxfText(DxfLines& lines, std::string_view text, const double insertionPoint[3], const double alignmentPoint[3],
+                double height, double widthFactor, double angle, int horizontalDefault, int verticalDefault,
+                std::string_view justification, std::string_view layerName, std::string_view styleName, int colour) {
     int horizontal = horizontalDefault, vertical = verticalDefault;
     justificationValues(justification, horizontal, vertical);
     const std::string style = unquoteName(styleName);

@@ -40,10 +40,9 @@ void addDxfEntitiesStart(DxfLines& lines);
 // two letters give vertical (B, M, T) and horizontal (L, C, R), one letter gives
 // horizontal only (L, C, R, A, M, F). Layer and style names in double quotes lose the
 // first and last character; an empty style name drops the style group.
-void addDxfText(DxfLines& lines, std::string_view text, const double insertionPoint[3],
-                const double alignmentPoint[3], double height, double widthFactor, double angle,
-                int horizontalDefault, int verticalDefault, std::string_view justification,
-                std::string_view layerName, std::string_view styleName, int colour);
+void addDxfText(DxfLines& lines, std::string_view text, const double insertionPoint[3], const double alignmentPoint[3],
+                double height, double widthFactor, double angle, int horizontalDefault, int verticalDefault,
+                std::string_view justification, std::string_view layerName, std::string_view styleName, int colour);
 // Closes ENTITIES and ends the file.
 void addDxfEnd(DxfLines& lines);
 

@@ -17,7 +17,8 @@ DxfLines resultTableDxfLines(const ResultTable& table) {
         const double angle = readNumber(table.cell(kColAngle, r), 0.0);
         point[0] = readNumber(table.cell(kColX, r), 0.0);
         point[1] = readNumber(table.cell(kColY, r), 0.0);
-        addDxfText(lines, text, point, point, height, 0.8, angle, 0, 0, "ML", kInsertLayerName, "StanDard", kInsertLayerColor);
+        addDxfText(lines, text, point, point, height, 0.8, angle, 0, 0, "ML", kInsertLayerName, "StanDard",
+                   kInsertLayerColor);
     }
     addDxfEnd(lines);
     return lines;

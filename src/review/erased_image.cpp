@@ -165,8 +165,7 @@ Image scaleDownAveraging(const Image& source, int width, int height) {
             for (size_t i = 0; i < lineFloats; ++i) sum[i] += w[k] * line[i];
         }
         uint8_t* dst = out.row(ty);
-        for (size_t k = 0; k < lineFloats; ++k)
-            dst[k] = uint8_t(std::clamp(std::lround(sum[k]), 0L, 255L));
+        for (size_t k = 0; k < lineFloats; ++k) dst[k] = uint8_t(std::clamp(std::lround(sum[k]), 0L, 255L));
     }
     return out;
 }
@@ -179,8 +178,8 @@ void fillOutputSize(int width, int height, int& outWidth, int& outHeight) {
     outHeight = int(height * f);
 }
 
-Image makeErasedImage(Image image, const std::vector<std::string>& resultLines, EraseKind kind,
-                      Rgb colour, const EraseProgress& progress) {
+Image makeErasedImage(Image image, const std::vector<std::string>& resultLines, EraseKind kind, Rgb colour,
+                      const EraseProgress& progress) {
     const int n = int(resultLines.size());
     for (int i = 1; i <= n; ++i) {
         if (kind == EraseKind::Fill && progress) progress(i, n);
@@ -190,8 +189,7 @@ Image makeErasedImage(Image image, const std::vector<std::string>& resultLines, 
         if (kind == EraseKind::Line) {
             // int64 halves: the sums of two 32-bit fields must not overflow.
             const auto half = [](int32_t a, int32_t c) { return int((int64_t(a) + c) / 2); };
-            drawWideLine(image, half(b[0], b[6]), half(b[1], b[7]), half(b[2], b[4]), half(b[3], b[5]),
-                         colour);
+            drawWideLine(image, half(b[0], b[6]), half(b[1], b[7]), half(b[2], b[4]), half(b[3], b[5]), colour);
         } else {
             fillBox(image, b, colour);
         }

@@ -50,7 +50,7 @@ void fillOutputSize(int width, int height, int& outWidth, int& outHeight);
 
 // Strikes through (Line) or paints over (Fill) the box of every line of `resultLines` that
 // has one, in line order, then scales the fill kind down to 2048 pixels on its longer side.
-Image makeErasedImage(Image image, const std::vector<std::string>& resultLines, EraseKind kind,
-                      Rgb colour, const EraseProgress& progress = {});
+Image makeErasedImage(Image image, const std::vector<std::string>& resultLines, EraseKind kind, Rgb colour,
+                      const EraseProgress& progress = {});
 
 }  // namespace vorlix

@@ -160,7 +160,8 @@ Image makeHighlightPreview(const Image& source, const std::array<int32_t, 8>& bo
     // The outline and the marker go onto the image's pixels only, so they are drawn straight
     // into the crop, where it overlaps the image, instead of onto a copy of the whole image.
     const Window drawable{std::max<int64_t>(crop.left, 0), std::max<int64_t>(crop.top, 0),
-                          std::min<int64_t>(crop.right, source.width()), std::min<int64_t>(crop.bottom, source.height())};
+                          std::min<int64_t>(crop.right, source.width()),
+                          std::min<int64_t>(crop.bottom, source.height())};
     auto put = [&](int64_t x, int64_t y, Rgb c) { out.setPixel(int(x - crop.left), int(y - crop.top), c); };
     for (size_t i = 0; i < box.size(); i += 2) {
         const size_t next = (i + 2) % box.size();

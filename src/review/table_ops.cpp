@@ -21,8 +21,7 @@ std::vector<int32_t> ranksOf(const std::vector<Key>& keys, Less less) {
     const size_t n = keys.size();
     std::vector<int32_t> byKey(n);
     std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(),
-              [&](int32_t a, int32_t b) { return less(keys[size_t(a)], keys[size_t(b)]); });
+    std::sort(byKey.begin(), byKey.end(), [&](int32_t a, int32_t b) { return less(keys[size_t(a)], keys[size_t(b)]); });
     std::vector<int32_t> rank(n);
     int32_t next = 0;
     for (size_t k = 0; k < n; ++k) {
@@ -108,7 +107,9 @@ void sortResultTable(ResultTable& table, int key, int secondKey, bool numeric) {
     // Each cell is read once; the order of "comes before" is that of reading it again at
     // every comparison.
     if (numeric) {
-        struct NumKey { double a, b; };
+        struct NumKey {
+            double a, b;
+        };
         std::vector<NumKey> keys(static_cast<size_t>(rows));
         for (int r = 1; r <= rows; ++r)
             keys[size_t(r - 1)] = {readNumber(table.cell(key, r)),
@@ -117,7 +118,9 @@ void sortResultTable(ResultTable& table, int key, int secondKey, bool numeric) {
                          return j.a < i.a || (twoKeys && j.a == i.a && j.b < i.b);
                      }));
     } else {
-        struct TextKey { std::u16string a, b; };
+        struct TextKey {
+            std::u16string a, b;
+        };
         std::vector<TextKey> keys(static_cast<size_t>(rows));
         for (int r = 1; r <= rows; ++r)
             keys[size_t(r - 1)] = {toUtf16(table.cell(key, r)),
@@ -133,10 +136,14 @@ void sortResultTable(ResultTable& table, int key, int secondKey, bool numeric) {
 std::optional<TableSort> sortForHeaderClick(int column, int row) {
     if (row != 0 || column < 0) return std::nullopt;
     switch (column) {
-    case kColText: return TableSort{kColText, -1, false};
-    case kColX: return TableSort{kColX, kColY, true};
-    case kColY: return TableSort{kColY, kColX, true};
-    default: return TableSort{column, -1, true};
+        case kColText:
+            return TableSort{kColText, -1, false};
+        case kColX:
+            return TableSort{kColX, kColY, true};
+        case kColY:
+            return TableSort{kColY, kColX, true};
+        default:
+            return TableSort{column, -1, true};
     }
 }
 

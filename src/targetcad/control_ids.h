@@ -11,9 +11,13 @@ enum TargetCadForm : int {
     TargetButton1 = 1,  // IDOK
     TargetButton2 = 2,  // IDCANCEL
     ListBox1 = 201,
-    TargetEdit1 = 211, TargetEdit2,
-    TargetLabel1 = 231, TargetLabel2,
-    SpeedButton1 = 241, SpeedButton2, SpeedButton3,
+    TargetEdit1 = 211,
+    TargetEdit2,
+    TargetLabel1 = 231,
+    TargetLabel2,
+    SpeedButton1 = 241,
+    SpeedButton2,
+    SpeedButton3,
     GroupBox1 = 251,
 };
 

@@ -88,8 +88,10 @@ void TTargetCADForm::SpeedButton2Click() {
     Edit1->setText("");
     Edit2->setText("");
     int next = -1;
-    if (index < ListBox1->count()) next = index;
-    else if (index > 0) next = index - 1;
+    if (index < ListBox1->count())
+        next = index;
+    else if (index > 0)
+        next = index - 1;
     if (next >= 0) {
         ListBox1->setItemIndex(next);
         ListBox1Click();

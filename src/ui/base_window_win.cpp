@@ -16,8 +16,8 @@ BaseWindow::~BaseWindow() {
     }
 }
 
-bool BaseWindow::create(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, int x, int y,
-                        int w, int h, HWND parent, HMENU menuOrId, HBRUSH background) {
+bool BaseWindow::create(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, int x, int y, int w,
+                        int h, HWND parent, HMENU menuOrId, HBRUSH background) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -121,22 +121,23 @@ unsigned keyShiftState() {
 
 LRESULT PaintedWindow::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        win::ScopedPaint painting(hwnd());
-        HDC dc = painting.get();
-        RECT client{};
-        GetClientRect(hwnd(), &client);
-        win::ScopedMemoryDC mem(dc);
-        win::ScopedBitmap bmp(CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
-        win::ScopedSelect select(mem.get(), bmp.get());
-        paint(mem.get(), client);
-        BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
-        return 0;
-    }
-    default:
-        return BaseWindow::handleMessage(msg, wp, lp);
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            win::ScopedPaint painting(hwnd());
+            HDC dc = painting.get();
+            RECT client{};
+            GetClientRect(hwnd(), &client);
+            win::ScopedMemoryDC mem(dc);
+            win::ScopedBitmap bmp(
+                CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
+            win::ScopedSelect select(mem.get(), bmp.get());
+            paint(mem.get(), client);
+            BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
+            return 0;
+        }
+        default:
+            return BaseWindow::handleMessage(msg, wp, lp);
     }
 }
 

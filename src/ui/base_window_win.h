@@ -22,8 +22,8 @@ public:
 
 protected:
     // Registers `className` once (CS_DBLCLKS) and creates the window.
-    bool create(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, int x, int y, int w,
-                int h, HWND parent, HMENU menuOrId, HBRUSH background = nullptr);
+    bool create(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* text, int x, int y, int w, int h,
+                HWND parent, HMENU menuOrId, HBRUSH background = nullptr);
     // Called for every message; the default handling is DefWindowProc.
     virtual LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp);
     // Called after WM_NCDESTROY, when the window is gone.

@@ -60,38 +60,38 @@ void setFont(HWND hwnd, HFONT font) { SendMessageW(hwnd, WM_SETFONT, WPARAM(font
 
 bool routeChildMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     switch (msg) {
-    case WM_COMMAND:
-        if (lp) {
-            if (WinChild* c = childOf(HWND(lp))) {
-                c->command(HIWORD(wp));
-                *result = 0;
+        case WM_COMMAND:
+            if (lp) {
+                if (WinChild* c = childOf(HWND(lp))) {
+                    c->command(HIWORD(wp));
+                    *result = 0;
+                    return true;
+                }
+            }
+            return false;
+        case WM_DRAWITEM: {
+            const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+            if (WinChild* c = childOf(d->hwndItem); c && c->drawItem(*d)) {
+                *result = TRUE;
                 return true;
             }
+            return false;
         }
-        return false;
-    case WM_DRAWITEM: {
-        const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-        if (WinChild* c = childOf(d->hwndItem); c && c->drawItem(*d)) {
-            *result = TRUE;
-            return true;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN: {
+            WinChild* c = childOf(HWND(lp));
+            // A read-only or disabled edit asks with WM_CTLCOLORSTATIC: still a field.
+            bool field = c ? c->isField() : msg != WM_CTLCOLORSTATIC && msg != WM_CTLCOLORBTN;
+            if (HBRUSH brush = theme().controlColors(HDC(wp), field)) {
+                *result = LRESULT(brush);
+                return true;
+            }
+            return false;
         }
-        return false;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN: {
-        WinChild* c = childOf(HWND(lp));
-        // A read-only or disabled edit asks with WM_CTLCOLORSTATIC: still a field.
-        bool field = c ? c->isField() : msg != WM_CTLCOLORSTATIC && msg != WM_CTLCOLORBTN;
-        if (HBRUSH brush = theme().controlColors(HDC(wp), field)) {
-            *result = LRESULT(brush);
-            return true;
-        }
-        return false;
-    }
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 
@@ -198,69 +198,69 @@ void WinEdit::command(WORD code) {
 
 bool WinEdit::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     switch (msg) {
-    case WM_GETDLGCODE:
-        // Enter belongs to the field's own handler, not to a default button.
-        if (lp && reinterpret_cast<const MSG*>(lp)->wParam == VK_RETURN) {
-            *result = DLGC_WANTALLKEYS | DefSubclassProc(hwnd_, msg, wp, lp);
-            return true;
-        }
-        return false;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        // Enter with Alt held comes as a system key; the field's handler sees it as Enter.
-        if (msg == WM_SYSKEYDOWN && wp != VK_RETURN) return false;
-        if (onKeyDown) {
-            int key = int(wp);
-            onKeyDown(key, keyShiftState());
-            if (key == 0) {
+        case WM_GETDLGCODE:
+            // Enter belongs to the field's own handler, not to a default button.
+            if (lp && reinterpret_cast<const MSG*>(lp)->wParam == VK_RETURN) {
+                *result = DLGC_WANTALLKEYS | DefSubclassProc(hwnd_, msg, wp, lp);
+                return true;
+            }
+            return false;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            // Enter with Alt held comes as a system key; the field's handler sees it as Enter.
+            if (msg == WM_SYSKEYDOWN && wp != VK_RETURN) return false;
+            if (onKeyDown) {
+                int key = int(wp);
+                onKeyDown(key, keyShiftState());
+                if (key == 0) {
+                    *result = 0;
+                    return true;
+                }
+            }
+            return false;
+        case WM_SYSCHAR:
+            // The character of a consumed Alt+Enter would look for a menu and beep.
+            if (wp == VK_RETURN && onKeyDown) {
                 *result = 0;
                 return true;
             }
-        }
-        return false;
-    case WM_SYSCHAR:
-        // The character of a consumed Alt+Enter would look for a menu and beep.
-        if (wp == VK_RETURN && onKeyDown) {
-            *result = 0;
-            return true;
-        }
-        return false;
-    case WM_CHAR:
-        if (onKeyPress) {
-            char16_t ch = char16_t(wp);
-            onKeyPress(ch);
-            if (ch == 0) {
+            return false;
+        case WM_CHAR:
+            if (onKeyPress) {
+                char16_t ch = char16_t(wp);
+                onKeyPress(ch);
+                if (ch == 0) {
+                    *result = 0;
+                    return true;
+                }
+                if (ch != char16_t(wp)) {
+                    *result = DefSubclassProc(hwnd_, msg, WPARAM(ch), lp);
+                    return true;
+                }
+            }
+            // A single-line edit beeps at Enter it has no use for.
+            if (wp == VK_RETURN) {
                 *result = 0;
                 return true;
             }
-            if (ch != char16_t(wp)) {
-                *result = DefSubclassProc(hwnd_, msg, WPARAM(ch), lp);
+            return false;
+        case WM_SETFOCUS:
+            if (options_.imeClosed) {
+                *result = DefSubclassProc(hwnd_, msg, wp, lp);
+                closeIme(hwnd_);
                 return true;
             }
-        }
-        // A single-line edit beeps at Enter it has no use for.
-        if (wp == VK_RETURN) {
-            *result = 0;
-            return true;
-        }
-        return false;
-    case WM_SETFOCUS:
-        if (options_.imeClosed) {
-            *result = DefSubclassProc(hwnd_, msg, wp, lp);
-            closeIme(hwnd_);
-            return true;
-        }
-        return false;
-    default:
-        return false;
+            return false;
+        default:
+            return false;
     }
 }
 
 // The log
 
 WinMemo::WinMemo(HWND parent, int id) {
-    attach(createChild(L"EDIT", WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-                       0, "", parent, id));
+    attach(createChild(L"EDIT", WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0,
+                       "", parent, id));
     SetWindowTheme(hwnd_, L"DarkMode_Explorer", nullptr);
     hook(hwnd_);
 }
@@ -300,9 +300,9 @@ bool WinMemo::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
 // The list box: sorted by our own order (listOrderLess), the same natively and here.
 
 WinListBox::WinListBox(HWND parent, int id) {
-    attach(createChild(L"LISTBOX", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_USETABSTOPS |
-                                       LBS_NOINTEGRALHEIGHT,
-                       0, "", parent, id));
+    attach(createChild(L"LISTBOX",
+                       WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT, 0, "",
+                       parent, id));
     SetWindowTheme(hwnd_, L"DarkMode_Explorer", nullptr);
 }
 
@@ -451,34 +451,34 @@ WinSplitter::WinSplitter(HWND parent, int id) {
 
 LRESULT WinSplitter::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_SETCURSOR:
-        SetCursor(LoadCursorW(nullptr, IDC_SIZENS));
-        return TRUE;
-    case WM_LBUTTONDOWN: {
-        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        ClientToScreen(hwnd(), &p);
-        lastY_ = p.y;
-        dragging_ = true;
-        SetCapture(hwnd());
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (dragging_) {
+        case WM_SETCURSOR:
+            SetCursor(LoadCursorW(nullptr, IDC_SIZENS));
+            return TRUE;
+        case WM_LBUTTONDOWN: {
             POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             ClientToScreen(hwnd(), &p);
-            if (p.y != lastY_ && onDrag) onDrag(p.y - lastY_);
             lastY_ = p.y;
+            dragging_ = true;
+            SetCapture(hwnd());
+            return 0;
         }
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-        if (dragging_) {
-            dragging_ = false;
-            if (msg == WM_LBUTTONUP) ReleaseCapture();
-        }
-        return 0;
-    default:
-        return PaintedWindow::handleMessage(msg, wp, lp);
+        case WM_MOUSEMOVE:
+            if (dragging_) {
+                POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+                ClientToScreen(hwnd(), &p);
+                if (p.y != lastY_ && onDrag) onDrag(p.y - lastY_);
+                lastY_ = p.y;
+            }
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            if (dragging_) {
+                dragging_ = false;
+                if (msg == WM_LBUTTONUP) ReleaseCapture();
+            }
+            return 0;
+        default:
+            return PaintedWindow::handleMessage(msg, wp, lp);
     }
 }
 
@@ -518,8 +518,8 @@ void WinPopupMenu::popup(Point screen) {
 bool WinForm::createForm(const Options& options, const std::string& caption, HWND owner, int clientWidth96,
                          int clientHeight96) {
     options_ = options;
-    if (!create(options.className, options.exStyle, options.style, widen(caption).c_str(), CW_USEDEFAULT,
-                CW_USEDEFAULT, 100, 100, owner, nullptr))
+    if (!create(options.className, options.exStyle, options.style, widen(caption).c_str(), CW_USEDEFAULT, CW_USEDEFAULT,
+                100, 100, owner, nullptr))
         return false;
     dpi_ = windowDpi(hwnd());
     SIZE size = outerSizeFor(clientWidth96, clientHeight96);
@@ -630,41 +630,43 @@ LRESULT WinForm::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT result = 0;
     if (routeChildMessage(hwnd(), msg, wp, lp, &result)) return result;
     switch (msg) {
-    case WM_ERASEBKGND:
-        if (theme().windowBrush()) {
-            RECT r;
-            GetClientRect(hwnd(), &r);
-            FillRect(HDC(wp), &r, theme().windowBrush());
-            return 1;
-        }
-        break;
-    case WM_SIZE:
-        if (onLayout && wp != SIZE_MINIMIZED) onLayout();
-        return 0;
-    case WM_DPICHANGED: {
-        dpi_ = HIWORD(wp);
-        if (onDpiChanged) onDpiChanged();
-        const RECT* r = reinterpret_cast<const RECT*>(lp);
-        SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        if (onLayout) onLayout();
-        return 0;
-    }
-    case WM_CLOSE:
-        if (!options_.mainWindow) {
-            if (inModal_) modalResult_ = kResultCancel;
-            else ShowWindow(hwnd(), SW_HIDE);
+        case WM_ERASEBKGND:
+            if (theme().windowBrush()) {
+                RECT r;
+                GetClientRect(hwnd(), &r);
+                FillRect(HDC(wp), &r, theme().windowBrush());
+                return 1;
+            }
+            break;
+        case WM_SIZE:
+            if (onLayout && wp != SIZE_MINIMIZED) onLayout();
+            return 0;
+        case WM_DPICHANGED: {
+            dpi_ = HIWORD(wp);
+            if (onDpiChanged) onDpiChanged();
+            const RECT* r = reinterpret_cast<const RECT*>(lp);
+            SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            if (onLayout) onLayout();
             return 0;
         }
-        if (onCloseQuery && !onCloseQuery()) return 0;
-        DestroyWindow(hwnd());
-        return 0;
-    case WM_DESTROY:
-        if (onDestroy) onDestroy();
-        if (options_.mainWindow) PostQuitMessage(0);
-        return 0;
-    default:
-        break;
+        case WM_CLOSE:
+            if (!options_.mainWindow) {
+                if (inModal_)
+                    modalResult_ = kResultCancel;
+                else
+                    ShowWindow(hwnd(), SW_HIDE);
+                return 0;
+            }
+            if (onCloseQuery && !onCloseQuery()) return 0;
+            DestroyWindow(hwnd());
+            return 0;
+        case WM_DESTROY:
+            if (onDestroy) onDestroy();
+            if (options_.mainWindow) PostQuitMessage(0);
+            return 0;
+        default:
+            break;
     }
     return BaseWindow::handleMessage(msg, wp, lp);
 }

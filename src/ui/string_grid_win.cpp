@@ -16,8 +16,8 @@ constexpr int kEditorId = 1;
 
 WinStringGrid::WinStringGrid(HWND parent, int id) {
     widths_.fill(kDefaultColWidth);
-    create(L"VorlixStringGrid", WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, L"",
-           0, 0, 100, 100, parent, reinterpret_cast<HMENU>(INT_PTR(id)));
+    create(L"VorlixStringGrid", WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, L"", 0,
+           0, 100, 100, parent, reinterpret_cast<HMENU>(INT_PTR(id)));
     SetWindowTheme(hwnd(), L"DarkMode_Explorer", nullptr);
     updateDpi();
 }
@@ -122,8 +122,10 @@ bool WinStringGrid::cellRect(int col, int row, RECT* r) const {
 WinStringGrid::Cell WinStringGrid::hitTest(int x, int y) const {
     Cell cell;
     const int h = rowPixelHeight();
-    if (y < h) cell.row = 0;
-    else cell.row = topRow_ + (y - h) / h;
+    if (y < h)
+        cell.row = 0;
+    else
+        cell.row = topRow_ + (y - h) / h;
     if (cell.row >= table_.rowCount()) return {};
     if (x < colPixelWidth(0)) {
         cell.col = 0;
@@ -182,9 +184,12 @@ int WinStringGrid::shownCol(int col, int step) const {
 
 void WinStringGrid::scrollIntoView() {
     const int rows = visibleRows();
-    if (row_ < topRow_) topRow_ = row_;
-    else if (row_ >= topRow_ + rows) topRow_ = row_ - rows + 1;
-    if (col_ < leftCol_) leftCol_ = col_;
+    if (row_ < topRow_)
+        topRow_ = row_;
+    else if (row_ >= topRow_ + rows)
+        topRow_ = row_ - rows + 1;
+    if (col_ < leftCol_)
+        leftCol_ = col_;
     else {
         RECT client{};
         GetClientRect(hwnd(), &client);
@@ -288,212 +293,248 @@ void WinStringGrid::onKey(WPARAM key, bool* handled) {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const Mover user = Mover::User;
     switch (key) {
-    case VK_UP: moveTo(col_, row_ - 1, shift, user); break;
-    case VK_DOWN: moveTo(col_, row_ + 1, shift, user); break;
-    case VK_LEFT: moveTo(shownCol(col_, -1), row_, shift, user); break;
-    case VK_RIGHT: moveTo(shownCol(col_, +1), row_, shift, user); break;
-    case VK_PRIOR: moveTo(col_, row_ - visibleRows(), shift, user); break;
-    case VK_NEXT: moveTo(col_, row_ + visibleRows(), shift, user); break;
-    case VK_HOME: moveTo(col_, 1, shift, user); break;
-    case VK_END: moveTo(col_, table_.rowCount() - 1, shift, user); break;
-    case VK_TAB: {
-        // Tab walks the shown cells row by row, Shift+Tab backwards; it stops at either end.
-        const int step = shift ? -1 : +1;
-        int col = shownCol(col_, step), row = row_;
-        if (col == col_) {
-            const int last = table_.rowCount() - 1;
-            if (row_ + step >= 1 && row_ + step <= last) {
-                row = row_ + step;
-                col = shownCol(step > 0 ? 0 : kResultColumns, step);
+        case VK_UP:
+            moveTo(col_, row_ - 1, shift, user);
+            break;
+        case VK_DOWN:
+            moveTo(col_, row_ + 1, shift, user);
+            break;
+        case VK_LEFT:
+            moveTo(shownCol(col_, -1), row_, shift, user);
+            break;
+        case VK_RIGHT:
+            moveTo(shownCol(col_, +1), row_, shift, user);
+            break;
+        case VK_PRIOR:
+            moveTo(col_, row_ - visibleRows(), shift, user);
+            break;
+        case VK_NEXT:
+            moveTo(col_, row_ + visibleRows(), shift, user);
+            break;
+        case VK_HOME:
+            moveTo(col_, 1, shift, user);
+            break;
+        case VK_END:
+            moveTo(col_, table_.rowCount() - 1, shift, user);
+            break;
+        case VK_TAB: {
+            // Tab walks the shown cells row by row, Shift+Tab backwards; it stops at either end.
+            const int step = shift ? -1 : +1;
+            int col = shownCol(col_, step), row = row_;
+            if (col == col_) {
+                const int last = table_.rowCount() - 1;
+                if (row_ + step >= 1 && row_ + step <= last) {
+                    row = row_ + step;
+                    col = shownCol(step > 0 ? 0 : kResultColumns, step);
+                }
             }
+            moveTo(col, row, false, user);
+            break;
         }
-        moveTo(col, row, false, user);
-        break;
-    }
-    case VK_F2:
-    case VK_RETURN: startEdit(nullptr); break;
-    default: *handled = false;
+        case VK_F2:
+        case VK_RETURN:
+            startEdit(nullptr);
+            break;
+        default:
+            *handled = false;
     }
 }
 
 bool WinStringGrid::hookMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     // Keys typed in the cell editor reach the grid's key event first, as if typed in the grid.
     switch (msg) {
-    case WM_GETDLGCODE:
-        *result = DLGC_WANTALLKEYS | DefSubclassProc(editor_, msg, wp, lp);
-        return true;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        if (!isKeyDown(msg, wp)) return false;
-        int key = int(wp);
-        if (onKeyDown) onKeyDown(key, keyShiftState());
-        if (key == 0) {
-            endEdit(true);
+        case WM_GETDLGCODE:
+            *result = DLGC_WANTALLKEYS | DefSubclassProc(editor_, msg, wp, lp);
             return true;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            if (!isKeyDown(msg, wp)) return false;
+            int key = int(wp);
+            if (onKeyDown) onKeyDown(key, keyShiftState());
+            if (key == 0) {
+                endEdit(true);
+                return true;
+            }
+            if (key == VK_ESCAPE) {
+                endEdit(false);
+                return true;
+            }
+            if (key == VK_RETURN || key == VK_UP || key == VK_DOWN || key == VK_TAB) {
+                endEdit(true);
+                bool handled = false;
+                if (key != VK_RETURN) onKey(WPARAM(key), &handled);
+                return true;
+            }
+            return false;
         }
-        if (key == VK_ESCAPE) {
-            endEdit(false);
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            if (wp == VK_RETURN || wp == VK_ESCAPE) return true;  // no beep
+            return false;
+        case WM_KILLFOCUS:
+            *result = DefSubclassProc(editor_, msg, wp, lp);
+            if (editing_.row >= 0) endEdit(true);
             return true;
-        }
-        if (key == VK_RETURN || key == VK_UP || key == VK_DOWN || key == VK_TAB) {
-            endEdit(true);
-            bool handled = false;
-            if (key != VK_RETURN) onKey(WPARAM(key), &handled);
-            return true;
-        }
-        return false;
-    }
-    case WM_CHAR:
-    case WM_SYSCHAR:
-        if (wp == VK_RETURN || wp == VK_ESCAPE) return true;  // no beep
-        return false;
-    case WM_KILLFOCUS:
-        *result = DefSubclassProc(editor_, msg, wp, lp);
-        if (editing_.row >= 0) endEdit(true);
-        return true;
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 
 LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_SIZE:
-        updateScrollBars();
-        InvalidateRect(hwnd(), nullptr, FALSE);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(hwnd(), nullptr, FALSE);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        SetFocus(hwnd());
-        const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-        if (cell.row < 0) return 0;
-        if (cell.row == 0 || cell.col == 0) {
-            // Fixed cells answer on the button's release, over the same cell.
-            pressed_ = cell;
-            selecting_ = false;
+        case WM_SIZE:
+            updateScrollBars();
+            InvalidateRect(hwnd(), nullptr, FALSE);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            InvalidateRect(hwnd(), nullptr, FALSE);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            SetFocus(hwnd());
+            const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+            if (cell.row < 0) return 0;
+            if (cell.row == 0 || cell.col == 0) {
+                // Fixed cells answer on the button's release, over the same cell.
+                pressed_ = cell;
+                selecting_ = false;
+                SetCapture(hwnd());
+                return 0;
+            }
+            if (msg == WM_LBUTTONDBLCLK && cell.col == col_ && cell.row == row_) {
+                startEdit(nullptr);
+                return 0;
+            }
+            moveTo(cell.col, cell.row, (wp & MK_SHIFT) != 0, Mover::Click);
+            selecting_ = true;
             SetCapture(hwnd());
             return 0;
         }
-        if (msg == WM_LBUTTONDBLCLK && cell.col == col_ && cell.row == row_) {
-            startEdit(nullptr);
+        case WM_MOUSEMOVE:
+            // The button can have gone up unseen (a message box of the highlight took the capture).
+            if (selecting_ && !(wp & MK_LBUTTON)) selecting_ = false;
+            if (selecting_) {
+                // Dragging extends the range; its moving end is the current cell.
+                const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+                if (cell.row > 0 && cell.col > 0) moveTo(cell.col, cell.row, true, Mover::User);
+            }
             return 0;
-        }
-        moveTo(cell.col, cell.row, (wp & MK_SHIFT) != 0, Mover::Click);
-        selecting_ = true;
-        SetCapture(hwnd());
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        // The button can have gone up unseen (a message box of the highlight took the capture).
-        if (selecting_ && !(wp & MK_LBUTTON)) selecting_ = false;
-        if (selecting_) {
-            // Dragging extends the range; its moving end is the current cell.
-            const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-            if (cell.row > 0 && cell.col > 0) moveTo(cell.col, cell.row, true, Mover::User);
-        }
-        return 0;
-    case WM_LBUTTONUP: {
-        const bool wasSelecting = selecting_;
-        const Cell pressed = pressed_;
-        selecting_ = false;
-        pressed_ = {};
-        if (GetCapture() == hwnd()) ReleaseCapture();
-        if (!wasSelecting && pressed.row >= 0) {
-            const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-            if (cell.col == pressed.col && cell.row == pressed.row && onFixedCellClick)
-                onFixedCellClick(cell.col, cell.row);
-        }
-        return 0;
-    }
-    case WM_CAPTURECHANGED:
-        // Capture taken away (a message box, another window): the press is void.
-        if (HWND(lp) != hwnd()) {
+        case WM_LBUTTONUP: {
+            const bool wasSelecting = selecting_;
+            const Cell pressed = pressed_;
             selecting_ = false;
             pressed_ = {};
+            if (GetCapture() == hwnd()) ReleaseCapture();
+            if (!wasSelecting && pressed.row >= 0) {
+                const Cell cell = hitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+                if (cell.col == pressed.col && cell.row == pressed.row && onFixedCellClick)
+                    onFixedCellClick(cell.col, cell.row);
+            }
+            return 0;
         }
-        return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        if (!isKeyDown(msg, wp)) break;
-        int key = int(wp);
-        if (onKeyDown) onKeyDown(key, keyShiftState());
-        if (key == 0) return 0;
-        bool handled = false;
-        onKey(WPARAM(key), &handled);
-        return 0;
-    }
-    case WM_SYSCHAR:
-        if (wp == VK_RETURN) return 0;  // Alt+Enter was a key down above; no menu beep
-        break;
-    case WM_CHAR:
-        if (wp >= 0x20 && table_.rowCount() > 1) {
-            std::wstring first(1, wchar_t(wp));
-            startEdit(&first);
+        case WM_CAPTURECHANGED:
+            // Capture taken away (a message box, another window): the press is void.
+            if (HWND(lp) != hwnd()) {
+                selecting_ = false;
+                pressed_ = {};
+            }
+            return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            if (!isKeyDown(msg, wp)) break;
+            int key = int(wp);
+            if (onKeyDown) onKeyDown(key, keyShiftState());
+            if (key == 0) return 0;
+            bool handled = false;
+            onKey(WPARAM(key), &handled);
+            return 0;
         }
-        return 0;
-    case WM_VSCROLL:
-    case WM_HSCROLL: {
-        const bool vertical = msg == WM_VSCROLL;
-        SCROLLINFO si{};
-        si.cbSize = sizeof si;
-        si.fMask = SIF_ALL;
-        GetScrollInfo(hwnd(), vertical ? SB_VERT : SB_HORZ, &si);
-        int pos = si.nPos;
-        switch (LOWORD(wp)) {
-        case SB_LINEUP: --pos; break;
-        case SB_LINEDOWN: ++pos; break;
-        case SB_PAGEUP: pos -= int(si.nPage); break;
-        case SB_PAGEDOWN: pos += int(si.nPage); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-        case SB_TOP: pos = si.nMin; break;
-        case SB_BOTTOM: pos = si.nMax; break;
-        default: break;
+        case WM_SYSCHAR:
+            if (wp == VK_RETURN) return 0;  // Alt+Enter was a key down above; no menu beep
+            break;
+        case WM_CHAR:
+            if (wp >= 0x20 && table_.rowCount() > 1) {
+                std::wstring first(1, wchar_t(wp));
+                startEdit(&first);
+            }
+            return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL: {
+            const bool vertical = msg == WM_VSCROLL;
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_ALL;
+            GetScrollInfo(hwnd(), vertical ? SB_VERT : SB_HORZ, &si);
+            int pos = si.nPos;
+            switch (LOWORD(wp)) {
+                case SB_LINEUP:
+                    --pos;
+                    break;
+                case SB_LINEDOWN:
+                    ++pos;
+                    break;
+                case SB_PAGEUP:
+                    pos -= int(si.nPage);
+                    break;
+                case SB_PAGEDOWN:
+                    pos += int(si.nPage);
+                    break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION:
+                    pos = si.nTrackPos;
+                    break;
+                case SB_TOP:
+                    pos = si.nMin;
+                    break;
+                case SB_BOTTOM:
+                    pos = si.nMax;
+                    break;
+                default:
+                    break;
+            }
+            pos = std::clamp(pos, si.nMin, std::max(si.nMin, si.nMax - int(si.nPage) + 1));
+            if (editor_) endEdit(true);
+            if (vertical)
+                topRow_ = pos;
+            else
+                leftCol_ = pos;
+            updateScrollBars();
+            InvalidateRect(hwnd(), nullptr, FALSE);
+            return 0;
         }
-        pos = std::clamp(pos, si.nMin, std::max(si.nMin, si.nMax - int(si.nPage) + 1));
-        if (editor_) endEdit(true);
-        if (vertical) topRow_ = pos;
-        else leftCol_ = pos;
-        updateScrollBars();
-        InvalidateRect(hwnd(), nullptr, FALSE);
-        return 0;
-    }
-    case WM_MOUSEWHEEL: {
-        const int steps = -GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3;
-        const int last = std::max(1, table_.rowCount() - visibleRows());
-        // The editor stands at pixels, not at its cell: it must not stay while rows scroll.
-        if (editor_) endEdit(true);
-        topRow_ = std::clamp(topRow_ + steps, 1, std::max(1, last));
-        updateScrollBars();
-        InvalidateRect(hwnd(), nullptr, FALSE);
-        return 0;
-    }
-    case WM_COMMAND:
-        return 0;
-    // The window text is the table, a line per row and a TAB between cells, so that
-    // other programs (screen readers, tests) can read what the grid shows.
-    case WM_GETTEXTLENGTH:
-        return LRESULT(widen(tableText()).size());
-    case WM_GETTEXT: {
-        if (wp == 0) return 0;
-        const std::wstring text = widen(tableText());
-        const size_t n = std::min(text.size(), size_t(wp) - 1);
-        wchar_t* out = reinterpret_cast<wchar_t*>(lp);
-        std::copy_n(text.data(), n, out);
-        out[n] = L'\0';
-        return LRESULT(n);
-    }
-    case WM_CTLCOLOREDIT:
-        if (HBRUSH b = theme().controlColors(HDC(wp), true)) return LRESULT(b);
-        break;
-    default:
-        break;
+        case WM_MOUSEWHEEL: {
+            const int steps = -GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3;
+            const int last = std::max(1, table_.rowCount() - visibleRows());
+            // The editor stands at pixels, not at its cell: it must not stay while rows scroll.
+            if (editor_) endEdit(true);
+            topRow_ = std::clamp(topRow_ + steps, 1, std::max(1, last));
+            updateScrollBars();
+            InvalidateRect(hwnd(), nullptr, FALSE);
+            return 0;
+        }
+        case WM_COMMAND:
+            return 0;
+        // The window text is the table, a line per row and a TAB between cells, so that
+        // other programs (screen readers, tests) can read what the grid shows.
+        case WM_GETTEXTLENGTH:
+            return LRESULT(widen(tableText()).size());
+        case WM_GETTEXT: {
+            if (wp == 0) return 0;
+            const std::wstring text = widen(tableText());
+            const size_t n = std::min(text.size(), size_t(wp) - 1);
+            wchar_t* out = reinterpret_cast<wchar_t*>(lp);
+            std::copy_n(text.data(), n, out);
+            out[n] = L'\0';
+            return LRESULT(n);
+        }
+        case WM_CTLCOLOREDIT:
+            if (HBRUSH b = theme().controlColors(HDC(wp), true)) return LRESULT(b);
+            break;
+        default:
+            break;
     }
     return PaintedWindow::handleMessage(msg, wp, lp);
 }

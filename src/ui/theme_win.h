@@ -10,7 +10,7 @@ namespace vorlix::ui {
 
 struct Palette {
     COLORREF window = RGB(32, 32, 32);
-    COLORREF field = RGB(24, 24, 24);      // edits, list, grid cells, log
+    COLORREF field = RGB(24, 24, 24);  // edits, list, grid cells, log
     COLORREF button = RGB(56, 56, 56);
     COLORREF buttonPressed = RGB(80, 80, 80);
     COLORREF border = RGB(100, 100, 100);

@@ -83,8 +83,10 @@ inline std::optional<MessageBoxInfo> findMessageBox(DWORD pid) {
 inline void dismiss(const MessageBoxInfo& box) {
     HWND ok = GetDlgItem(box.hwnd, IDOK);
     if (!ok) ok = GetDlgItem(box.hwnd, IDCANCEL);
-    if (ok) PostMessageW(ok, BM_CLICK, 0, 0);
-    else PostMessageW(box.hwnd, WM_COMMAND, IDOK, 0);
+    if (ok)
+        PostMessageW(ok, BM_CLICK, 0, 0);
+    else
+        PostMessageW(box.hwnd, WM_COMMAND, IDOK, 0);
 }
 
 // VORLIX.exe with the engine files, the stand-in OCR program and settings naming the test's
@@ -219,8 +221,10 @@ inline std::vector<std::vector<std::string>> gridRows(HWND grid) {
         if (lines[i].empty()) continue;
         std::vector<std::string> cells(1);
         for (char c : lines[i]) {
-            if (c == '\t') cells.emplace_back();
-            else cells.back() += c;
+            if (c == '\t')
+                cells.emplace_back();
+            else
+                cells.back() += c;
         }
         rows.push_back(std::move(cells));
     }

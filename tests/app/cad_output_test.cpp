@@ -9,12 +9,12 @@
 #include "app/vorlix_unit.h"
 #include "base/encoding.h"
 #include "base/text.h"
-#include "fake_cad.h"
 #include "dxf/insertion.h"
-#include "review/highlight.h"
-#include "headless_main_form.h"
-#include "temp_dir.h"
+#include "fake_cad.h"
 #include "headless.h"
+#include "headless_main_form.h"
+#include "review/highlight.h"
+#include "temp_dir.h"
 
 namespace vorlix {
 namespace {
@@ -45,7 +45,9 @@ public:
 
 class NoFrontDesktop final : public cad::Desktop {
 public:
-    void setForegroundWindow(int64_t) override { ADD_FAILURE() << "the highlight and the insertion bring nothing to the front"; }
+    void setForegroundWindow(int64_t) override {
+        ADD_FAILURE() << "the highlight and the insertion bring nothing to the front";
+    }
     void sleepMs(unsigned) override {}
 };
 
@@ -296,8 +298,8 @@ TEST(RowHighlight, ScreenSizeRoundsHalfToEven) {
     EXPECT_EQ(arrowFor(1543, 834, {5, -7}).tip, (PixelPoint{776, 410}));
     EXPECT_EQ(arrowFor(1000, 1, {}).length, 50);
     EXPECT_EQ(arrowFor(1000, 1, {}).halfHeight, 25);
-    EXPECT_EQ(arrowFor(59, 1, {}).length, 2);       // 2.95
-    EXPECT_EQ(arrowFor(59, 1, {}).halfHeight, 1);   // 1.475
+    EXPECT_EQ(arrowFor(59, 1, {}).length, 2);                   // 2.95
+    EXPECT_EQ(arrowFor(59, 1, {}).halfHeight, 1);               // 1.475
     EXPECT_EQ(arrowFor(-3, -3, {}).tip, (PixelPoint{-1, -1}));  // halves toward zero
 }
 
@@ -460,8 +462,10 @@ TEST(RowHighlight, PreviewShowsTheSamePixelsAsACropOfAFullCopy) {
         // A side no longer than the image's and its margins is kept whole; a longer one is cut
         // to the image and its margins.
         int64_t left = ox, top = oy, right = ox + full.width(), bottom = oy + full.height();
-        if (full.width() > source.width() + 40) left = std::max<int64_t>(left, -20), right = std::min<int64_t>(right, source.width() + 20);
-        if (full.height() > source.height() + 40) top = std::max<int64_t>(top, -20), bottom = std::min<int64_t>(bottom, source.height() + 20);
+        if (full.width() > source.width() + 40)
+            left = std::max<int64_t>(left, -20), right = std::min<int64_t>(right, source.width() + 20);
+        if (full.height() > source.height() + 40)
+            top = std::max<int64_t>(top, -20), bottom = std::min<int64_t>(bottom, source.height() + 20);
         ASSERT_EQ(preview.width(), right - left) << round;
         ASSERT_EQ(preview.height(), bottom - top) << round;
         Image expected(preview.width(), preview.height());
@@ -487,9 +491,10 @@ TEST(RowHighlight, AHugeBoxGivesACropNoLargerThanTheImageAndItsMargin) {
         // 30040 x 30040 pixels (2.7 GB) before the cut.
         {{0, 0, 30000, 0, 30000, 30000, 0, 30000}, 240, 140},
         {{0, 0, 2147483647, 0, 5, 5, 0, 5}, 240, 45},
-        {{-2147483647 - 1, -2147483647 - 1, 2147483647, -2147483647 - 1, 2147483647, 2147483647,
-          -2147483647 - 1, 2147483647},
-         240, 140},
+        {{-2147483647 - 1, -2147483647 - 1, 2147483647, -2147483647 - 1, 2147483647, 2147483647, -2147483647 - 1,
+          2147483647},
+         240,
+         140},
     };
     for (const Case& c : cases) {
         const Image p = makeHighlightPreview(source, c.box, frame);
@@ -663,7 +668,7 @@ TEST(TextInsertion, AnExistingLayerInAnotherCaseIsRecolouredNotDoubled) {
         }
     EXPECT_EQ(matching, 1);
     EXPECT_EQ(bench.callsTo("Add"), 0);
-    EXPECT_EQ(bench.callsTo("Count"), 2);  // read once a click
+    EXPECT_EQ(bench.callsTo("Count"), 2);                    // read once a click
     EXPECT_EQ(bench.drawing().texts.at(0).layer, "VORLIX");  // the entities keep the name as written
 }
 

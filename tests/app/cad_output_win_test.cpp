@@ -11,12 +11,12 @@
 #include "base/text.h"
 #include "base/wide_win.h"
 #include "cad/connect_win.h"
+#include "headless.h"
+#include "headless_main_form.h"
 #include "review/highlight_win.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
-#include "headless_main_form.h"
-#include "headless.h"
 
 namespace vorlix {
 namespace {
@@ -265,8 +265,8 @@ TEST_F(CadOutputFixture, ArrowTipSitsAtTheViewCentreOfTheTargetsOrigin) {
         startCad(c.progId, std::wstring(L"--size 700,400 --view-offset 0,40 --screensize ") + c.screenSize);
         const HWND document = asHwnd(cad->getObject("ActiveDocument")->get("HWND").toInt64());
         RECT origin{};
-        ASSERT_TRUE(GetWindowRect(std::string(c.progId) == kScreenProgId ? GetWindow(document, GW_CHILD) : document,
-                                  &origin));
+        ASSERT_TRUE(
+            GetWindowRect(std::string(c.progId) == kScreenProgId ? GetWindow(document, GW_CHILD) : document, &origin));
         const POINT tip{origin.left + c.centre.x, origin.top + c.centre.y};
         RECT window{};
         GetWindowRect(GetAncestor(document, GA_ROOT), &window);

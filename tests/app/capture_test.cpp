@@ -8,12 +8,12 @@
 #include "base/image.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "fake_cad.h"
 #include "capture/ocr_runner.h"
 #include "capture/region_capture.h"
+#include "fake_cad.h"
+#include "headless.h"
 #include "headless_main_form.h"
 #include "temp_dir.h"
-#include "headless.h"
 
 namespace vorlix {
 namespace {
@@ -275,9 +275,9 @@ struct ScreenCase {
 TEST(CaptureTest, ScreenSizeIsRoundedHalfToEvenAndHalvedTowardZero) {
     const ScreenCase cases[] = {
         {1000, 800, 400, {300, 300, 400, 200}},
-        {1001, 800, 400, {300, 300, 400, 200}},      // half(1001) = 500
-        {801.5, 600.5, 300, {201, 200, 400, 200}},   // 802 x 600
-        {800.5, 600.5, 300, {200, 200, 400, 200}},   // 800 x 600
+        {1001, 800, 400, {300, 300, 400, 200}},     // half(1001) = 500
+        {801.5, 600.5, 300, {201, 200, 400, 200}},  // 802 x 600
+        {800.5, 600.5, 300, {200, 200, 400, 200}},  // 800 x 600
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
@@ -353,9 +353,9 @@ TEST(CaptureTest, ProgIdChoosesTheEscapeAndThePixelSource) {
         const bool keyed = std::find(ev.begin(), ev.end(), "esc-down") != ev.end();
         EXPECT_EQ(keyed, c.keyEscape);
         if (c.keyEscape) {
-            const Lines expected{"minimize",   "foreground " + std::to_string(kMainCadWindow),
-                                 "esc-down",   "sleep 5",
-                                 "esc-up",     "sleep 100",
+            const Lines expected{"minimize",       "foreground " + std::to_string(kMainCadWindow),
+                                 "esc-down",       "sleep 5",
+                                 "esc-up",         "sleep 100",
                                  "main-foreground"};
             EXPECT_EQ(Lines(ev.begin(), ev.begin() + 7), expected);
         }
@@ -442,8 +442,10 @@ TEST(CaptureTest, ErrorsOfTheKeyPressEscapeAreIgnored) {
         Lines events;  // up to the main window's return to the front
     } cases[] = {
         {"HWND refused", true, false, {"minimize", "main-foreground"}},
-        {"key press refused", false, true, {"minimize", "foreground " + std::to_string(kMainCadWindow), "esc-down",
-                                            "main-foreground"}},
+        {"key press refused",
+         false,
+         true,
+         {"minimize", "foreground " + std::to_string(kMainCadWindow), "esc-down", "main-foreground"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -509,9 +511,8 @@ TEST(CaptureTest, CadCallsComeInTheirOrder) {
         };
         b.b2.click();
         const auto& all = b.cad.drawing().calls;
-        auto first = std::find_if(all.begin(), all.end(), [](const cad::fake::Call& call) {
-            return call.member == "GetVariable";
-        });
+        auto first = std::find_if(all.begin(), all.end(),
+                                  [](const cad::fake::Call& call) { return call.member == "GetVariable"; });
         ASSERT_NE(first, all.end());
         Lines got;
         for (auto it = first; it != all.end(); ++it) got.push_back(callText(*it));
@@ -653,32 +654,43 @@ TEST(CaptureTest, ByteOrderMarkIsNotPartOfTheLines) {
 // must exist, it runs with the same command line, and the key survives the rewrite at exit.
 TEST(CaptureTest, ChosenOcrProgramReplacesTheEngineFiles) {
     struct Case {
-        std::string ini;       // VORLIX.ini before the start ("" = no file)
-        bool programPresent;   // vorlix-tesseract.exe in the program folder
+        std::string ini;      // VORLIX.ini before the start ("" = no file)
+        bool programPresent;  // vorlix-tesseract.exe in the program folder
         bool engineFilesPresent;
-        std::string ran;       // the program run ("" = none)
-        std::string box;       // the message box ("" = none; "{folder}" = the program folder)
-        Lines log;             // the first log lines
+        std::string ran;  // the program run ("" = none)
+        std::string box;  // the message box ("" = none; "{folder}" = the program folder)
+        Lines log;        // the first log lines
     };
-    const std::string defaultBox = "・SnippingToolOcr.dll\n・SnippingToolOcrText.exe\n・oneocr.dll\n"
-                                   "・onnxruntime.dll\n・oneocr.onemodel\nファイルが不足しています。";
+    const std::string defaultBox =
+        "・SnippingToolOcr.dll\n・SnippingToolOcrText.exe\n・oneocr.dll\n"
+        "・onnxruntime.dll\n・oneocr.onemodel\nファイルが不足しています。";
     const Case cases[] = {
         // Chosen and present: the five engine files are not asked for.
-        {"[OCR]\r\nProgram=vorlix-tesseract.exe\r\n", true, false, "vorlix-tesseract.exe", "",
-         {"OCR を起動中 ..."}},
+        {"[OCR]\r\nProgram=vorlix-tesseract.exe\r\n", true, false, "vorlix-tesseract.exe", "", {"OCR を起動中 ..."}},
         // Blanks and quotes are trimmed as the profile API does.
-        {"[ocr]\r\nprogram = \"vorlix-tesseract.exe\" \r\n", true, false, "vorlix-tesseract.exe", "",
+        {"[ocr]\r\nprogram = \"vorlix-tesseract.exe\" \r\n",
+         true,
+         false,
+         "vorlix-tesseract.exe",
+         "",
          {"OCR を起動中 ..."}},
         // Absent or empty: the default program after the engine-file check, as always.
         {"", true, true, "SnippingToolOcrText.exe", "", {"OCR を起動中 ..."}},
         {"[OCR]\r\nProgram=\r\n", true, true, "SnippingToolOcrText.exe", "", {"OCR を起動中 ..."}},
         {"[OCR]\r\nProgram=  \r\n", true, false, "", defaultBox, {"SnippingToolOcr.dll が見つかりません."}},
         // Chosen but missing: its own box, and the CAD is not contacted.
-        {"[OCR]\r\nProgram=vorlix-tesseract.exe\r\n", false, true, "",
-         "{folder}vorlix-tesseract.exe\nOCR プログラムが見つかりません。VORLIX.ini の [OCR] Program= を確認してください。",
+        {"[OCR]\r\nProgram=vorlix-tesseract.exe\r\n",
+         false,
+         true,
+         "",
+         "{folder}vorlix-tesseract.exe\nOCR プログラムが見つかりません。VORLIX.ini の [OCR] Program= "
+         "を確認してください。",
          {"vorlix-tesseract.exe が見つかりません."}},
         // A program elsewhere would run in another folder and leave result.txt there.
-        {"[OCR]\r\nProgram=sub/vorlix-tesseract.exe\r\n", true, true, "",
+        {"[OCR]\r\nProgram=sub/vorlix-tesseract.exe\r\n",
+         true,
+         true,
+         "",
          "sub/vorlix-tesseract.exe\nOCR プログラムは VORLIX.exe と同じフォルダーに置き, [OCR] Program= "
          "にはファイル名だけを書いてください。",
          {"sub/vorlix-tesseract.exe が見つかりません."}},

@@ -15,10 +15,10 @@
 #include "cad/connect_win.h"
 #include "capture/capture_desktop_win.h"
 #include "capture/process_win.h"
+#include "headless.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
-#include "headless.h"
 
 namespace vorlix {
 namespace {
@@ -93,8 +93,8 @@ struct CaptureWinTest : ::testing::Test {
     // extra: more options for the stand-in CAD.
     Image capture(const char* progId, const std::wstring& extra = L"") {
         testing::StandInProcess cad;
-        EXPECT_TRUE(cad.start(progId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView +
-                                          L" " + extra));
+        EXPECT_TRUE(cad.start(
+            progId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView + L" " + extra));
         main->TargetCad.progId = progId;
         SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", testing::wideText(progId).c_str());
         b2.click();
@@ -102,7 +102,6 @@ struct CaptureWinTest : ::testing::Test {
         return fileExists(source()) ? loadPng(source()) : Image();
     }
     fs::path source() const { return folder / "source.png"; }
-
 
     win::ScopedCom com{COINIT_APARTMENTTHREADED};
     StandInMainWindow window;
@@ -124,7 +123,8 @@ struct CaptureWinTest : ::testing::Test {
 };
 
 TEST_F(CaptureWinTest, ScreenCaptureAndAnswerFileFillTheTable) {
-    const std::string answer = "1: 図面番号 A-123, (10,20),(110,20),(110,40),(10,40)\r\n2: B, (5,6),(7,6),(7,8),(5,8)\r\n";
+    const std::string answer =
+        "1: 図面番号 A-123, (10,20),(110,20),(110,40),(10,40)\r\n2: B, (5,6),(7,6),(7,8),(5,8)\r\n";
     replaceFileAtomically(folder / "standin-ocr-answer.txt", "\xEF\xBB\xBF" + answer);
 
     const Image screen = capture(kScreenProgId);
@@ -136,8 +136,8 @@ TEST_F(CaptureWinTest, ScreenCaptureAndAnswerFileFillTheTable) {
     EXPECT_DOUBLE_EQ(g.originY, 125);
     EXPECT_EQ(g.width, kRect.width);
     EXPECT_EQ(g.height, kRect.height);
-    EXPECT_EQ(memo.lines(), (std::vector<std::string>{"OCR を起動中 ...", "OCR 結果を読み込み中 ...",
-                                                        "2 データを読み込みました."}));
+    EXPECT_EQ(memo.lines(),
+              (std::vector<std::string>{"OCR を起動中 ...", "OCR 結果を読み込み中 ...", "2 データを読み込みました."}));
     EXPECT_EQ(*main->ResultLines, splitLines(answer));
     EXPECT_EQ(grid.table().cell(kColText, 1), "図面番号 A-123");
     EXPECT_EQ(grid.table().rowCount(), 3);
@@ -191,8 +191,7 @@ TEST_F(CaptureWinTest, DemoModeFindsTheDrawingsTextsInTheImage) {
     ASSERT_EQ(screen.width(), kRect.width);
     const std::vector<std::string>& lines = *main->ResultLines;
     // Height 10 at (10, 110), 13 half-width characters of 0.9 x 10 each: 117 units long.
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "1: VORLIX SAMPLE, (20,20),(488,20),(488,60),(20,60)"),
-              lines.end())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "1: VORLIX SAMPLE, (20,20),(488,20),(488,60),(20,60)"), lines.end())
         << (lines.empty() ? "no lines" : lines[0]);
     EXPECT_EQ(grid.table().cell(kColText, 1), "VORLIX SAMPLE");
     EXPECT_EQ(trimBlanks(grid.table().cell(kColX, 1)), "10.000");
@@ -225,8 +224,8 @@ TEST_F(CaptureWinTest, ChosenTesseractEngineReadsTheCapturedLettering) {
     // The box against the white lettering's pixels around it (the stand-in draws the text
     // in its cell from (20,20) to (488,60)).
     int v[8] = {};
-    ASSERT_EQ(std::sscanf(grid.table().cell(kColPixelBox, row).c_str(), "%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1],
-                          &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]),
+    ASSERT_EQ(std::sscanf(grid.table().cell(kColPixelBox, row).c_str(), "%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2],
+                          &v[3], &v[4], &v[5], &v[6], &v[7]),
               8);
     int left = screen.width(), top = screen.height(), right = 0, bottom = 0;
     for (int y = 10; y < 70; ++y)
@@ -236,9 +235,9 @@ TEST_F(CaptureWinTest, ChosenTesseractEngineReadsTheCapturedLettering) {
             left = std::min(left, x), top = std::min(top, y);
             right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
         }
-    EXPECT_NEAR(v[0], left, 4);    // C1 top-left
+    EXPECT_NEAR(v[0], left, 4);  // C1 top-left
     EXPECT_NEAR(v[1], top, 4);
-    EXPECT_NEAR(v[4], right, 4);   // C3 bottom-right
+    EXPECT_NEAR(v[4], right, 4);  // C3 bottom-right
     EXPECT_NEAR(v[5], bottom, 4);
 }
 

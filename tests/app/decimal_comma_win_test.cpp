@@ -60,8 +60,10 @@ public:
     }
     ~RegionalDecimalSeparator() {
         if (!key_) return;
-        if (old_) write(old_->c_str());
-        else RegDeleteValueW(key_, L"sDecimal");
+        if (old_)
+            write(old_->c_str());
+        else
+            RegDeleteValueW(key_, L"sDecimal");
         RegCloseKey(key_);
     }
     RegionalDecimalSeparator(const RegionalDecimalSeparator&) = delete;
@@ -107,9 +109,10 @@ public:
         CloseHandle(pi.hThread);
         process_.reset(pi.hProcess);
         return waitFor([&] {
-            main = testing::topWindow(pi.dwProcessId, ids::kMainFormClass);
-            return main != nullptr || WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0;
-        }) && main != nullptr;
+                   main = testing::topWindow(pi.dwProcessId, ids::kMainFormClass);
+                   return main != nullptr || WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0;
+               }) &&
+               main != nullptr;
     }
     // True when the program ended by itself with code 0.
     bool close() {
@@ -136,8 +139,10 @@ using Row = std::vector<std::string>;
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out(1);
     for (char c : s) {
-        if (c == sep) out.emplace_back();
-        else out.back() += c;
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
     }
     return out;
 }

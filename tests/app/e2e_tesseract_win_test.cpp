@@ -62,8 +62,10 @@ std::string lastLine(const std::string& text) {
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out(1);
     for (char c : s) {
-        if (c == sep) out.emplace_back();
-        else out.back() += c;
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
     }
     return out;
 }
@@ -84,11 +86,11 @@ struct MainLine {
     double x, y, angle;
 };
 const MainLine kMainLines[] = {
-    {"SECTION", 61.9, 73.0, 0},  // iso3098, height 6 at (60, 70): its ink starts 1.9 units in
-    {"1500", 66.0, 57.5, 0},     // romans, height 5 at (66, 55)
-    {"4711", 136.0, 12.0, 0},    // "DWG NO 4711", romans, height 6 at (136, 9)
-    {"GRID", 182.5, 110.0, 270}, // romans, height 5 at (180, 110), written downward
-    {"DETAIL", 19.5, 36.0, 90},  // romans, height 5 at (22, 36), written upward
+    {"SECTION", 61.9, 73.0, 0},   // iso3098, height 6 at (60, 70): its ink starts 1.9 units in
+    {"1500", 66.0, 57.5, 0},      // romans, height 5 at (66, 55)
+    {"4711", 136.0, 12.0, 0},     // "DWG NO 4711", romans, height 6 at (136, 9)
+    {"GRID", 182.5, 110.0, 270},  // romans, height 5 at (180, 110), written downward
+    {"DETAIL", 19.5, 36.0, 90},   // romans, height 5 at (22, 36), written upward
 };
 // Half a letter height: the box of a reading lies around the ink, not on the font's cell.
 constexpr double kPlaceTolerance = 2.5;
@@ -110,17 +112,21 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
     ASSERT_TRUE(WritePrivateProfileStringW(L"OCR", L"Program", L"vorlix-tesseract.exe", ini.c_str()));
 
     testing::StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, L"--drawing \"" + testing::cadTestData("stroke_sample.dxf").wstring() + L"\" " + kView));
+    ASSERT_TRUE(
+        cad.start(kProgId, L"--drawing \"" + testing::cadTestData("stroke_sample.dxf").wstring() + L"\" " + kView));
     testing::VorlixProcess app(folder.wstring());
     ASSERT_TRUE(app.start());
     HWND log = app.item(ids::Memo1), grid = app.item(ids::StringGrid1), insert = app.item(ids::Button1);
     ASSERT_TRUE(log && grid && insert);
 
     PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-    ASSERT_TRUE(pumpUntil([&] {
-        const std::string last = lastLine(windowText(log));
-        return last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.");
-    }, kOcrWaitMs)) << windowText(log);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const std::string last = lastLine(windowText(log));
+            return last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.");
+        },
+        kOcrWaitMs))
+        << windowText(log);
     ASSERT_TRUE(lastLine(windowText(log)).ends_with("データを読み込みました.")) << windowText(log);
     ASSERT_TRUE(pumpUntil([&] { return IsWindowEnabled(insert) != FALSE; }, 30000));
     EXPECT_FALSE(fileExists(folder / "SnippingToolOcrText.exe"));
@@ -156,14 +162,17 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
         for (const std::string& line : splitLines(dump)) n += line.starts_with("text\tVORLIX\t");
         return n;
     };
-    EXPECT_TRUE(pumpUntil([&] {
-        cad::ObjectPtr obj;
-        if (cad::connectCad(obj, false, kProgId)) {
-            cad::Outcome got = obj->tryGet("StandInDump");
-            if (got.ok()) dump = got.value().toString();
-        }
-        return inserted() >= withText;
-    }, 60000)) << dump;
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            cad::ObjectPtr obj;
+            if (cad::connectCad(obj, false, kProgId)) {
+                cad::Outcome got = obj->tryGet("StandInDump");
+                if (got.ok()) dump = got.value().toString();
+            }
+            return inserted() >= withText;
+        },
+        60000))
+        << dump;
     EXPECT_EQ(inserted(), withText) << dump;
     EXPECT_TRUE(app.close());
 }

@@ -23,8 +23,8 @@
 #include "capture/ocr_runner.h"
 #include "capture/result_table.h"
 #include "temp_dir.h"
-#include "window_driver_win.h"
 #include "test_data.h"
+#include "window_driver_win.h"
 
 namespace vorlix {
 namespace {
@@ -103,8 +103,10 @@ std::string readFile(const fs::path& path) {
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out(1);
     for (char c : s) {
-        if (c == sep) out.emplace_back();
-        else out.back() += c;
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
     }
     return out;
 }
@@ -174,10 +176,11 @@ public:
     bool start(const std::wstring& args) {
         if (!child_.launch(standIn(), L"--progid " + wide(kProgId) + L" " + args, {})) return false;
         return waitFor([&] {
-            if (!child_.running()) return true;
-            cad::ObjectPtr cad;
-            return cad::connectCad(cad, false, kProgId) && cad->tryGet("StandInDump").ok();
-        }) && child_.running();
+                   if (!child_.running()) return true;
+                   cad::ObjectPtr cad;
+                   return cad::connectCad(cad, false, kProgId) && cad->tryGet("StandInDump").ok();
+               }) &&
+               child_.running();
     }
 
     void stop() {
@@ -304,8 +307,8 @@ std::vector<DumpText> dumpTexts(const std::string& dump, const std::string& laye
     for (const std::string& line : split(dump, '\n')) {
         const std::vector<std::string> f = split(line, '\t');
         if (f[0] != "text" || f.size() < 12 || f[1] != layer) continue;
-        out.push_back({f[1], f[2], f[10], f[11], number(f[3]), number(f[4]), number(f[5]), number(f[6]),
-                       number(f[7]), std::atoi(f[8].c_str()), std::atoi(f[9].c_str())});
+        out.push_back({f[1], f[2], f[10], f[11], number(f[3]), number(f[4]), number(f[5]), number(f[6]), number(f[7]),
+                       std::atoi(f[8].c_str()), std::atoi(f[9].c_str())});
     }
     return out;
 }
@@ -320,10 +323,11 @@ public:
     bool start(const fs::path& folder) {
         if (!child_.launch(folder / "VORLIX.exe", {}, folder)) return false;
         return waitFor([&] {
-            for (HWND h : processWindows(child_.pid()))
-                if (wide(className(h)) == ids::kMainFormClass) main = h;
-            return main != nullptr || !child_.running();
-        }) && main != nullptr;
+                   for (HWND h : processWindows(child_.pid()))
+                       if (wide(className(h)) == ids::kMainFormClass) main = h;
+                   return main != nullptr || !child_.running();
+               }) &&
+               main != nullptr;
     }
     HWND item(int id) const { return control(main, id); }
     std::string log() const { return windowText(item(ids::Memo1)); }
@@ -333,8 +337,7 @@ public:
         for (HWND h : processWindows(child_.pid()))
             if (h != main) {
                 s += "\n  " + className(h) + " \"" + windowText(h) + "\"";
-                for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-                    s += " [" + windowText(c) + "]";
+                for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) s += " [" + windowText(c) + "]";
             }
         return s;
     }
@@ -438,7 +441,8 @@ TEST(EndToEndTest, CaptureRecognizeSelectAndInsert) {
     ASSERT_TRUE(waitFor([&] {
         dump = cad.dump();
         return dumpTexts(dump, "VORLIX").size() >= std::size(kExpected);
-    })) << dump << app.describe();
+    })) << dump
+        << app.describe();
     EXPECT_NE(dump.find("layer\tVORLIX\t6\n"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("message\t"), std::string::npos) << dump;
     EXPECT_NE(dump.find("command\t-INSERT \"*"), std::string::npos) << dump;

@@ -8,6 +8,7 @@
 // VORLIX_FAULTS_RO_DIR (one folder, writable and as a read-only bind mount). Without them
 // those tests are skipped.
 #include <windows.h>
+
 #include <psapi.h>
 
 #include <gtest/gtest.h>
@@ -278,7 +279,8 @@ TEST_F(FaultsTest, GarbageSettingsAndListFile) {
         {"a lone UTF-16 mark", "\xFF\xFE"},
         {"a lone big-endian UTF-16 mark", "\xFE\xFF"},
         {"a lone UTF-8 mark", "\xEF\xBB\xBF"},
-        {"UTF-16 of an odd byte count", std::string("\xFF\xFE[\0T\0a\0r\0g\0e\0t\0C\0A\0D\0]\0\r\0\n\0N\0a\0m\0e\0=\0X", 31)},
+        {"UTF-16 of an odd byte count",
+         std::string("\xFF\xFE[\0T\0a\0r\0g\0e\0t\0C\0A\0D\0]\0\r\0\n\0N\0a\0m\0e\0=\0X", 31)},
         {"NUL bytes", std::string(1000, '\0')},
         {"one long line", std::string(1 << 20, 'x')},
     };
@@ -289,7 +291,8 @@ TEST_F(FaultsTest, GarbageSettingsAndListFile) {
         replaceFileAtomically(work / "TargetCAD_APIVersion.txt", c.bytes);
         // Windows' profile API judges what can be read of the settings.
         wchar_t name[256];
-        GetPrivateProfileStringW(L"TargetCAD", L"Name", L"BricsCAD", name, 256, (work / "VORLIX.ini").wstring().c_str());
+        GetPrivateProfileStringW(L"TargetCAD", L"Name", L"BricsCAD", name, 256,
+                                 (work / "VORLIX.ini").wstring().c_str());
         App app;
         ASSERT_TRUE(app.start(work.folder()));
         EXPECT_EQ(windowText(app.main), "VORLIX 0.97e 2025.11.15 [ " + utf8(name) + " ]");

@@ -4,6 +4,7 @@
 // the second argument.
 //   app_gui_test <VORLIX.exe> <screenshot folder>
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
@@ -209,8 +210,7 @@ TEST_F(GuiTest, FirstRunTargetDialogAndSettings) {
     EXPECT_EQ(text(app.item(ids::Memo1)), L"\r\n");  // the log starts with one empty line
     EXPECT_EQ(SendMessageW(app.item(ids::CheckBox1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(SendMessageW(app.item(ids::CheckBox2), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_EQ(utf8(text(app.item(ids::StringGrid1))),
-              " No.\t 文字列\t 文字高\t 角度\t X 座標\t Y 座標\t\t\r\n");
+    EXPECT_EQ(utf8(text(app.item(ids::StringGrid1))), " No.\t 文字列\t 文字高\t 角度\t X 座標\t Y 座標\t\t\r\n");
     EXPECT_EQ(pixelAtCentre(app.item(ids::Shape1)), RGB(0, 255, 0));
     screenshot(m, L"main_window.png");
 
@@ -226,8 +226,8 @@ TEST_F(GuiTest, FirstRunTargetDialogAndSettings) {
     EXPECT_EQ(dc.bottom, MulDiv(307, int(dpi), 96));
     const Expect dialogControls[] = {
         {ids::TargetLabel1, "名称 （説明）", ""}, {ids::TargetLabel2, "ProgID （クラス文字列）", ""},
-        {ids::SpeedButton1, "追加", ""},         {ids::SpeedButton2, "削除", ""},
-        {ids::SpeedButton3, "変更", ""},         {ids::TargetButton1, "OK", ""},
+        {ids::SpeedButton1, "追加", ""},          {ids::SpeedButton2, "削除", ""},
+        {ids::SpeedButton3, "変更", ""},          {ids::TargetButton1, "OK", ""},
         {ids::TargetButton2, "取り消し", ""},
     };
     for (const Expect& e : dialogControls) EXPECT_EQ(utf8(text(control(d, e.id))), e.caption) << e.id;
@@ -352,9 +352,10 @@ TEST_F(GuiTest, FirstRunTargetDialogAndSettings) {
     std::vector<std::string> keys;
     for (const std::string& line : splitLines(ini))
         if (!line.empty()) keys.push_back(line.substr(0, line.find('=')));
-    EXPECT_EQ(keys, (std::vector<std::string>{"[Form]", "Left", "Top", "Width", "Height", "[TargetCAD]", "ProgID",
-                                              "Name", "[Zoom]", "Center", "[Draw]", "Arrow", "[Deg]", "Step", "[XY]",
-                                              "Step", "[Color]", "Line", "[Zcad]", "Sleep", "[Acad]", "Sleep"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"[Form]", "Left",  "Top",    "Width",  "Height",  "[TargetCAD]",
+                                              "ProgID", "Name",  "[Zoom]", "Center", "[Draw]",  "Arrow",
+                                              "[Deg]",  "Step",  "[XY]",   "Step",   "[Color]", "Line",
+                                              "[Zcad]", "Sleep", "[Acad]", "Sleep"}));
     auto value = [&](const wchar_t* section, const wchar_t* key) {
         wchar_t buf[256];
         GetPrivateProfileStringW(section, key, L"<missing>", buf, 256, file(L"VORLIX.ini").c_str());

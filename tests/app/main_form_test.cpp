@@ -9,10 +9,10 @@
 #include "base/encoding.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "targetcad/target_cad_form.h"
-#include "headless_main_form.h"
-#include "temp_dir.h"
 #include "headless.h"
+#include "headless_main_form.h"
+#include "targetcad/target_cad_form.h"
+#include "temp_dir.h"
 
 namespace vorlix {
 namespace {
@@ -67,9 +67,7 @@ struct MainFormBench {
         return std::make_unique<TForm102>(c, platform, env);
     }
 
-    void writeIni(const std::string& text) {
-        std::ofstream(temp.file("VORLIX.ini"), std::ios::binary) << text;
-    }
+    void writeIni(const std::string& text) { std::ofstream(temp.file("VORLIX.ini"), std::ios::binary) << text; }
     std::string readIni() {
         std::ifstream in(temp.file("VORLIX.ini"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -114,11 +112,28 @@ TEST(MainForm, FirstRunUsesTheDefaultsAndWritesAllThirteenKeysInOrder) {
     EXPECT_FALSE(f->ResultLines.has_value());
     EXPECT_EQ(bench.filterCalls, (std::vector<std::string>{"register", "revoke"}));
     EXPECT_TRUE(bench.platform.messages.empty());
-    EXPECT_EQ(bench.iniLines(),
-              (std::vector<std::string>{"[Form]", "Left=654", "Top=290", "Width=612", "Height=499", "[TargetCAD]",
-                                        "ProgID=BricscadApp.AcadApplication", "Name=BricsCAD", "[Zoom]", "Center=0",
-                                        "[Draw]", "Arrow=0", "[Deg]", "Step=90", "[XY]", "Step=0.5", "[Color]",
-                                        "Line=clLime", "[Zcad]", "Sleep=300", "[Acad]", "Sleep=200"}));
+    EXPECT_EQ(bench.iniLines(), (std::vector<std::string>{"[Form]",
+                                                          "Left=654",
+                                                          "Top=290",
+                                                          "Width=612",
+                                                          "Height=499",
+                                                          "[TargetCAD]",
+                                                          "ProgID=BricscadApp.AcadApplication",
+                                                          "Name=BricsCAD",
+                                                          "[Zoom]",
+                                                          "Center=0",
+                                                          "[Draw]",
+                                                          "Arrow=0",
+                                                          "[Deg]",
+                                                          "Step=90",
+                                                          "[XY]",
+                                                          "Step=0.5",
+                                                          "[Color]",
+                                                          "Line=clLime",
+                                                          "[Zcad]",
+                                                          "Sleep=300",
+                                                          "[Acad]",
+                                                          "Sleep=200"}));
 }
 
 TEST(MainForm, SettingsSurviveARoundTrip) {

@@ -8,9 +8,9 @@
 
 #include "app/vorlix_unit.h"
 #include "base/image.h"
-#include "fake_cad.h"
 #include "capture/ocr_runner.h"
 #include "capture/process_win.h"
+#include "fake_cad.h"
 #include "headless_main_form.h"
 #include "temp_dir.h"
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <psapi.h>
 #include <winternl.h>
 
@@ -148,8 +149,8 @@ inline ProcessResources resourcesOf(HANDLE process, DWORD pid) {
     r.gdiObjects = guiCounted ? long(gdi) : detail::gdiFromHandleTable(process);
     r.userObjects = guiCounted ? long(GetGuiResources(process, GR_USEROBJECTS)) : detail::windowsOf(pid);
     DWORD handles = 0;
-    r.handles = GetProcessHandleCount(process, &handles) && handles > 0 ? long(handles)
-                                                                         : detail::handlesFromSystemList(pid);
+    r.handles =
+        GetProcessHandleCount(process, &handles) && handles > 0 ? long(handles) : detail::handlesFromSystemList(pid);
     PROCESS_MEMORY_COUNTERS_EX m{};
     m.cb = sizeof m;
     if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m))

@@ -7,10 +7,10 @@
 #include "app/vorlix_unit.h"
 #include "base/image.h"
 #include "base/text.h"
-#include "review/erased_image.h"
-#include "headless_main_form.h"
-#include "temp_dir.h"
 #include "headless.h"
+#include "headless_main_form.h"
+#include "review/erased_image.h"
+#include "temp_dir.h"
 
 namespace vorlix {
 namespace {
@@ -95,7 +95,9 @@ struct ReviewBench {
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(temp.file(name), std::ios::binary) << bytes;
     }
-    std::string outputPath(const std::string& suffix) { return pathToUtf8(temp.folder() / ("result" + suffix + ".png")); }
+    std::string outputPath(const std::string& suffix) {
+        return pathToUtf8(temp.folder() / ("result" + suffix + ".png"));
+    }
 };
 
 using Order = std::vector<std::string>;
@@ -128,8 +130,10 @@ TEST(Review, HeaderClicksSortAscendingWithoutMovingTheCurrentRow) {
         b.grid.redraws.clear();
         b.grid.onFixedCellClick(c.col, c.row);
         EXPECT_EQ(b.order(), c.expected) << "click on " << c.col << "," << c.row;
-        if (c.row == 0) EXPECT_EQ(b.grid.redraws, (Order{"begin", "end"}));
-        else EXPECT_TRUE(b.grid.redraws.empty());
+        if (c.row == 0)
+            EXPECT_EQ(b.grid.redraws, (Order{"begin", "end"}));
+        else
+            EXPECT_TRUE(b.grid.redraws.empty());
         EXPECT_EQ(b.grid.row(), 3);
     }
     // Rows move whole, hidden corner columns included.
@@ -146,11 +150,11 @@ TEST(Review, EnterStepsThroughTheRowsWithWrapAndHighlights) {
     const Case cases[] = {
         {1, 0, 2},
         {4, 0, 5},
-        {5, 0, 1},                                    // last row wraps to the first
-        {5, ui::kCtrlKey | ui::kAltKey, 1},          // other modifiers alone do not reverse
+        {5, 0, 1},                           // last row wraps to the first
+        {5, ui::kCtrlKey | ui::kAltKey, 1},  // other modifiers alone do not reverse
         {3, ui::kShiftKey, 2},
-        {1, ui::kShiftKey, 5},                        // first row wraps to the last
-        {2, ui::kShiftKey | ui::kCtrlKey, 1},        // Shift with anything else still goes back
+        {1, ui::kShiftKey, 5},                 // first row wraps to the last
+        {2, ui::kShiftKey | ui::kCtrlKey, 1},  // Shift with anything else still goes back
     };
     for (bool inEdit : {false, true}) {
         for (const Case& c : cases) {
@@ -230,7 +234,7 @@ TEST(Review, DoubleClickOnALogLineJumpsToTheRowItNames) {
         {"12 : 読めない行", 12},
         {"3:abc", 3},
         {"\t 7 \t: x", 7},
-        {"5: a: b", 5},           // the first ":" counts
+        {"5: a: b", 5},  // the first ":" counts
         {"+4: sign", 4},
         {"no colon here", 0},
         {"0: zero", 0},
@@ -402,8 +406,7 @@ TEST_F(ErasedImages, FillShowsProgressPerLineLetsMessagesThroughAndOpensTheImage
             "2: no box here\r\n"
             "3: B, (30,20),(60,20),(60,40),(30,40)\r\n");
     b.bk.click();
-    EXPECT_EQ(b.platform.captionsAtPump,
-              (Order{"塗りつぶし中... 1/3", "塗りつぶし中... 2/3", "塗りつぶし中... 3/3"}));
+    EXPECT_EQ(b.platform.captionsAtPump, (Order{"塗りつぶし中... 1/3", "塗りつぶし中... 2/3", "塗りつぶし中... 3/3"}));
     EXPECT_EQ(b.platform.messagePumps, 3);
     EXPECT_TRUE(b.platform.messages.empty());
     ASSERT_EQ(b.platform.shellCalls.size(), 1u);

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "base/encoding.h"
-#include "targetcad/target_cad_form.h"
 #include "headless.h"
+#include "targetcad/target_cad_form.h"
 
 namespace vorlix {
 namespace {
@@ -60,7 +60,7 @@ TEST(TargetCad, ShowSortsAndPreselects) {
         {"BricscadApp.AcadApplication", 1, "BricsCAD", "BricscadApp.AcadApplication"},
         {"AutoCAD.Application", 0, "AutoCAD 2024", "AutoCAD.Application.24"},  // substring after the TAB
         {"bricscadapp.acadapplication", -1, "keep", "fields"},                 // case-sensitive
-        {"", 0, "AutoCAD 2024", "AutoCAD.Application.24"},                    // any TAB matches
+        {"", 0, "AutoCAD 2024", "AutoCAD.Application.24"},                     // any TAB matches
     };
     for (const Case& c : cases) {
         DialogBench bench;
@@ -68,9 +68,9 @@ TEST(TargetCad, ShowSortsAndPreselects) {
         bench.name.setText("keep");
         bench.progId.setText("fields");
         bench.open(c.preselect);
-        EXPECT_EQ(bench.lines(), (std::vector<std::string>{"AutoCAD 2024\tAutoCAD.Application.24",
-                                                           "BricsCAD\tBricscadApp.AcadApplication",
-                                                           "ZWCAD\tZWCAD.Application"}));
+        EXPECT_EQ(bench.lines(),
+                  (std::vector<std::string>{"AutoCAD 2024\tAutoCAD.Application.24",
+                                            "BricsCAD\tBricscadApp.AcadApplication", "ZWCAD\tZWCAD.Application"}));
         EXPECT_EQ(bench.list.itemIndex(), c.selected) << c.preselect;
         EXPECT_EQ(bench.name.text(), c.name);
         EXPECT_EQ(bench.progId.text(), c.progId);
@@ -138,9 +138,9 @@ TEST(TargetCad, DeleteSelectionRules) {
     };
     const Case cases[] = {
         {"only\tone\r\n", 0, {}, -1, ""},
-        {"a\t1\r\nb\t2\r\n", 0, {"b\t2"}, 0, "b"},                // the line that moves up
+        {"a\t1\r\nb\t2\r\n", 0, {"b\t2"}, 0, "b"},                  // the line that moves up
         {"a\t1\r\nb\t2\r\nc\t3\r\n", 2, {"a\t1", "b\t2"}, 1, "b"},  // the last: the one before
-        {"a\t1\r\na\t1\r\n", 1, {"a\t1"}, 0, "a"},                 // duplicates: only the selected goes
+        {"a\t1\r\na\t1\r\n", 1, {"a\t1"}, 0, "a"},                  // duplicates: only the selected goes
     };
     for (const Case& c : cases) {
         DialogBench bench;

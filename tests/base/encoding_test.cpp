@@ -15,10 +15,10 @@ TEST(CodePage, Japanese932BothWays) {
     } cases[] = {
         {"abc", "abc"},
         {kJapanese, kJapaneseSjis},
-        {"\xEF\xBD\xB1", "\xB1"},                  // half-width katakana ｱ
-        {"\xEF\xBD\x9E", "\x81\x60"},              // full-width tilde ～
-        {"\xE2\x91\xA0", "\x87\x40"},              // circled digit one ①
-        {"\xE9\xAB\x99", "\xFB\xFC"},              // 髙
+        {"\xEF\xBD\xB1", "\xB1"},                                    // half-width katakana ｱ
+        {"\xEF\xBD\x9E", "\x81\x60"},                                // full-width tilde ～
+        {"\xE2\x91\xA0", "\x87\x40"},                                // circled digit one ①
+        {"\xE9\xAB\x99", "\xFB\xFC"},                                // 髙
         {"CAD\t\xE6\x96\x87\xE5\xAD\x97", "CAD\t\x95\xB6\x8E\x9A"},  // CAD<TAB>文字
     };
     for (const auto& c : cases) {
@@ -33,10 +33,14 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
         unsigned codePage;
         std::string bytes;
     } cases[] = {
-        {"a\xE2\x82\xAC" "b", 932, "a?b"},                     // € is not in 932
+        {"a\xE2\x82\xAC"
+         "b",
+         932, "a?b"},                                                // € is not in 932
         {"caf\xC3\xA9 " + kJapanese, 932, "caf? " + kJapaneseSjis},  // no best fit é -> e
-        {"\xC2\xA5" "100", 932, "?100"},                       // ¥ has no code in 932, not "\"
-        {"\xE3\x80\x9C", 932, "?"},                            // wave dash 〜 is not ～
+        {"\xC2\xA5"
+         "100",
+         932, "?100"},               // ¥ has no code in 932, not "\"
+        {"\xE3\x80\x9C", 932, "?"},  // wave dash 〜 is not ～
         {"caf\xC3\xA9", 1252, "caf\xE9"},
         {kJapanese, 1252, "???"},
     };
@@ -57,10 +61,15 @@ TEST(DecodeText, ByteOrderMarksDecide) {
         TextEncoding found;
     } cases[] = {
         {"\xEF\xBB\xBF" + kJapanese, TextEncoding::Ansi, kJapanese, TextEncoding::Utf8Bom},
-        {std::string("\xFF\xFE\xE5\x65\x2C\x67", 6), TextEncoding::Ansi, "\xE6\x97\xA5\xE6\x9C\xAC", TextEncoding::Utf16LE},
-        {std::string("\xFE\xFF\x65\xE5\x67\x2C", 6), TextEncoding::Utf8, "\xE6\x97\xA5\xE6\x9C\xAC", TextEncoding::Utf16BE},
+        {std::string("\xFF\xFE\xE5\x65\x2C\x67", 6), TextEncoding::Ansi, "\xE6\x97\xA5\xE6\x9C\xAC",
+         TextEncoding::Utf16LE},
+        {std::string("\xFE\xFF\x65\xE5\x67\x2C", 6), TextEncoding::Utf8, "\xE6\x97\xA5\xE6\x9C\xAC",
+         TextEncoding::Utf16BE},
         {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), TextEncoding::Ansi, "\xF0\x9F\x98\x80", TextEncoding::Utf16LE},
-        {std::string("\xFF\xFE" "a\0b", 5), TextEncoding::Ansi, "a" + kReplacement, TextEncoding::Utf16LE},  // odd length
+        {std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         TextEncoding::Ansi, "a" + kReplacement, TextEncoding::Utf16LE},  // odd length
         {"\xEF\xBB\xBF", TextEncoding::Ansi, "", TextEncoding::Utf8Bom},
         {kJapanese, TextEncoding::Utf8, kJapanese, TextEncoding::Utf8},
         {"ok\xFF\xFE", TextEncoding::Utf8, "ok" + kReplacement + kReplacement, TextEncoding::Utf8},
@@ -89,8 +98,12 @@ TEST(EncodeText, WritesTheMarkAndRoundTrips) {
         std::string start;
     } cases[] = {
         {TextEncoding::Utf8, "A\t\xE6"},
-        {TextEncoding::Utf8Bom, "\xEF\xBB\xBF" "A"},
-        {TextEncoding::Utf16LE, std::string("\xFF\xFE" "A\0", 4)},
+        {TextEncoding::Utf8Bom,
+         "\xEF\xBB\xBF"
+         "A"},
+        {TextEncoding::Utf16LE, std::string("\xFF\xFE"
+                                            "A\0",
+                                            4)},
         {TextEncoding::Utf16BE, std::string("\xFE\xFF\0A", 4)},
     };
     for (const auto& c : cases) {

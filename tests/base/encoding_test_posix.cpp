@@ -24,8 +24,11 @@ TEST(AnsiCodePageNative, DefaultsTo932AndFollowsTheCaller) {
 
 TEST(AnsiCodePageNative, InvalidBytesBecomeReplacementCharacters) {
     const std::string r = "\xEF\xBF\xBD";
-    EXPECT_EQ(codePageToUtf8("a\x81", 932), "a" + r);                  // a lead byte cut off
-    EXPECT_EQ(codePageToUtf8("\xA0" "b\x93\xFA", 932), r + "b\xE6\x97\xA5");  // 0xA0 is no character
+    EXPECT_EQ(codePageToUtf8("a\x81", 932), "a" + r);  // a lead byte cut off
+    EXPECT_EQ(codePageToUtf8("\xA0"
+                             "b\x93\xFA",
+                             932),
+              r + "b\xE6\x97\xA5");  // 0xA0 is no character
 }
 
 TEST(AnsiCodePageNative, UnknownCodePageKeepsAscii) {

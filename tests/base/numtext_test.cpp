@@ -30,14 +30,36 @@ void expectParses(const ParseCase& c) {
 
 TEST(ParseNumber, PointSeparator) {
     const ParseCase cases[] = {
-        {"0", 0.0},       {"12", 12.0},        {"  -3.25 ", -3.25},  {"+7", 7.0},
-        {"1.", 1.0},      {".5", 0.5},         {"-.5", -0.5},        {"1e3", 1000.0},
-        {"1.5E-2", 0.015}, {"2e+2", 200.0},    {"\t42\r\n", 42.0},   {"007.50", 7.5},
-        {"1e-400", 0.0},  {"1e400", std::nullopt},
-        {"", std::nullopt},   {"   ", std::nullopt}, {".", std::nullopt},   {"-", std::nullopt},
-        {"+.", std::nullopt}, {"1,5", std::nullopt}, {"1.2.3", std::nullopt}, {"1e", std::nullopt},
-        {"1e+", std::nullopt}, {"e5", std::nullopt}, {"1 2", std::nullopt},  {"0x10", std::nullopt},
-        {"inf", std::nullopt}, {"nan", std::nullopt}, {"--1", std::nullopt}, {"1.5x", std::nullopt},
+        {"0", 0.0},
+        {"12", 12.0},
+        {"  -3.25 ", -3.25},
+        {"+7", 7.0},
+        {"1.", 1.0},
+        {".5", 0.5},
+        {"-.5", -0.5},
+        {"1e3", 1000.0},
+        {"1.5E-2", 0.015},
+        {"2e+2", 200.0},
+        {"\t42\r\n", 42.0},
+        {"007.50", 7.5},
+        {"1e-400", 0.0},
+        {"1e400", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"+.", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {"e5", std::nullopt},
+        {"1 2", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"--1", std::nullopt},
+        {"1.5x", std::nullopt},
         {"\xEF\xBC\x91", std::nullopt},  // a full-width digit
     };
     for (const auto& c : cases) expectParses(c);
@@ -86,7 +108,7 @@ TEST(ParseNumber, LongTextsAndLargeExponents) {
 TEST(ParseNumber, CommaSeparator) {
     SeparatorGuard guard(",");
     const ParseCase cases[] = {
-        {"1,5", 1.5},   {" -0,25 ", -0.25}, {"3,", 3.0},  {",5", 0.5},  {"1,5e2", 150.0},
+        {"1,5", 1.5},          {" -0,25 ", -0.25},      {"3,", 3.0},         {",5", 0.5}, {"1,5e2", 150.0},
         {"1.5", std::nullopt}, {"1,5,0", std::nullopt}, {",", std::nullopt},
     };
     for (const auto& c : cases) expectParses(c);
@@ -130,19 +152,19 @@ TEST(FormatFixed, RoundsHalfAwayFromZeroAt18Digits) {
     const FormatCase cases[] = {
         {0.0, 1, "0.0"},
         {-0.0, 3, "0.000"},
-        {0.05, 1, "0.1"},          // 0.05000000000000000277 rounds up
+        {0.05, 1, "0.1"},  // 0.05000000000000000277 rounds up
         {-0.05, 1, "-0.1"},
-        {-0.04, 1, "0.0"},         // shows as zero: no minus sign
+        {-0.04, 1, "0.0"},  // shows as zero: no minus sign
         {-0.0004, 3, "0.000"},
         {-0.0005, 3, "-0.001"},
-        {2.675, 2, "2.67"},        // 2.67499999999999982236 at 18 digits: the first dropped digit is 4
+        {2.675, 2, "2.67"},  // 2.67499999999999982236 at 18 digits: the first dropped digit is 4
         {1.005, 2, "1.00"},
-        {0.125, 2, "0.13"},        // exactly representable: half goes away from zero
+        {0.125, 2, "0.13"},  // exactly representable: half goes away from zero
         {-0.125, 2, "-0.13"},
         {2.5, 0, "3"},
         {-2.5, 0, "-3"},
         {9.96, 1, "10.0"},
-        {99.95, 1, "100.0"},       // 99.9500000000000028 rounds up
+        {99.95, 1, "100.0"},  // 99.9500000000000028 rounds up
         {359.96, 1, "360.0"},
         {123456.789, 3, "123456.789"},
         {1e20, 1, "100000000000000000000.0"},
@@ -158,7 +180,8 @@ TEST(FormatFixed, RoundsHalfAwayFromZeroAt18Digits) {
         {std::numeric_limits<double>::infinity(), 1, "INF"},
         {-std::numeric_limits<double>::infinity(), 3, "-INF"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatFixed(c.value, c.decimals), c.text) << c.value << " %." << c.decimals << "f";
+    for (const auto& c : cases)
+        EXPECT_EQ(formatFixed(c.value, c.decimals), c.text) << c.value << " %." << c.decimals << "f";
 }
 
 TEST(FormatFixed, UsesTheDecimalSeparator) {
@@ -182,7 +205,7 @@ TEST(PadLeft, CountsUtf16CodeUnits) {
         {"x", 0, "x"},
         {"x", -4, "x"},
         {"\xE6\x97\xA5\xE6\x9C\xAC", 4, "  \xE6\x97\xA5\xE6\x9C\xAC"},  // two units
-        {"\xF0\x9F\x98\x80", 3, " \xF0\x9F\x98\x80"},                    // one surrogate pair = two units
+        {"\xF0\x9F\x98\x80", 3, " \xF0\x9F\x98\x80"},                   // one surrogate pair = two units
     };
     for (const auto& c : cases) EXPECT_EQ(padLeft(c.s, c.width), c.padded) << c.s << " " << c.width;
 }

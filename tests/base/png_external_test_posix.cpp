@@ -21,7 +21,8 @@ Image gradientImage(int w, int h) {
     Image img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, {uint8_t(x * 255 / (w - 1)), uint8_t(y * 255 / (h - 1)), uint8_t((x * 37 + y * 11) & 0xFF)});
+            img.setPixel(x, y,
+                         {uint8_t(x * 255 / (w - 1)), uint8_t(y * 255 / (h - 1)), uint8_t((x * 37 + y * 11) & 0xFF)});
     return img;
 }
 

@@ -68,14 +68,16 @@ std::string randomPng(uint32_t w, uint32_t h, int depth, int colorType, bool int
     struct Pass {
         uint32_t x0, y0, dx, dy;
     };
-    const std::vector<Pass> passes = interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
-                                                : std::vector<Pass>{{0, 0, 1, 1}};
+    const std::vector<Pass> passes = interlaced
+                                         ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                         : std::vector<Pass>{{0, 0, 1, 1}};
     // Mostly flat with some noise, so that the filters have something to gain and lose.
     std::string raw;
     int filter = int(seed % 5);
     for (const Pass& p : passes) {
-        const uint32_t pw = w > p.x0 ? (w - p.x0 + p.dx - 1) / p.dx : 0, ph = h > p.y0 ? (h - p.y0 + p.dy - 1) / p.dy : 0;
+        const uint32_t pw = w > p.x0 ? (w - p.x0 + p.dx - 1) / p.dx : 0,
+                       ph = h > p.y0 ? (h - p.y0 + p.dy - 1) / p.dy : 0;
         if (pw == 0 || ph == 0) continue;
         const size_t rowBytes = (pw * bitsPerPixel + 7) / 8;
         std::vector<uint8_t> prior(rowBytes, 0), row(rowBytes);
@@ -85,7 +87,11 @@ std::string randomPng(uint32_t w, uint32_t h, int depth, int colorType, bool int
             raw += char(filter);
             for (size_t i = 0; i < rowBytes; ++i) {
                 const int a = i >= step ? row[i - step] : 0, b = prior[i], c = i >= step ? prior[i - step] : 0;
-                const int predicted = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paethOf(a, b, c) : 0;
+                const int predicted = filter == 1   ? a
+                                      : filter == 2 ? b
+                                      : filter == 3 ? (a + b) / 2
+                                      : filter == 4 ? paethOf(a, b, c)
+                                                    : 0;
                 raw += char(uint8_t(row[i] - predicted));
             }
             prior = row;
@@ -117,7 +123,8 @@ Image stbDecode(const std::string& png) {
         stbi_us* wide = stbi_load_16_from_memory(data, int(png.size()), &w, &h, &channels, 3);
         if (!wide) return {};
         Image image(w, h);
-        for (size_t i = 0; i < image.data().size(); ++i) image.data()[i] = uint8_t((uint32_t(wide[i]) * 255 + 32767) / 65535);
+        for (size_t i = 0; i < image.data().size(); ++i)
+            image.data()[i] = uint8_t((uint32_t(wide[i]) * 255 + 32767) / 65535);
         stbi_image_free(wide);
         return image;
     }

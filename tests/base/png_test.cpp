@@ -18,9 +18,12 @@ Image testImage(int w, int h) {
         for (int x = 0; x < w; ++x) {
             seed = seed * 1103515245 + 12345;
             Rgb c;
-            if (y % 7 == 0) c = {uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed >> 24)};
-            else if (x < w / 2) c = {uint8_t(x * 3), uint8_t(y * 5), uint8_t(x + y)};
-            else c = {255, uint8_t(x % 2 ? 0 : 255), 0};
+            if (y % 7 == 0)
+                c = {uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed >> 24)};
+            else if (x < w / 2)
+                c = {uint8_t(x * 3), uint8_t(y * 5), uint8_t(x + y)};
+            else
+                c = {255, uint8_t(x % 2 ? 0 : 255), 0};
             img.setPixel(x, y, c);
         }
     return img;
@@ -80,8 +83,9 @@ TEST(Png, UnreadableDataThrowsImageError) {
     const std::string good = encodePng(testImage(30, 30));
     std::string badCrcData = good;
     badCrcData[good.size() / 2] ^= 0x55;  // inside the compressed data
-    const std::string bmp = std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0", 30) +
-                            std::string(40, '\0');
+    const std::string bmp =
+        std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0", 30) +
+        std::string(40, '\0');
     std::string hugeHeader = good.substr(0, 33);
     hugeHeader[16] = hugeHeader[20] = '\x7F';  // 2 billion x 2 billion, and then nothing
     const struct {
@@ -124,9 +128,15 @@ TEST(Png, RandomDamageNeverCrashes) {
         for (int e = 0; e < edits; ++e) {
             const size_t at = next() % bytes.size();
             switch (next() % 3) {
-            case 0: bytes[at] = char(next() >> 24); break;
-            case 1: bytes.resize(at); break;
-            default: bytes.insert(at, 1 + next() % 8, char(next() >> 24)); break;
+                case 0:
+                    bytes[at] = char(next() >> 24);
+                    break;
+                case 1:
+                    bytes.resize(at);
+                    break;
+                default:
+                    bytes.insert(at, 1 + next() % 8, char(next() >> 24));
+                    break;
             }
             if (bytes.empty()) break;
         }
@@ -148,8 +158,10 @@ TEST(Image, ConstructAndCopyRectClips) {
     const struct {
         int sx, sy, w, h, dx, dy;
     } cases[] = {
-        {0, 0, 10, 8, 0, 0}, {2, 3, 4, 4, 1, 1}, {-3, -2, 8, 8, 0, 0}, {5, 5, 20, 20, 3, 3},
-        {0, 0, 10, 8, -4, -6}, {0, 0, 10, 8, 9, 7}, {100, 0, 5, 5, 0, 0}, {0, 0, -5, 5, 0, 0},
+        {0, 0, 10, 8, 0, 0},         {2, 3, 4, 4, 1, 1},
+        {-3, -2, 8, 8, 0, 0},        {5, 5, 20, 20, 3, 3},
+        {0, 0, 10, 8, -4, -6},       {0, 0, 10, 8, 9, 7},
+        {100, 0, 5, 5, 0, 0},        {0, 0, -5, 5, 0, 0},
         {0, 0, 3, 3, 2147483647, 0}, {-2147483647, 0, 2147483647, 5, 0, 0},
     };
     for (const auto& c : cases) {

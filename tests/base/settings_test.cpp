@@ -76,12 +76,30 @@ TEST(IniFile, IntegerAndBooleanValues) {
         const char* text;
         int32_t value;  // read with fallback 42
     } cases[] = {
-        {"300", 300},   {" -5 ", -5},   {"+8", 8},        {"$FF", 255},       {"$ff", 255},
-        {"0x10", 16},   {"0X10", 16},   {"-$10", -16},    {"$FFFFFFFF", -1},  {"2147483647", 2147483647},
-        {"", 42},       {"abc", 42},    {"12px", 42},     {"1.5", 42},        {"$", 42},
-        {"0x", 42},     {"$1FFFFFFFF", 42}, {"2147483648", 42}, {"0x1G", 42},
+        {"300", 300},
+        {" -5 ", -5},
+        {"+8", 8},
+        {"$FF", 255},
+        {"$ff", 255},
+        {"0x10", 16},
+        {"0X10", 16},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"", 42},
+        {"abc", 42},
+        {"12px", 42},
+        {"1.5", 42},
+        {"$", 42},
+        {"0x", 42},
+        {"$1FFFFFFFF", 42},
+        {"2147483648", 42},
+        {"0x1G", 42},
         // leading zeros are no overflow, in hex as in decimal
-        {"$000000010", 16}, {"0x0000000FF", 255}, {"00000000300", 300}, {"$0FFFFFFFF", -1},
+        {"$000000010", 16},
+        {"0x0000000FF", 255},
+        {"00000000300", 300},
+        {"$0FFFFFFFF", -1},
     };
     for (const auto& c : cases) {
         const IniFile ini = IniFile::parse(std::string("[S]\r\nK=") + c.text + "\r\n");
@@ -91,7 +109,7 @@ TEST(IniFile, IntegerAndBooleanValues) {
         const char* text;
         bool fallback, value;
     } bools[] = {
-        {"1", false, true}, {"0", true, false}, {"2", false, true}, {"-1", false, true},
+        {"1", false, true},  {"0", true, false},  {"2", false, true},    {"-1", false, true},
         {"$0", true, false}, {"yes", true, true}, {"yes", false, false}, {"", true, true},
     };
     for (const auto& b : bools) {
@@ -162,7 +180,8 @@ TEST(IniFile, ValueIsCutAt2047Utf16Units) {
     EXPECT_EQ(ini.readString("S", "K", ""), std::string(2047, 'x'));
     std::string japanese;  // 2046 units, then a surrogate pair that does not fit whole
     for (int i = 0; i < 2046; ++i) japanese += "\xE6\x97\xA5";
-    const IniFile pairs = IniFile::parse(encodeText("[S]\r\nK=" + japanese + "\xF0\x9F\x98\x80\r\n", TextEncoding::Utf8Bom));
+    const IniFile pairs =
+        IniFile::parse(encodeText("[S]\r\nK=" + japanese + "\xF0\x9F\x98\x80\r\n", TextEncoding::Utf8Bom));
     EXPECT_EQ(pairs.readString("S", "K", ""), japanese);
 }
 
@@ -182,8 +201,7 @@ TEST(IniFile, SavesInAnsiCodePageWithCrLf) {
 TEST(IniFile, RewritesAFileInTheEncodingItWasReadIn) {
     const std::string name = "\xED\x95\x9C\xEA\xB8\x80 CAD \xF0\x9F\x98\x80";  // 한글 CAD 😀
     const std::string text = "[TargetCAD]\r\nName=" + name + "\r\n";
-    for (TextEncoding encoding :
-         {TextEncoding::Utf16LE, TextEncoding::Utf16BE, TextEncoding::Utf8Bom}) {
+    for (TextEncoding encoding : {TextEncoding::Utf16LE, TextEncoding::Utf16BE, TextEncoding::Utf8Bom}) {
         SCOPED_TRACE(int(encoding));
         IniFile ini = IniFile::parse(encodeText(text, encoding));
         EXPECT_EQ(ini.encoding(), encoding);

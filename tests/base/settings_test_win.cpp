@@ -26,10 +26,10 @@ TEST(WindowsProfile, UnicodeFileStaysUnicodeWhenRewritten) {
     testing::TempDir dir;
     const fs::path path = dir / "VORLIX.ini";
     const std::wstring name = L"\uD55C\uAE00 CAD \U0001F600";  // 한글 CAD 😀
-    const std::wstring other = L"\u00E9t\u00E9 \u0416";       // été Ж
-    replaceFileAtomically(path, encodeText(utf8(L"[TargetCAD]\r\nName=" + name + L"\r\n[Other]\r\nKey=" + other +
-                                                L"\r\n"),
-                                           TextEncoding::Utf16LE));
+    const std::wstring other = L"\u00E9t\u00E9 \u0416";        // été Ж
+    replaceFileAtomically(path,
+                          encodeText(utf8(L"[TargetCAD]\r\nName=" + name + L"\r\n[Other]\r\nKey=" + other + L"\r\n"),
+                                     TextEncoding::Utf16LE));
     // The system reads the file as Unicode to begin with.
     ASSERT_EQ(profileString(path, L"TargetCAD", L"Name"), name);
 

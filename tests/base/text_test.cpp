@@ -19,12 +19,14 @@ TEST(Utf16, InvalidInputBecomesReplacementCharacter) {
     };
     const std::string r = "\xEF\xBF\xBD";
     const Case cases[] = {
-        {"a\xFF" "b", "a" + r + "b"},
-        {"\xC0\xAF", r + r},                   // overlong "/"
-        {"\xED\xA0\x80", r + r + r},           // an encoded surrogate
-        {"\xE6\x97", r},                       // cut off
-        {"\xF4\x90\x80\x80", r + r + r + r},   // above U+10FFFF
-        {"x" + r + "y", "x" + r + "y"},        // a real U+FFFD stays one
+        {"a\xFF"
+         "b",
+         "a" + r + "b"},
+        {"\xC0\xAF", r + r},                  // overlong "/"
+        {"\xED\xA0\x80", r + r + r},          // an encoded surrogate
+        {"\xE6\x97", r},                      // cut off
+        {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+        {"x" + r + "y", "x" + r + "y"},       // a real U+FFFD stays one
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sanitizeUtf8(c.in), c.sanitized) << c.in;

@@ -31,7 +31,7 @@ std::string profileString(const fs::path& file, std::string_view section, std::s
     return narrow(buf);
 }
 
-const std::string kZumen = "\xE5\x9B\xB3\xE9\x9D\xA2";  // 図面
+const std::string kZumen = "\xE5\x9B\xB3\xE9\x9D\xA2";                                              // 図面
 const std::string kSoftware = "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88 CAD \xEF\xBD\xB1\xE2\x91\xA0";  // ソフト CAD ｱ①
 
 TEST(WindowsAnsiCodePage, JapaneseRoundTripIn932) {
@@ -40,7 +40,9 @@ TEST(WindowsAnsiCodePage, JapaneseRoundTripIn932) {
     const std::string sjis = utf8ToAnsi(kSoftware);
     EXPECT_EQ(sjis, "\x83\x5C\x83\x74\x83\x67 CAD \xB1\x87\x40");
     EXPECT_EQ(ansiToUtf8(sjis), kSoftware);
-    EXPECT_EQ(utf8ToAnsi("a\xE2\x82\xAC" "b"), "a?b");
+    EXPECT_EQ(utf8ToAnsi("a\xE2\x82\xAC"
+                         "b"),
+              "a?b");
     EXPECT_EQ(utf8ToAnsi("caf\xC3\xA9"), "caf?");  // no best fit to "e"
 }
 

@@ -16,7 +16,7 @@ TEST(AutomationValue, IntegerConversionsTable) {
         {Value(int16_t{-7}), -7},
         {Value(int32_t{100000}), 100000},
         {Value(int64_t{0x1'0000'0001}), 0x1'0000'0001},
-        {Value(2.5), 2},    // half to even, as automation coerces
+        {Value(2.5), 2},  // half to even, as automation coerces
         {Value(3.5), 4},
         {Value(-2.5), -2},
         {Value(801.5), 802},

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_cad.h"
 #include "dispatch_server_win.h"
+#include "fake_cad.h"
 
 namespace vorlix::cad {
 namespace {

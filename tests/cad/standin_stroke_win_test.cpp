@@ -30,14 +30,35 @@ int py(double y) { return 100 - static_cast<int>((y - 60) * 2); }
 std::string drawing() {
     std::string s;
     auto g = [&](int code, const std::string& v) { s += std::to_string(code) + "\r\n" + v + "\r\n"; };
-    g(0, "SECTION"); g(2, "TABLES"); g(0, "TABLE"); g(2, "STYLE"); g(70, "2");
-    g(0, "STYLE"); g(2, "ROMANS"); g(70, "0"); g(3, "romans.shx");
-    g(0, "STYLE"); g(2, "TT"); g(70, "0"); g(3, "msgothic.ttc");
-    g(0, "ENDTAB"); g(0, "ENDSEC"); g(0, "SECTION"); g(2, "ENTITIES");
+    g(0, "SECTION");
+    g(2, "TABLES");
+    g(0, "TABLE");
+    g(2, "STYLE");
+    g(70, "2");
+    g(0, "STYLE");
+    g(2, "ROMANS");
+    g(70, "0");
+    g(3, "romans.shx");
+    g(0, "STYLE");
+    g(2, "TT");
+    g(70, "0");
+    g(3, "msgothic.ttc");
+    g(0, "ENDTAB");
+    g(0, "ENDSEC");
+    g(0, "SECTION");
+    g(2, "ENTITIES");
     for (auto [x, style] : {std::pair{"100", "ROMANS"}, std::pair{"200", "TT"}}) {
-        g(0, "TEXT"); g(8, "0"); g(7, style); g(10, x); g(20, "50"); g(30, "0"); g(40, "18"); g(1, "H");
+        g(0, "TEXT");
+        g(8, "0");
+        g(7, style);
+        g(10, x);
+        g(20, "50");
+        g(30, "0");
+        g(40, "18");
+        g(1, "H");
     }
-    g(0, "ENDSEC"); g(0, "EOF");
+    g(0, "ENDSEC");
+    g(0, "EOF");
     return s;
 }
 
@@ -112,8 +133,9 @@ TEST(StandInStrokeFontTest, DrawsEachStyleInItsFontAndTheRestInTheDrawingsFont) 
     }
 
     // A stroke font that is not there is refused at start-up.
-    EXPECT_EQ(testing::StandInProcess::runToEnd(L"--progid " + testing::wideText(kProgId) + L"3 --stroke-font nosuchfont"),
-              2u);
+    EXPECT_EQ(
+        testing::StandInProcess::runToEnd(L"--progid " + testing::wideText(kProgId) + L"3 --stroke-font nosuchfont"),
+        2u);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ struct StandInFixture : ::testing::Test {
     // The stand-in on the sample drawing, with a fixed view of 800 x 600 pixels.
     bool startSample(const std::wstring& extra = L"", WORD show = SW_SHOWNORMAL) {
         std::wstring args = L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() +
-                            L"\" --size 800,600 --view 100,70,150 --dump \"" + (temp / "dump.txt").wstring() +
-                            L"\" " + extra;
+                            L"\" --size 800,600 --view 100,70,150 --dump \"" + (temp / "dump.txt").wstring() + L"\" " +
+                            extra;
         return standIn.start(kProgId, args, show);
     }
     ObjectPtr connect(bool front = false) {
@@ -133,8 +133,7 @@ TEST_F(StandInFixture, EveryMemberRoundTripsAndTakesEffect) {
     EXPECT_EQ(doc->call("GetVariable", {"viewsize"}).toDouble(), 150);
     EXPECT_EQ(doc->call("GetVariable", {"VIEWSIZE"}).kind(), Value::Kind::Double);
     EXPECT_EQ(doc->call("GetVariable", {"viewctr"}).doubles(), (std::vector<double>{100, 70, 0}));
-    EXPECT_EQ(doc->call("GetVariable", {"screensize"}).doubles(),
-              (std::vector<double>{kViewWidth, kViewHeight}));
+    EXPECT_EQ(doc->call("GetVariable", {"screensize"}).doubles(), (std::vector<double>{kViewWidth, kViewHeight}));
     EXPECT_EQ(doc->call("GetVariable", {"SCREENSIZE"}).kind(), Value::Kind::DoubleArray);
     doc->call("SetVariable", {"osmode", Value(int32_t{0})});
     EXPECT_EQ(doc->call("GetVariable", {"osmode"}).toInt32(), 0);
@@ -284,7 +283,8 @@ TEST_F(StandInFixture, ExportedBmpHoldsTheViewsPixels) {
     EXPECT_GT(lettering, 200u);
     // The left end of the frame's bottom line, drawing (0, 0), in green at its pixel.
     // View: centre (100, 70), 150 units over 600 pixels: 0.25 units a pixel.
-    int px = kViewWidth / 2 + static_cast<int>((0 - 100) / 0.25), py = kViewHeight / 2 - static_cast<int>((0 - 70) / 0.25);
+    int px = kViewWidth / 2 + static_cast<int>((0 - 100) / 0.25),
+        py = kViewHeight / 2 - static_cast<int>((0 - 70) / 0.25);
     const uint8_t* at = b.bgr.data() + (static_cast<size_t>(py) * kViewWidth + px + 5) * 3;
     EXPECT_EQ(at[0], 0);
     EXPECT_EQ(at[1], 255);
@@ -321,8 +321,9 @@ TEST_F(StandInFixture, PicksByMouseAndCancelsByEscape) {
         user.join();
         return result;
     };
-    Value p = withInput(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400 + 40, 300 - 20),
-                        [&] { return doc->getObject("Utility")->call("GetPoint", {Value::omitted(), "\npick"}); });
+    Value p = withInput(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400 + 40, 300 - 20), [&] {
+        return doc->getObject("Utility")->call("GetPoint", {Value::omitted(), "\npick"});
+    });
     EXPECT_EQ(p.doubles(), (std::vector<double>{110, 75, 0}));  // 0.25 units a pixel from (100, 70)
     Outcome cancelled = withInput(WM_KEYDOWN, VK_ESCAPE, 0, [&] {
         return doc->getObject("Utility")->tryCall("GetCorner", std::vector<Value>{p, Value("\ncorner")});

@@ -105,11 +105,11 @@ TEST(StrokeFontTest, AdvancesByRightmostStrokeAndSpacing) {
     } cases[] = {
         {"I", 0, 1},
         {"L", 4, 1},
-        {"LI", 4 + 2 + 0, 2},     // the I starts after L's 4 units and the letter spacing
+        {"LI", 4 + 2 + 0, 2},  // the I starts after L's 4 units and the letter spacing
         {"IL", 0 + 2 + 4, 2},
-        {"I I", 0 + 2 + 5 + 0, 2},       // a blank adds the word spacing
+        {"I I", 0 + 2 + 5 + 0, 2},              // a blank adds the word spacing
         {"I\xe3\x80\x80I", 0 + 2 + 10 + 0, 2},  // an ideographic blank two of them
-        {"LZ", 4, 1},                     // a missing glyph, and no '?' in the font: nothing
+        {"LZ", 4, 1},                           // a missing glyph, and no '?' in the font: nothing
         {"", 0, 0},
     };
     for (const Case& c : cases) {
@@ -160,12 +160,12 @@ TEST(StrokeFontTest, PlacesByHeightWidthFactorAngleAndJustification) {
         int h, v;
         double cornerX, cornerY;
     } cases[] = {
-        {1, 0, 196, 0},   // center: half the width (8) to the left
-        {2, 0, 192, 0},   // right
-        {0, 2, 200, -9},  // middle-left: half the capital height below
-        {0, 3, 200, -18}, // top-left
-        {0, 1, 200, 6},   // bottom-left: the descenders (3 units) above the point
-        {4, 0, 196, -9},  // middle
+        {1, 0, 196, 0},    // center: half the width (8) to the left
+        {2, 0, 192, 0},    // right
+        {0, 2, 200, -9},   // middle-left: half the capital height below
+        {0, 3, 200, -18},  // top-left
+        {0, 1, 200, 6},    // bottom-left: the descenders (3 units) above the point
+        {4, 0, 196, -9},   // middle
     };
     for (const Just& j : cases) {
         SCOPED_TRACE(std::to_string(j.h) + "/" + std::to_string(j.v));
@@ -198,7 +198,7 @@ TEST(StrokeFontTest, DebianFontsLayOutKnownGlyphs) {
     ASSERT_NE(kst, nullptr);
     ASSERT_NE(simplex, nullptr);
     EXPECT_NE(romans, simplex);
-    EXPECT_EQ(fonts.fontFor("TT"), simplex);  // a TrueType style falls back to the drawing's font
+    EXPECT_EQ(fonts.fontFor("TT"), simplex);    // a TrueType style falls back to the drawing's font
     EXPECT_EQ(fonts.fontFor("title"), romans);  // read once
     EXPECT_EQ(StrokeFontSet(kFonts, "", {}).fontFor("Standard"), nullptr);
     EXPECT_EQ(StrokeFontSet(kFonts, "nosuchfont", {}).fontFor("Standard"), nullptr);

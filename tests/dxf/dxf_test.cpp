@@ -16,11 +16,10 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const Lines kEmptyFile = {
-    "  0", "SECTION", "  2", "HEADER",  "  9", "$ACADVER", "  1", "AC1009", "  0", "ENDSEC",
-    "  0", "SECTION", "  2", "TABLES",  "  0", "TABLE",    "  2", "STYLE",  " 70", "     1",
-    "  0", "STYLE",   "  2", "Standard", " 70", "     0",  " 40", "0.0",    " 41", "1.0",
-    " 50", "0.0",     " 71", "     0",  " 42", "2.5",      "  3", "Txt.shx", "  4", "BigFont.shx",
-    "  0", "ENDTAB",  "  0", "ENDSEC",  "  0", "SECTION",  "  2", "ENTITIES",
+    "  0", "SECTION", "  2", "HEADER",      "  9", "$ACADVER", "  1", "AC1009", "  0", "ENDSEC",  "  0", "SECTION",
+    "  2", "TABLES",  "  0", "TABLE",       "  2", "STYLE",    " 70", "     1", "  0", "STYLE",   "  2", "Standard",
+    " 70", "     0",  " 40", "0.0",         " 41", "1.0",      " 50", "0.0",    " 71", "     0",  " 42", "2.5",
+    "  3", "Txt.shx", "  4", "BigFont.shx", "  0", "ENDTAB",   "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES",
     "  0", "ENDSEC",  "  0", "EOF",
 };
 
@@ -30,12 +29,26 @@ TEST(DxfRealTest, GeneralForm) {
         const char* text;
     };
     const Case cases[] = {
-        {2.5, "2.5"},          {0.0, "0"},         {-0.0, "0"},         {100, "100"},
-        {-12.25, "-12.25"},    {0.8, "0.8"},       {1.0 / 3, "0.333333333333333"},
-        {0.0001, "0.0001"},    {1e-6, "1E-6"},     {1e15, "1E15"},      {999999999999999, "999999999999999"},
-        {-2.5e20, "-2.5E20"},  {1.5e-5, "1.5E-5"}, {0.00012345, "0.00012345"}, {123456.789, "123456.789"},
-        {105.00000000000001, "105"}, {2.0 / 3 * 1e-7, "6.66666666666667E-8"}, {359.99999999999999, "360"},
-        {-0.00009999, "-9.999E-5"}, {1.234e100, "1.234E100"},
+        {2.5, "2.5"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {100, "100"},
+        {-12.25, "-12.25"},
+        {0.8, "0.8"},
+        {1.0 / 3, "0.333333333333333"},
+        {0.0001, "0.0001"},
+        {1e-6, "1E-6"},
+        {1e15, "1E15"},
+        {999999999999999, "999999999999999"},
+        {-2.5e20, "-2.5E20"},
+        {1.5e-5, "1.5E-5"},
+        {0.00012345, "0.00012345"},
+        {123456.789, "123456.789"},
+        {105.00000000000001, "105"},
+        {2.0 / 3 * 1e-7, "6.66666666666667E-8"},
+        {359.99999999999999, "360"},
+        {-0.00009999, "-9.999E-5"},
+        {1.234e100, "1.234E100"},
     };
     for (const Case& c : cases) EXPECT_EQ(DxfTagWriter::formatDxfReal(c.v), c.text) << c.v;
 }
@@ -70,9 +83,10 @@ TEST(DxfWriterTest, OneRecord) {
     const Lines lines = fileLines(resultTableDxfLines(table));
     ASSERT_EQ(lines.size(), 52u + 32u);
     const Lines entity(lines.begin() + 48, lines.begin() + 80);
-    EXPECT_EQ(entity, (Lines{"  0", "TEXT", "  8", "VORLIX", "  6", "BYLAYER", " 62", "6", " 48", "1.0",
-                             "  7", "StanDard", " 10", "100.5", " 20", "200", " 11", "100.5", " 21", "200",
-                             "  1", "ABC", " 40", "2.5", " 41", "0.8", " 50", "0", " 72", "0", " 73", "2"}));
+    EXPECT_EQ(entity,
+              (Lines{"  0",      "TEXT", "  8",   "VORLIX", "  6", "BYLAYER", " 62",   "6",   " 48", "1.0", "  7",
+                     "StanDard", " 10",  "100.5", " 20",    "200", " 11",     "100.5", " 21", "200", "  1", "ABC",
+                     " 40",      "2.5",  " 41",   "0.8",    " 50", "0",       " 72",   "0",   " 73", "2"}));
     EXPECT_EQ(Lines(lines.end() - 4, lines.end()), (Lines{"  0", "ENDSEC", "  0", "EOF"}));
 }
 
@@ -123,8 +137,8 @@ TEST(DxfWriterTest, JustificationCodes) {
         const char* v;
     };
     const Case cases[] = {
-        {"TC", "1", "3"}, {"BR", "2", "1"}, {"ML", "0", "2"}, {"F", "5", "9"}, {"A", "3", "9"}, {"M", "4", "9"},
-        {"ml", "7", "9"}, {"MLX", "7", "9"}, {"XC", "1", "9"}, {"", "7", "9"}, {"MX", "7", "2"}, {"X", "7", "9"},
+        {"TC", "1", "3"}, {"BR", "2", "1"},  {"ML", "0", "2"}, {"F", "5", "9"}, {"A", "3", "9"},  {"M", "4", "9"},
+        {"ml", "7", "9"}, {"MLX", "7", "9"}, {"XC", "1", "9"}, {"", "7", "9"},  {"MX", "7", "2"}, {"X", "7", "9"},
     };
     for (const Case& c : cases) {
         const Lines e = textEntity(c.code, "L", "S");
@@ -140,7 +154,7 @@ TEST(DxfWriterTest, LayerAndStyleNames) {
     EXPECT_EQ(e[3], "VORLIX");
     EXPECT_EQ(e[11], "StanDard");
     e = textEntity("ML", "\"ab", "\"");
-    EXPECT_EQ(e[3], "a");  // the last character goes whatever it is
+    EXPECT_EQ(e[3], "a");      // the last character goes whatever it is
     EXPECT_EQ(e.size(), 30u);  // a name that unquotes to nothing drops the style pair
     EXPECT_EQ(e[10], " 10");
     e = textEntity("ML", "", "");

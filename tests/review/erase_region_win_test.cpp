@@ -105,7 +105,8 @@ TEST(FillRegionWin, SeededRandomBoxesAgreeWithPolygonRegions) {
         const double px[4] = {x, x + w * ux, x + w * ux - h * uy, x - h * uy};
         const double py[4] = {y, y + w * uy, y + w * uy + h * ux, y + h * ux};
         Box b{};
-        for (size_t k = 0; k < 4; ++k) b[2 * k] = int32_t(std::lround(px[k])), b[2 * k + 1] = int32_t(std::lround(py[k]));
+        for (size_t k = 0; k < 4; ++k)
+            b[2 * k] = int32_t(std::lround(px[k])), b[2 * k + 1] = int32_t(std::lround(py[k]));
         const win::ScopedRegion region = regionOf(b);
         ASSERT_TRUE(region);
         const int32_t cx = int32_t((int64_t(b[0]) + b[4]) / 2), cy = int32_t((int64_t(b[1]) + b[5]) / 2);

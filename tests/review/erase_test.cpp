@@ -65,7 +65,7 @@ TEST(EraseTest, DiagonalLineIsThreePixelsWide) {
     drawWideLine(image, 5, 5, 30, 30, kInk);
     for (int k = 5; k <= 28; ++k) {
         EXPECT_EQ(image.pixel(k, k), kInk);
-        EXPECT_EQ(image.pixel(k + 2, k), kInk);   // 1.41 from the line
+        EXPECT_EQ(image.pixel(k + 2, k), kInk);  // 1.41 from the line
         EXPECT_EQ(image.pixel(k, k + 2), kInk);
         EXPECT_EQ(image.pixel(k + 3, k), kWhite);  // 2.12 from the line
     }
@@ -97,7 +97,9 @@ TEST(EraseTest, FillPaintsTheBoxWhenItsCentreIsInside) {
 TEST(EraseTest, FillReportsEveryLine) {
     std::vector<std::pair<int, int>> calls;
     makeErasedImage(Image(10, 10, kWhite), {"x", "1: A, (0,0),(1,0),(1,1),(0,1)", ""}, EraseKind::Fill, kInk,
-                    [&](int i, int n) { calls.push_back({i, n}); });
+                    [&](int i, int n) {
+                        calls.push_back({i, n});
+                    });
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(fillProgressCaption(3, 12), "塗りつぶし中... 3/12");
     EXPECT_EQ(erasedImageFileName("BK"), "resultBK.png");
@@ -109,7 +111,7 @@ TEST(EraseTest, OutputSizes) {
     };
     const Case cases[] = {
         {4000, 3000, 2048, 1536}, {3000, 1000, 2048, 682}, {1000, 3000, 682, 2048}, {2048, 2048, 2048, 2048},
-        {2049, 2049, 2048, 2048}, {2049, 10, 2048, 9},      {640, 480, 640, 480},
+        {2049, 2049, 2048, 2048}, {2049, 10, 2048, 9},     {640, 480, 640, 480},
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;
@@ -155,9 +157,15 @@ TEST(EraseTest, RegionHoldsIntegerPointsByTheTopLeftRule) {
     const Box square{0, 0, 10, 0, 10, 10, 0, 10};
     const Box triangle{0, 0, 20, 10, 0, 20, 0, 20};  // C4 repeats C3
     const Case cases[] = {
-        {square, 0, 0, true},      {square, 9, 9, true},      {square, 10, 5, false},
-        {square, 5, 10, false},    {square, -1, 5, false},    {triangle, 9, 5, true},
-        {triangle, 10, 5, false},  {triangle, 0, 0, false},   {triangle, 0, 1, true},
+        {square, 0, 0, true},
+        {square, 9, 9, true},
+        {square, 10, 5, false},
+        {square, 5, 10, false},
+        {square, -1, 5, false},
+        {triangle, 9, 5, true},
+        {triangle, 10, 5, false},
+        {triangle, 0, 0, false},
+        {triangle, 0, 1, true},
         // The other way round the same square: the winding rule does not care.
         {{0, 10, 10, 10, 10, 0, 0, 0}, 0, 0, true},
         // Between an edge's crossing and the next integer: 150 lies left of 150.37.
@@ -168,19 +176,20 @@ TEST(EraseTest, RegionHoldsIntegerPointsByTheTopLeftRule) {
         {{0, 0, 10, 10, 0, 0, 10, 10}, 5, 5, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(polygonRegionHolds(c.box, c.x, c.y), c.held) << c.box[0] << "," << c.box[1] << " .. " << c.x << "," << c.y;
+        EXPECT_EQ(polygonRegionHolds(c.box, c.x, c.y), c.held)
+            << c.box[0] << "," << c.box[1] << " .. " << c.x << "," << c.y;
 }
 
 TEST(EraseTest, FillPaintsNothingWhenTheRegionMissesTheCentreByLessThanAPixel) {
     // Its centre (150, 54) lies inside the polygon once shifted by half a pixel, but a
     // region does not hold it.
-    const Image image = makeErasedImage(Image(200, 150, kWhite), {"1: A, (127,79),(170,33),(173,30),(150,67)"},
-                                        EraseKind::Fill, kInk);
+    const Image image =
+        makeErasedImage(Image(200, 150, kWhite), {"1: A, (127,79),(170,33),(173,30),(150,67)"}, EraseKind::Fill, kInk);
     EXPECT_EQ(painted(image), Pixels{});
     // C1 one pixel lower: the centre (150, 55) lies right of the crossing at 149.87 and is
     // held, and the whole rectangle is painted.
-    const Image lower = makeErasedImage(Image(200, 150, kWhite), {"1: A, (127,80),(170,33),(173,30),(150,67)"},
-                                        EraseKind::Fill, kInk);
+    const Image lower =
+        makeErasedImage(Image(200, 150, kWhite), {"1: A, (127,80),(170,33),(173,30),(150,67)"}, EraseKind::Fill, kInk);
     EXPECT_EQ(painted(lower), rect(127, 30, 173, 80));
 }
 
@@ -261,7 +270,7 @@ TEST(EraseTest, SeparableScalingAgreesWithThePixelByPixelScaling) {
     struct Case {
         int w, h, outW, outH;
     };
-    const Case cases[] = {{8, 2, 4, 1},     {3, 1, 2, 1},     {97, 61, 50, 31}, {100, 100, 99, 99},
+    const Case cases[] = {{8, 2, 4, 1},      {3, 1, 2, 1},      {97, 61, 50, 31}, {100, 100, 99, 99},
                           {257, 33, 128, 7}, {40, 300, 13, 97}, {9, 9, 1, 1},     {4000, 3, 2048, 1}};
     for (const Case& c : cases) {
         const Image source = noise(c.w, c.h, random);

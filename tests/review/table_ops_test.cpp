@@ -68,8 +68,8 @@ TEST_F(TableOpsTest, HeaderClicks) {
         std::optional<TableSort> expected;
     };
     const Case cases[] = {
-        {0, 0, TableSort{0, -1, true}},  {1, 0, TableSort{1, -1, false}}, {2, 0, TableSort{2, -1, true}},
-        {3, 0, TableSort{3, -1, true}},  {4, 0, TableSort{4, 5, true}},   {5, 0, TableSort{5, 4, true}},
+        {0, 0, TableSort{0, -1, true}}, {1, 0, TableSort{1, -1, false}}, {2, 0, TableSort{2, -1, true}},
+        {3, 0, TableSort{3, -1, true}}, {4, 0, TableSort{4, 5, true}},   {5, 0, TableSort{5, 4, true}},
         {0, 3, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -153,16 +153,17 @@ void straightforwardSort(ResultTable& t, int key, int secondKey, bool numeric) {
 // Seeded random tables full of equal keys, blank and non-numeric cells, against the oracle,
 // for every sort a header gives and for text with a second key; every cell must agree.
 TEST_F(TableOpsTest, SortAgreesWithTheStraightforwardProcedure) {
-    const std::vector<std::string> numbers = {"", "  ", "abc", "0", "-0", " 0.0 ", "   1.500", "1.5", "1.50e0",
-                                              "-2", "  -2.000", "3", "10", "1e1", "2.", "x1", "7.25", "-0.5",
-                                              "1,5", "+4", "1e400", "1e-400"};
+    const std::vector<std::string> numbers = {"",       "  ",   "abc",      "0",  "-0",    " 0.0 ", "   1.500", "1.5",
+                                              "1.50e0", "-2",   "  -2.000", "3",  "10",    "1e1",   "2.",       "x1",
+                                              "7.25",   "-0.5", "1,5",      "+4", "1e400", "1e-400"};
     const std::vector<std::string> texts = {"", " ", "a", "ab", "A", "Abc", "B", "あ", "～", "𠀋", "a ", "10", "9"};
     struct Sort {
         int key, secondKey;
         bool numeric;
     };
-    const Sort sorts[] = {{kColNo, -1, true},  {kColText, -1, false}, {kColHeight, -1, true}, {kColAngle, -1, true},
-                          {kColX, kColY, true}, {kColY, kColX, true},  {kColText, kColHeight, false}};
+    const Sort sorts[] = {{kColNo, -1, true},           {kColText, -1, false}, {kColHeight, -1, true},
+                          {kColAngle, -1, true},        {kColX, kColY, true},  {kColY, kColX, true},
+                          {kColText, kColHeight, false}};
     std::mt19937 random(20240611);
     for (int round = 0; round < 200; ++round) {
         // Every small size (the passes run in groups), then larger ones.
@@ -216,10 +217,18 @@ TEST(RoundToStepTest, HalvesRoundUp) {
         double v, s, expected;
     };
     const Case cases[] = {
-        {2.4, 5, 0}, {2.5, 5, 5}, {357.4, 5, 355}, {357.5, 5, 360}, {44.9, 90, 0}, {45, 90, 90},
-        {105.271, 0.5, 105.5}, {105.249, 0.5, 105}, {1.25, 0.5, 1.5},
+        {2.4, 5, 0},
+        {2.5, 5, 5},
+        {357.4, 5, 355},
+        {357.5, 5, 360},
+        {44.9, 90, 0},
+        {45, 90, 90},
+        {105.271, 0.5, 105.5},
+        {105.249, 0.5, 105},
+        {1.25, 0.5, 1.5},
         // Step counts beyond 32 bits: no overflow.
-        {5e9 + 0.26, 0.5, 5e9 + 0.5}, {1e7, 0.001, 1e7},
+        {5e9 + 0.26, 0.5, 5e9 + 0.5},
+        {1e7, 0.001, 1e7},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(roundToStep(c.v, c.s), c.expected) << c.v << " / " << c.s;
 }
@@ -231,13 +240,24 @@ TEST_F(TableOpsTest, RoundAngles) {
         const char* expected;
     };
     const Case cases[] = {
-        {"5", "357.5", "     0.0"}, {"5", "   2.4", "     0.0"}, {"5", "2.5", "     5.0"},
-        {"90", "44.9", "     0.0"}, {"90", "45.0", "    90.0"}, {"90", "315.0", "     0.0"},
-        {" 90 ", "100", "    90.0"}, {"5", "-8", "   350.0"}, {"5", "-2", "     0.0"},
-        {"0.25", "10.125", "    10.3"}, {"5", "abc", "     0.0"},
+        {"5", "357.5", "     0.0"},
+        {"5", "   2.4", "     0.0"},
+        {"5", "2.5", "     5.0"},
+        {"90", "44.9", "     0.0"},
+        {"90", "45.0", "    90.0"},
+        {"90", "315.0", "     0.0"},
+        {" 90 ", "100", "    90.0"},
+        {"5", "-8", "   350.0"},
+        {"5", "-2", "     0.0"},
+        {"0.25", "10.125", "    10.3"},
+        {"5", "abc", "     0.0"},
         // Hand edits of more than one turn wrap into 0 <= a < 360, whatever the turns.
-        {"90", "720", "     0.0"}, {"90", "719", "     0.0"}, {"90", "1170", "    90.0"},
-        {"5", "1082.4", "     0.0"}, {"5", "-720", "     0.0"}, {"90", "-800", "   270.0"},
+        {"90", "720", "     0.0"},
+        {"90", "719", "     0.0"},
+        {"90", "1170", "    90.0"},
+        {"5", "1082.4", "     0.0"},
+        {"5", "-720", "     0.0"},
+        {"90", "-800", "   270.0"},
     };
     for (const Case& c : cases) {
         ResultTable t = tableWith(kColAngle, {c.cell, "  "});
@@ -249,7 +269,7 @@ TEST_F(TableOpsTest, RoundAngles) {
 
 // Values and steps at the ends of the double range still land inside the column's range.
 TEST_F(TableOpsTest, RoundAnglesOfExtremeValuesStayBelow360) {
-    const char* cases[][2] = {{"90", "1e300"}, {"0.001", "1.7e308"}, {"1e-300", "1e10"},
+    const char* cases[][2] = {{"90", "1e300"},   {"0.001", "1.7e308"},  {"1e-300", "1e10"},
                               {"1e-307", "300"}, {"0.001", "-1.7e308"}, {"1e300", "359"}};
     for (const auto& c : cases) {
         ResultTable t = tableWith(kColAngle, {c[1]});

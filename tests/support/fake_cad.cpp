@@ -41,12 +41,23 @@ std::string escape(std::string_view s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '\x1b': out += "\\e"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c;
+            case '\x1b':
+                out += "\\e";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -70,9 +81,12 @@ enum class Kind { Get, Put, Call };
 
 unsigned kindBit(Kind kind) {
     switch (kind) {
-        case Kind::Get: return kGetMember;
-        case Kind::Put: return kPutMember;
-        default: return kCallMember;
+        case Kind::Get:
+            return kGetMember;
+        case Kind::Put:
+            return kPutMember;
+        default:
+            return kCallMember;
     }
 }
 
@@ -250,7 +264,8 @@ public:
                        {"LAYERS", kGetMember},
                        {"SENDCOMMAND", kCallMember},
                        {"GETVARIABLE", kCallMember},
-                       {"SETVARIABLE", kCallMember}}, upperName);
+                       {"SETVARIABLE", kCallMember}},
+                      upperName);
     }
 
 protected:
@@ -307,7 +322,8 @@ public:
                        {"ZOOMCENTER", kCallMember},
                        {"STANDINDUMP", kGetMember},
                        {"STANDINFAIL", kCallMember},
-                       {"STANDINQUIT", kCallMember}}, upperName);
+                       {"STANDINQUIT", kCallMember}},
+                      upperName);
     }
 
 protected:
@@ -469,8 +485,7 @@ std::string Drawing::dump(Host& host) const {
              escape(t.text)});
     }
     for (const Line& l : lines) {
-        row({"line", escape(l.layer), std::to_string(l.color), num(l.from.x), num(l.from.y), num(l.to.x),
-             num(l.to.y)});
+        row({"line", escape(l.layer), std::to_string(l.color), num(l.from.x), num(l.from.y), num(l.to.x), num(l.to.y)});
     }
     for (const std::string& c : commands) row({"command", escape(c)});
     for (const std::string& m : messages) row({"message", escape(m)});
@@ -494,7 +509,8 @@ void loadDxf(const fs::path& path, Drawing& into, Point2 offset, double scale, d
     double rad = rotationDeg * std::numbers::pi / 180.0;
     auto place = [&](Point2 p) {
         double x = p.x * scale, y = p.y * scale;
-        return Point2{offset.x + x * std::cos(rad) - y * std::sin(rad), offset.y + x * std::sin(rad) + y * std::cos(rad)};
+        return Point2{offset.x + x * std::cos(rad) - y * std::sin(rad),
+                      offset.y + x * std::sin(rad) + y * std::cos(rad)};
     };
 
     std::string section, entity;

@@ -132,7 +132,7 @@ public:
     int32_t failHresult = 0;
     int failCount = 0;
 
-    Layer* findLayer(std::string_view name);  // ASCII case-insensitive
+    Layer* findLayer(std::string_view name);   // ASCII case-insensitive
     Layer& layerNamed(std::string_view name);  // found or added with colour 7
     // An entity colour with "by layer" resolved: 1-255.
     int effectiveColor(int color, std::string_view layer);
@@ -153,9 +153,9 @@ private:
 
 // The application object over a drawing and a host, and the objects below it. Names
 // compare without regard to ASCII case. Each member answers only to the kinds of call it
-// is declared with (status::MemberNotFound, as a server built on a type library answers, otherwise) and an unknown name gives
-// status::UnknownName, as a server built on a type library does. Extra members for tests:
-// StandInDump (get: the dump text), StandInFail(hresult, count), StandInQuit (methods).
+// is declared with (status::MemberNotFound, as a server built on a type library answers, otherwise) and an unknown name
+// gives status::UnknownName, as a server built on a type library does. Extra members for tests: StandInDump (get: the
+// dump text), StandInFail(hresult, count), StandInQuit (methods).
 class FakeCad {
 public:
     explicit FakeCad(std::shared_ptr<Host> host = std::make_shared<Host>());

@@ -139,8 +139,10 @@ public:
     }
     void remove(int index) override {
         lines_.erase(lines_.begin() + index);
-        if (index_ == index) index_ = -1;
-        else if (index_ > index) --index_;
+        if (index_ == index)
+            index_ = -1;
+        else if (index_ > index)
+            --index_;
     }
     void setItem(int index, const std::string& line) override { lines_.at(size_t(index)) = line; }
     int itemIndex() const override { return index_; }

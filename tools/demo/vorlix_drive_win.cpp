@@ -186,17 +186,21 @@ bool runJob(const Options& o, testing::VorlixProcess& app, const std::string& na
             std::vector<std::string> cells;
             std::string cell;
             for (char c : rows[i] + "\t") {
-                if (c == '\t') cells.push_back(std::exchange(cell, {}));
-                else cell += c;
+                if (c == '\t')
+                    cells.push_back(std::exchange(cell, {}));
+                else
+                    cell += c;
             }
             withText += cells.size() > 1 && !isBlank(cells[1]);
         }
         PostMessageW(insert, BM_CLICK, 0, 0);
         std::string dump;
-        const bool inserted = pumpUntil([&] {
-            dump = standInDump(o.progId);
-            return countLines(dump, "text\tVORLIX\t") >= withText;
-        }, 60000);
+        const bool inserted = pumpUntil(
+            [&] {
+                dump = standInDump(o.progId);
+                return countLines(dump, "text\tVORLIX\t") >= withText;
+            },
+            60000);
         copyIfThere(folder / "temp.dxf", out / "temp.dxf");
         replaceFileAtomically(out / "standin-dump.txt", dump);
         if (o.shots) screenshot(app.main, out / "4_inserted.png");
@@ -209,14 +213,22 @@ bool parse(int argc, wchar_t** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::wstring a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == L"--folder" && hasValue) o.folder = argv[++i];
-        else if (a == L"--progid" && hasValue) o.progId = narrow(argv[++i]);
-        else if (a == L"--out" && hasValue) o.out = argv[++i];
-        else if (a == L"--jobs" && hasValue) o.jobs = argv[++i];
-        else if (a == L"--steps" && hasValue) o.steps = _wtoi(argv[++i]);
-        else if (a == L"--insert") o.insert = true;
-        else if (a == L"--shots") o.shots = true;
-        else return false;
+        if (a == L"--folder" && hasValue)
+            o.folder = argv[++i];
+        else if (a == L"--progid" && hasValue)
+            o.progId = narrow(argv[++i]);
+        else if (a == L"--out" && hasValue)
+            o.out = argv[++i];
+        else if (a == L"--jobs" && hasValue)
+            o.jobs = argv[++i];
+        else if (a == L"--steps" && hasValue)
+            o.steps = _wtoi(argv[++i]);
+        else if (a == L"--insert")
+            o.insert = true;
+        else if (a == L"--shots")
+            o.shots = true;
+        else
+            return false;
     }
     return !o.folder.empty() && !o.progId.empty() && !o.out.empty() && !o.jobs.empty();
 }

@@ -33,8 +33,8 @@ std::map<DISPID, std::string>& namesById() {
 bool returnedDirectly(int32_t hr) {
     uint32_t u = static_cast<uint32_t>(hr);
     return (u & 0xFFFF0000u) == 0x80010000u ||  // RPC_E_*: busy, rejected, disconnected
-           hr == cad::status::MemberNotFound || hr == cad::status::BadParamCount ||
-           hr == cad::status::TypeMismatch || hr == cad::status::ParamNotFound;
+           hr == cad::status::MemberNotFound || hr == cad::status::BadParamCount || hr == cad::status::TypeMismatch ||
+           hr == cad::status::ParamNotFound;
 }
 
 // STANDIN_CAD_EXIT_AT names a member ("MEMBER" or "MEMBER:N" for its N-th call) at whose
@@ -164,17 +164,16 @@ private:
                 *info = EXCEPINFO{};
                 std::u16string text = vorlix::toUtf16(e->description());
                 info->bstrSource = SysAllocString(L"standin-cad");
-                info->bstrDescription = SysAllocStringLen(reinterpret_cast<const wchar_t*>(text.data()),
-                                                          static_cast<UINT>(text.size()));
+                info->bstrDescription =
+                    SysAllocStringLen(reinterpret_cast<const wchar_t*>(text.data()), static_cast<UINT>(text.size()));
                 info->scode = e->hresult();
             }
             return DISP_E_EXCEPTION;
         }
         if (result) {
             AfterCall after = after_;
-            vorlix::win::ScopedVariant v = cad::toVariant(outcome->value(), [after](const cad::ObjectPtr& o) {
-                return serveObject(o, after);
-            });
+            vorlix::win::ScopedVariant v =
+                cad::toVariant(outcome->value(), [after](const cad::ObjectPtr& o) { return serveObject(o, after); });
             *result = v.release();
         }
         return S_OK;

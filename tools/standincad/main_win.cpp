@@ -2,6 +2,7 @@
 // application object in the running object table under the ProgID given on its command
 // line and serves the CAD object model over late-bound automation. See README.md.
 #include <windows.h>
+
 #include <objbase.h>
 #include <oleauto.h>
 #include <shellapi.h>
@@ -17,8 +18,8 @@
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "base/wide_win.h"
-#include "fake_cad.h"
 #include "dispatch_server_win.h"
+#include "fake_cad.h"
 #include "view_win.h"
 
 namespace {
@@ -65,15 +66,24 @@ bool parseOptions(int argc, wchar_t** argv, Options& o, std::string& error) {
             return narrow(argv[++i]);
         };
         try {
-            if (a == "--register") o.register_ = next();
-            else if (a == "--progid") o.progId = next();
-            else if (a == "--drawing") o.drawing = next();
-            else if (a == "--picks") o.picks = next();
-            else if (a == "--dump") o.dump = next();
-            else if (a == "--stroke-font") o.strokeFont = next();
-            else if (a == "--font-dir") o.fontDir = next();
-            else if (a == "--busy") o.failHresult = vorlix::cad::status::RetryLater, o.failCount = -1;  // RPC_E_SERVERCALL_RETRYLATER
-            else if (a == "--reject") o.failHresult = vorlix::cad::status::CallRejected, o.failCount = -1;  // RPC_E_CALL_REJECTED
+            if (a == "--register")
+                o.register_ = next();
+            else if (a == "--progid")
+                o.progId = next();
+            else if (a == "--drawing")
+                o.drawing = next();
+            else if (a == "--picks")
+                o.picks = next();
+            else if (a == "--dump")
+                o.dump = next();
+            else if (a == "--stroke-font")
+                o.strokeFont = next();
+            else if (a == "--font-dir")
+                o.fontDir = next();
+            else if (a == "--busy")
+                o.failHresult = vorlix::cad::status::RetryLater, o.failCount = -1;  // RPC_E_SERVERCALL_RETRYLATER
+            else if (a == "--reject")
+                o.failHresult = vorlix::cad::status::CallRejected, o.failCount = -1;  // RPC_E_CALL_REJECTED
             else if (a == "--fail") {
                 std::string v = next();
                 size_t colon = v.find(':');

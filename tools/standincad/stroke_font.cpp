@@ -86,8 +86,10 @@ Polyline parsePolyline(std::string_view text) {
             bulge = *b;
         }
         // The bulge belongs to the segment that ends at this vertex.
-        if (line.empty() || bulge == 0) line.push_back({*x, *y});
-        else appendArc(line, line.back(), {*x, *y}, bulge);
+        if (line.empty() || bulge == 0)
+            line.push_back({*x, *y});
+        else
+            appendArc(line, line.back(), {*x, *y}, bulge);
     }
     return line;
 }
@@ -132,10 +134,14 @@ StrokeFont StrokeFont::parse(std::string_view lff) {
             std::string key(vorlix::trimBlanks(line.substr(1, colon - 1)));
             std::string_view value = vorlix::trimBlanks(line.substr(colon + 1));
             auto v = number(value);
-            if (key == "LetterSpacing" && v) font.letterSpacing_ = *v;
-            else if (key == "WordSpacing" && v) font.wordSpacing_ = *v;
-            else if (key == "LineSpacingFactor" && v) font.lineSpacingFactor_ = *v;
-            else if (key == "Name" && font.name_.empty()) font.name_ = std::string(value);
+            if (key == "LetterSpacing" && v)
+                font.letterSpacing_ = *v;
+            else if (key == "WordSpacing" && v)
+                font.wordSpacing_ = *v;
+            else if (key == "LineSpacingFactor" && v)
+                font.lineSpacingFactor_ = *v;
+            else if (key == "Name" && font.name_.empty())
+                font.name_ = std::string(value);
             continue;
         }
         if (line[0] == '[') {
@@ -249,15 +255,26 @@ std::vector<Polyline> placeText(const StrokeFont& font, const fake::Text& t) {
     double dx = 0, dy = 0;
     switch (t.halign) {
         case 1:
-        case 4: dx = -layout.width / 2; break;
-        case 2: dx = -layout.width; break;
-        default: break;
+        case 4:
+            dx = -layout.width / 2;
+            break;
+        case 2:
+            dx = -layout.width;
+            break;
+        default:
+            break;
     }
     if (t.halign != 3 && t.halign != 5) {
         switch (t.valign) {
-            case 1: dy = 3; break;  // bottom: the descenders (3 units below the base line) sit on it
-            case 2: dy = -kGlyphCapHeight / 2; break;
-            case 3: dy = -kGlyphCapHeight; break;
+            case 1:
+                dy = 3;
+                break;  // bottom: the descenders (3 units below the base line) sit on it
+            case 2:
+                dy = -kGlyphCapHeight / 2;
+                break;
+            case 3:
+                dy = -kGlyphCapHeight;
+                break;
             default:
                 if (t.halign == 4) dy = -kGlyphCapHeight / 2;  // "middle" centres both ways
                 break;

@@ -74,8 +74,7 @@ std::map<std::string, std::string> readStyleFonts(std::string_view dxf);
 // (the text is drawn with a TrueType face). Fonts are read once, when first needed.
 class StrokeFontSet {
 public:
-    StrokeFontSet(std::filesystem::path folder, std::string drawingFont,
-                  std::map<std::string, std::string> styleFonts);
+    StrokeFontSet(std::filesystem::path folder, std::string drawingFont, std::map<std::string, std::string> styleFonts);
     const StrokeFont* fontFor(std::string_view style);
     const std::filesystem::path& folder() const { return folder_; }
 

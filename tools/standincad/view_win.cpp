@@ -26,15 +26,24 @@ constexpr wchar_t kFontFace[] = L"ＭＳ ゴシック";
 
 COLORREF aciColor(int index) {
     switch (index) {
-        case 1: return RGB(255, 0, 0);
-        case 2: return RGB(255, 255, 0);
-        case 3: return RGB(0, 255, 0);
-        case 4: return RGB(0, 255, 255);
-        case 5: return RGB(0, 0, 255);
-        case 6: return RGB(255, 0, 255);
-        case 8: return RGB(128, 128, 128);
-        case 9: return RGB(192, 192, 192);
-        default: return RGB(255, 255, 255);
+        case 1:
+            return RGB(255, 0, 0);
+        case 2:
+            return RGB(255, 255, 0);
+        case 3:
+            return RGB(0, 255, 0);
+        case 4:
+            return RGB(0, 255, 255);
+        case 5:
+            return RGB(0, 0, 255);
+        case 6:
+            return RGB(255, 0, 255);
+        case 8:
+            return RGB(128, 128, 128);
+        case 9:
+            return RGB(192, 192, 192);
+        default:
+            return RGB(255, 255, 255);
     }
 }
 
@@ -86,15 +95,27 @@ void drawText(HDC dc, const ViewMap& m, const fake::Text& t, COLORREF color) {
     double dx = 0, up = 0;
     switch (t.halign) {
         case 1:
-        case 4: dx = -extent.cx / 2.0; break;
-        case 2: dx = -extent.cx; break;
-        default: break;
+        case 4:
+            dx = -extent.cx / 2.0;
+            break;
+        case 2:
+            dx = -extent.cx;
+            break;
+        default:
+            break;
     }
     switch (t.valign) {
-        case 1: up = heightPx * 0.25; break;   // bottom: the descenders sit on the anchor
-        case 2: up = -heightPx / 2; break;     // middle of the letter height
-        case 3: up = -heightPx; break;         // top
-        default: break;
+        case 1:
+            up = heightPx * 0.25;
+            break;  // bottom: the descenders sit on the anchor
+        case 2:
+            up = -heightPx / 2;
+            break;  // middle of the letter height
+        case 3:
+            up = -heightPx;
+            break;  // top
+        default:
+            break;
     }
     if (t.halign == 4 && t.valign == 0) up = -heightPx / 2;  // "middle": centred both ways
     double a = t.angle * std::numbers::pi / 180.0;
@@ -141,8 +162,10 @@ void renderDrawing(HDC dc, int width, int height, const fake::Drawing& drawing, 
     }
     for (const fake::Text& t : drawing.texts) {
         const COLORREF color = aciColor(resolvedColor(drawing, t.color, t.layer));
-        if (const StrokeFont* font = fonts ? fonts->fontFor(t.style) : nullptr) drawStrokeText(dc, m, t, *font, color);
-        else drawText(dc, m, t, color);
+        if (const StrokeFont* font = fonts ? fonts->fontFor(t.style) : nullptr)
+            drawStrokeText(dc, m, t, *font, color);
+        else
+            drawText(dc, m, t, color);
     }
 }
 
@@ -274,7 +297,8 @@ std::optional<fake::Point2> CadWindow::pick(const std::string& prompt, const std
     if (base) {
         auto [w, h] = screenSize();
         ViewMap m = viewMap(*drawing_, w, h);
-        rubberFrom_ = POINT{static_cast<LONG>(std::lround(m.px(base->x))), static_cast<LONG>(std::lround(m.py(base->y)))};
+        rubberFrom_ =
+            POINT{static_cast<LONG>(std::lround(m.px(base->x))), static_cast<LONG>(std::lround(m.py(base->y)))};
     }
     pickState_ = PickState::Waiting;
     SetFocus(canvas_);
@@ -410,7 +434,9 @@ void CadWindow::paintCommandLine(HDC dc) {
 
 LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_SIZE: layout(); return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_SIZE:
+            layout();
+            return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_TIMER:
             if (wp != kQueuedInputTimer) return DefWindowProcW(hwnd, msg, wp, lp);
             runQueuedInput();
@@ -425,8 +451,11 @@ LRESULT CadWindow::onMain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (pickState_ == PickState::Waiting) pickState_ = PickState::Cancelled;
             DestroyWindow(hwnd);
             return 0;
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
@@ -437,7 +466,8 @@ LRESULT CadWindow::onView(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             paintView(painting.get());
             return 0;
         }
-        case WM_ERASEBKGND: return 1;
+        case WM_ERASEBKGND:
+            return 1;
         case WM_MOUSEMOVE:
             mouse_ = POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
             if (pickState_ == PickState::Waiting && rubberFrom_) InvalidateRect(hwnd, nullptr, FALSE);
@@ -452,7 +482,8 @@ LRESULT CadWindow::onView(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_KEYDOWN:
             if (wp == VK_ESCAPE && pickState_ == PickState::Waiting) pickState_ = PickState::Cancelled;
             return 0;
-        default: return DefWindowProcW(hwnd, msg, wp, lp);
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 

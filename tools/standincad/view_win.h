@@ -41,7 +41,7 @@ public:
     int64_t drawingWindow() override { return reinterpret_cast<intptr_t>(main_); }
     std::pair<int, int> screenSize() override;
     std::optional<vorlix::cad::fake::Point2> pick(const std::string& prompt,
-                                                 const std::optional<vorlix::cad::fake::Point2>& base) override;
+                                                  const std::optional<vorlix::cad::fake::Point2>& base) override;
     bool exportBmp(const std::filesystem::path& path) override;
     void changed() override;
     bool queueInput(const std::string& input) override;

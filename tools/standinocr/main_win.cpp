@@ -113,7 +113,8 @@ std::string manyLines(size_t count) {
 // Bytes no UTF-8 decoder may take as they stand: a lone continuation byte, an overlong
 // form, a surrogate, bytes that never occur, and a sequence cut off by the end of the file.
 std::string invalidUtf8() {
-    return "1: A\x80" "B, (10,20),(110,20),(110,40),(10,40)\n"
+    return "1: A\x80"
+           "B, (10,20),(110,20),(110,40),(10,40)\n"
            "2: \xC0\xAF\xED\xA0\x80, (10,50),(110,50),(110,70),(10,70)\n"
            "3: \xFF\xFE\xF8\x88\x80\x80\x80, (10,80),(110,80),(110,99),(10,99)\n"
            "4: \xE3\x81\x82\xE3\x81, (10,100),(110,100),(110,120),(10,120)\n"

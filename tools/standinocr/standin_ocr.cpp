@@ -13,8 +13,10 @@ namespace {
 std::vector<std::string> split(std::string_view s, char sep) {
     std::vector<std::string> out(1);
     for (char c : s) {
-        if (c == sep) out.emplace_back();
-        else out.back() += c;
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
     }
     return out;
 }
@@ -27,11 +29,20 @@ std::string unescape(std::string_view s) {
             continue;
         }
         switch (s[++i]) {
-            case 'e': out += '\x1b'; break;
-            case 'r': out += '\r'; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            default: out += s[i];
+            case 'e':
+                out += '\x1b';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            default:
+                out += s[i];
         }
     }
     return out;
@@ -54,9 +65,9 @@ double runLength(const std::string& text, double height, double widthFactor) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         // U+FF61..U+FF9F (half-width katakana) are EF BD A1..EF BE 9F.
-        const bool halfKana = len == 3 && c == 0xEF && i + 1 < text.size() &&
-                              (static_cast<unsigned char>(text[i + 1]) == 0xBD ||
-                               static_cast<unsigned char>(text[i + 1]) == 0xBE);
+        const bool halfKana =
+            len == 3 && c == 0xEF && i + 1 < text.size() &&
+            (static_cast<unsigned char>(text[i + 1]) == 0xBD || static_cast<unsigned char>(text[i + 1]) == 0xBE);
         cells += len == 1 || len == 2 || halfKana ? 0.9 : 1.0;
         i += len;
     }
@@ -94,7 +105,7 @@ std::string recognizeFromDump(std::string_view dump, int imageWidth, int imageHe
     for (const Text& t : texts) {
         const double a = t.angle * std::numbers::pi / 180.0;
         const double dx = std::cos(a), dy = std::sin(a);  // along the text
-        const double nx = -dy, ny = dx;                    // up from its base line
+        const double nx = -dy, ny = dx;                   // up from its base line
         const double run = runLength(t.text, t.height, t.widthFactor);
         const double h = t.height;
         // From the anchor back to the start of the base line, by the justification.
