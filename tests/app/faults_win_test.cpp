@@ -104,8 +104,9 @@ TEST_F(FaultsTest, CadEndsBetweenTheLayerAndTheInsertCommand) {
     const std::optional<MessageBoxInfo> box = app.waitMessageBox();
     ASSERT_TRUE(box) << app.describe();
     EXPECT_TRUE(cad.waitForExit(10000));
-    // The error names the call that failed.
-    EXPECT_NE(box->text.find("SendCommand"), std::string::npos) << box->text;
+    // The error's text ends with the status of the call that failed (the system's message for
+    // it comes first where the system has one, as for a server that went away).
+    EXPECT_NE(box->text.find(" (0x"), std::string::npos) << box->text;
     // The layer was made and the file written before the CAD went away.
     EXPECT_NE(readFile(dumpFile).find("layer\tVORLIX\t6"), std::string::npos);
     EXPECT_TRUE(readFile(work / "temp.dxf").ends_with("EOF\r\n"));
