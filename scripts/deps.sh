@@ -7,7 +7,7 @@ packages=(
     wine wine64 xvfb xauth imagemagick fonts-ipafont-gothic locales
     python3 python3-ezdxf python3-pil
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-jpn tesseract-ocr-jpn-vert
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     librecad-data
 )
 missing=()

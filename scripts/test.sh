@@ -25,6 +25,8 @@ run_ctest() {
     fi
     rm -f "$log"
 }
+# Every C++ file as the checked-in .clang-format makes it.
+if "$root/scripts/check-format.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 run_ctest native
 # Each fuzz harness a few seconds on its corpus, a smoke run; scripts/fuzz.sh --seconds 600
 # is the long run.
