@@ -191,14 +191,14 @@ std::string readTsv(TesseractRunner& runner, const EngineSettings& settings, con
 }
 
 std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int page, Turn turn, bool vertical,
-                                        int scale, int width, int height) {
+                                        int scale, int width, int height, const Image* pageImage) {
     std::vector<RecognizedLine> out;
     for (const TsvLine& line : lines) {
         if (line.page != page) continue;
         const PixelBox box = shrinkBox(line.box, scale);
         if (scale > 1 && std::min(box.width, box.height) > kMaxEnlargedLineSize) continue;
         RecognizedLine r;
-        r.text = joinWords(line);
+        r.text = joinWords(line, pageImage);
         if (countLetters(r.text) == 0) continue;
         r.confidence = lineConfidence(line);
         r.turn = turn;
@@ -245,10 +245,12 @@ std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& 
     struct Page {
         Turn turn;
         int scale;
+        size_t image;  // index in pageImages
     };
     // One run of Tesseract per model over all pages: it loads its model once.
     std::vector<Page> pages, columnPages;
     std::vector<fs::path> images, columnImages;
+    std::vector<Image> pageImages;  // kept for the gaps between words
     for (int scale : scalesFor(image.width(), image.height(), settings.scales)) {
         const Image enlarged = enlargeImage(image, scale);
         for (size_t i = 0; i < kTurns.size(); ++i) {
@@ -256,8 +258,9 @@ std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& 
             std::string name = "x";
             name.append(std::to_string(scale)).append("-turn").append(std::to_string(kDegrees[i])).append(".png");
             images.push_back(workFolder / name);
-            savePng(turnImage(enlarged, kTurns[i]), images.back());
-            pages.push_back({kTurns[i], scale});
+            pageImages.push_back(turnImage(enlarged, kTurns[i]));
+            savePng(pageImages.back(), images.back());
+            pages.push_back({kTurns[i], scale, pageImages.size() - 1});
             if (kTurns[i] == Turn::None) {
                 columnImages.push_back(images.back());
                 columnPages.push_back(pages.back());
@@ -268,7 +271,8 @@ std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& 
     const auto collect = [&](const std::vector<TsvLine>& lines, const std::vector<Page>& of, bool vertical) {
         for (size_t i = 0; i < of.size(); ++i) {
             std::vector<RecognizedLine> page =
-                linesOfPage(lines, int(i) + 1, of[i].turn, vertical, of[i].scale, image.width(), image.height());
+                linesOfPage(lines, int(i) + 1, of[i].turn, vertical, of[i].scale, image.width(), image.height(),
+                            &pageImages[of[i].image]);
             readings.insert(readings.end(), page.begin(), page.end());
         }
     };

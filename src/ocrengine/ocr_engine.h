@@ -115,9 +115,10 @@ std::string readTsv(TesseractRunner& runner, const EngineSettings& settings, con
 
 // The lines of one page of a pass, weeded: blank and letterless lines and, for the
 // vertical model, lines that are not tall go; confidence is not looked at here.
-// Boxes are on the turned image enlarged by `scale`; width and height are the original's.
+// Boxes are on pageImage, the turned image enlarged by `scale` (null: not at hand);
+// width and height are the original's.
 std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int page, Turn turn, bool vertical,
-                                        int scale, int width, int height);
+                                        int scale, int width, int height, const Image* pageImage = nullptr);
 
 // One reading per text: the readings below the confidence threshold go, then of readings
 // that overlap, the one with the best score (confidence, favouring longer readings) stays.

@@ -1,6 +1,8 @@
 #include "ocrengine/tesseract_tsv.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -66,6 +68,30 @@ bool isLetterOrDigit(char32_t c) {
     return false;
 }
 
+// A blank is about half the line's height in a Japanese face; letters set without one
+// stand a few pixels apart.
+constexpr double kBlankGap = 0.3;
+
+int luminance(Rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
+
+// Ink-free columns of the line's band next to column x, going left (step -1) or right (+1),
+// up to the line's box. Ink is what differs much from the band's most common brightness,
+// so that light lettering on a dark view counts as well as dark on light.
+int inkFreeRun(const Image& page, const PixelBox& line, int x, int step) {
+    const int top = std::max(0, line.top), bottom = std::min(page.height(), line.bottom());
+    const int left = std::max(0, line.left), right = std::min(page.width(), line.right());
+    if (top >= bottom || left >= right) return 0;
+    int histogram[256] = {};
+    for (int y = top; y < bottom; ++y)
+        for (int i = left; i < right; ++i) ++histogram[luminance(page.pixel(i, y))];
+    const int background = int(std::max_element(histogram, histogram + 256) - histogram);
+    int run = 0;
+    for (int i = x; i >= left && i < right; i += step, ++run)
+        for (int y = top; y < bottom; ++y)
+            if (std::abs(luminance(page.pixel(i, y)) - background) > 80) return run;
+    return run;
+}
+
 }  // namespace
 
 std::vector<TsvLine> parseTesseractTsv(std::string_view tsv) {
@@ -100,7 +126,7 @@ std::vector<TsvLine> parseTesseractTsv(std::string_view tsv) {
     return result;
 }
 
-std::string joinWords(const TsvLine& line) {
+std::string joinWords(const TsvLine& line, const Image* page) {
     std::string text;
     const TsvWord* previous = nullptr;
     for (const TsvWord& word : line.words) {
@@ -111,10 +137,12 @@ std::string joinWords(const TsvLine& line) {
             if (wideA && wideB) {
                 blank = false;
             } else if (wideA || wideB) {
-                // Tesseract splits Japanese where it likes; only a gap that a blank would
-                // leave (about half the line height in a Japanese face) counts as one.
-                const int gap = word.box.left - previous->box.right();
-                blank = gap >= 0.4 * line.box.height;
+                int gap = word.box.left - previous->box.right();
+                if (page) {
+                    gap = wideA ? inkFreeRun(*page, line.box, word.box.left - 1, -1)
+                                : inkFreeRun(*page, line.box, previous->box.right(), +1);
+                }
+                blank = gap >= kBlankGap * line.box.height;
             }
             if (blank) text += ' ';
         }

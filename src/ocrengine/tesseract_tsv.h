@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/image.h"
+
 namespace vorlix::ocrengine {
 
 // A box in the pixels of the image Tesseract read: left and top edges, width, height.
@@ -34,9 +36,12 @@ struct TsvLine {
 std::vector<TsvLine> parseTesseractTsv(std::string_view tsv);
 
 // The words of a line as one text: Latin words apart by one blank; no blank between two
-// Japanese characters, nor between Japanese and Latin unless the gap on the image is wide
-// enough to be a blank. The boxes must be those of upright text (words left to right).
-std::string joinWords(const TsvLine& line);
+// Japanese words, nor between Japanese and Latin unless the gap there is wide enough to
+// be a blank. The boxes must be those of upright text (words left to right). With the
+// page image, the gap is measured on its ink beside the Latin word, whose box Tesseract
+// draws tight (its boxes of Japanese words are often a character off); without it, the
+// gap between the word boxes counts.
+std::string joinWords(const TsvLine& line, const Image* page = nullptr);
 
 // The mean word confidence weighted by each word's number of characters.
 double lineConfidence(const TsvLine& line);

@@ -147,13 +147,17 @@ TEST_F(EngineTest, LetteringAtEveryQuarterTurnIsReadOnceWithItsAngle) {
 // Japanese and Latin on one line: no blanks inside the Japanese, one where the drawing has one.
 TEST_F(EngineTest, JapaneseLineKeepsItsBlanksOnlyWhereDrawn) {
     REQUIRE_TOOLS();
-    const fs::path file = drawImage(temp, "japanese.png", 520, 120, 36, {"text 30,70 '図面番号 A-12'"});
+    // Large lettering is read as it is, smaller lettering on the enlarged copy too.
+    const fs::path file = drawImage(temp, "japanese.png", 520, 200, 36,
+                                    {"text 30,70 '図面番号 A-12'", "font-size 24 text 30,150 '図面番号 A-12'"});
     const Reading r = recognizeFile(file, temp);
     SCOPED_TRACE(r.resultText);
-    ASSERT_EQ(r.rows(), 1);
-    EXPECT_EQ(r.cell(kColText, 1), "図面番号 A-12");
-    EXPECT_EQ(r.cell(kColAngle, 1), "0.0");
-    expectBoxOnInk(r, 1, loadPng(file));
+    ASSERT_EQ(r.rows(), 2);
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_EQ(r.cell(kColText, row), "図面番号 A-12");
+        EXPECT_EQ(r.cell(kColAngle, row), "0.0");
+        expectBoxOnInk(r, row, loadPng(file));
+    }
 }
 
 // A column of Japanese is one line in a tall box, so the reader takes it as written downward.
