@@ -240,6 +240,7 @@ std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int p
     for (const TsvLine& line : lines) {
         if (line.page != page) continue;
         const PixelBox box = shrinkBox(line.box, scale);
+        if (scale > 1 && std::min(box.width, box.height) > kMaxEnlargedLineSize) continue;
         RecognizedLine r;
         r.text = joinWords(line, pageImage);
         if (countLetters(r.text) == 0) continue;
@@ -262,6 +263,19 @@ std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int p
 
 std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, double minConfidence) {
     std::erase_if(readings, [&](const RecognizedLine& r) { return r.confidence < minConfidence; });
+    // Read as one block, the vertical model also strings characters of lines one above the
+    // other into a column: a column that crosses two lines of the other passes is such.
+    std::vector<Rect> across;
+    for (const RecognizedLine& r : readings)
+        if (!r.vertical) across.push_back(boundsOf(r.corners));
+    std::erase_if(readings, [&](const RecognizedLine& r) {
+        if (!r.vertical) return false;
+        const Rect b = boundsOf(r.corners);
+        return std::count_if(across.begin(), across.end(), [&](const Rect& a) {
+                   return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+                          std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+               }) >= 2;
+    });
     std::stable_sort(readings.begin(), readings.end(),
                      [](const RecognizedLine& a, const RecognizedLine& b) { return score(a) > score(b); });
     std::vector<RecognizedLine> kept;
@@ -295,21 +309,21 @@ std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& 
     std::vector<fs::path> images, columnImages;
     std::vector<Image> pageImages;  // kept for the gaps between words
     for (int scale : scalesFor(image.width(), image.height(), settings.scales)) {
-        const Image enlarged = scale > 1 ? thickenInk(enlargeImage(image, scale)) : image;
+        // The gaps between words are measured on the lettering as drawn: thickened ink
+        // narrows them.
+        const Image enlarged = enlargeImage(image, scale);
+        const Image read = scale > 1 ? thickenInk(enlarged) : enlarged;
         for (size_t i = 0; i < kTurns.size(); ++i) {
             // Appended, not concatenated: GCC 12 at -O3 warns falsely (-Wrestrict) on "x" + string.
             std::string name = "x";
             name.append(std::to_string(scale)).append("-turn").append(std::to_string(kDegrees[i])).append(".png");
             images.push_back(workFolder / name);
             pageImages.push_back(turnImage(enlarged, kTurns[i]));
-            savePng(pageImages.back(), images.back());
+            savePng(scale > 1 ? turnImage(read, kTurns[i]) : pageImages.back(), images.back());
             pages.push_back({kTurns[i], scale, pageImages.size() - 1});
-            // The vertical model reads the upright page at the largest scale only: its
-            // strokes are the thickest, and read in a list of several pages as one block
-            // each, the later pages lose most of their columns.
             if (kTurns[i] == Turn::None) {
-                columnImages.assign(1, images.back());
-                columnPages.assign(1, pages.back());
+                columnImages.push_back(images.back());
+                columnPages.push_back(pages.back());
             }
         }
     }

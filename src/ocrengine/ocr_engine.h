@@ -48,6 +48,10 @@ Image enlargeImage(const Image& image, int factor);
 // stays within kMaxScaledSide pixels; at least 1. Each lettering size reads best at some
 // of them, and the merge keeps the most confident reading.
 inline constexpr int kMaxScaledSide = 4000;
+// Enlarging is for small lettering; a reading of an enlarged page whose line is thicker
+// than this (in original pixels) is left to the page at scale 1, which reads such
+// lettering well: enlarged, hatching reads as confident "NN" and kanji go wrong.
+inline constexpr int kMaxEnlargedLineSize = 24;
 std::vector<int> scalesFor(int width, int height, const std::vector<int>& setting);
 // Lettering drawn with a CAD stroke font is one pixel wide whatever its size, and an
 // enlarged copy makes those strokes faint and thin: Tesseract reads them far better
