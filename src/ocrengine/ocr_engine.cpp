@@ -240,7 +240,9 @@ std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int p
     for (const TsvLine& line : lines) {
         if (line.page != page) continue;
         const PixelBox box = shrinkBox(line.box, scale);
-        if (scale > 1 && std::min(box.width, box.height) > kMaxEnlargedLineSize) continue;
+        // Columns read enlarged go wrong sooner than lines do.
+        if (scale > 1 && std::min(box.width, box.height) > (vertical ? kMaxEnlargedColumnWidth : kMaxEnlargedLineSize))
+            continue;
         RecognizedLine r;
         r.text = joinWords(line, pageImage);
         if (countLetters(r.text) == 0) continue;

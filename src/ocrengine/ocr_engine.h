@@ -51,7 +51,8 @@ inline constexpr int kMaxScaledSide = 4000;
 // Enlarging is for small lettering; a reading of an enlarged page whose line is thicker
 // than this (in original pixels) is left to the page at scale 1, which reads such
 // lettering well: enlarged, hatching reads as confident "NN" and kanji go wrong.
-inline constexpr int kMaxEnlargedLineSize = 24;
+inline constexpr int kMaxEnlargedLineSize = 48;
+inline constexpr int kMaxEnlargedColumnWidth = 24;
 std::vector<int> scalesFor(int width, int height, const std::vector<int>& setting);
 // Lettering drawn with a CAD stroke font is one pixel wide whatever its size, and an
 // enlarged copy makes those strokes faint and thin: Tesseract reads them far better
