@@ -12,8 +12,8 @@
 //                   and a path starting with "/" is a Linux program)
 //   TessdataDir=    Tesseract's --tessdata-dir
 //   Languages=eng+jpn   VerticalLanguages=jpn_vert (empty: no vertical pass)
-//   PageSegmentation=11 VerticalPageSegmentation=3
-//   MinConfidence=60    Scales=1,2
+//   PageSegmentation=11 VerticalPageSegmentation=5
+//   MinConfidence=60    Scales=1,3
 #include <windows.h>
 
 #include <cstdio>

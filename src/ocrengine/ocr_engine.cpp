@@ -34,8 +34,12 @@ bool sameText(const Rect& a, const Rect& b) {
 
 // A long reading at a given confidence is less likely chance than a short one: a column of
 // single kana each read alone must not outvote the column read whole.
+// Lettering stands upright far more often than turned, and a turned page read across
+// upright lettering still yields confident short garbage (the half turn most of all), so a
+// turned reading must be clearly better to replace an upright one.
 double score(const RecognizedLine& line) {
-    return line.confidence * std::sqrt(double(std::max<size_t>(1, countLetters(line.text))));
+    const double turned = line.turn == Turn::None ? 1.0 : line.turn == Turn::HalfTurn ? 0.7 : 0.85;
+    return turned * line.confidence * std::sqrt(double(std::max<size_t>(1, countLetters(line.text))));
 }
 
 }  // namespace
@@ -79,6 +83,46 @@ Image enlargeImage(const Image& image, int factor) {
             out.setPixel(x, y, {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b)});
         }
     }
+    return out;
+}
+
+Image thickenInk(const Image& image) {
+    const int w = image.width(), h = image.height();
+    if (image.empty()) return image;
+    std::vector<uint8_t> lum(size_t(w) * size_t(h));
+    int histogram[256] = {};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = image.pixel(x, y);
+            const int l = (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
+            lum[size_t(y) * size_t(w) + size_t(x)] = uint8_t(l);
+            ++histogram[l];
+        }
+    const int background = int(std::max_element(histogram, histogram + 256) - histogram);
+    // Ink strength 0 to 255, stretched so that lettering darker than the background and
+    // lettering lighter than it both reach black.
+    const int span = std::max(std::max(background, 255 - background), 1);
+    std::vector<uint8_t> ink(lum.size());
+    for (size_t i = 0; i < lum.size(); ++i)
+        ink[i] = uint8_t(std::min(255, std::abs(int(lum[i]) - background) * 255 / span));
+    // The 3 x 3 maximum, as a row pass then a column pass.
+    std::vector<uint8_t> across(ink.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t m = 0;
+            for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i)
+                m = std::max(m, ink[size_t(y) * size_t(w) + size_t(i)]);
+            across[size_t(y) * size_t(w) + size_t(x)] = m;
+        }
+    Image out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t m = 0;
+            for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
+                m = std::max(m, across[size_t(j) * size_t(w) + size_t(x)]);
+            const uint8_t v = uint8_t(255 - m);
+            out.setPixel(x, y, {v, v, v});
+        }
     return out;
 }
 
@@ -196,7 +240,9 @@ std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int p
     for (const TsvLine& line : lines) {
         if (line.page != page) continue;
         const PixelBox box = shrinkBox(line.box, scale);
-        if (scale > 1 && std::min(box.width, box.height) > kMaxEnlargedLineSize) continue;
+        // Columns read enlarged go wrong sooner than lines do.
+        if (scale > 1 && std::min(box.width, box.height) > (vertical ? kMaxEnlargedColumnWidth : kMaxEnlargedLineSize))
+            continue;
         RecognizedLine r;
         r.text = joinWords(line, pageImage);
         if (countLetters(r.text) == 0) continue;
@@ -219,6 +265,19 @@ std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int p
 
 std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, double minConfidence) {
     std::erase_if(readings, [&](const RecognizedLine& r) { return r.confidence < minConfidence; });
+    // Read as one block, the vertical model also strings characters of lines one above the
+    // other into a column: a column that crosses two lines of the other passes is such.
+    std::vector<Rect> across;
+    for (const RecognizedLine& r : readings)
+        if (!r.vertical) across.push_back(boundsOf(r.corners));
+    std::erase_if(readings, [&](const RecognizedLine& r) {
+        if (!r.vertical) return false;
+        const Rect b = boundsOf(r.corners);
+        return std::count_if(across.begin(), across.end(), [&](const Rect& a) {
+                   return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+                          std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+               }) >= 2;
+    });
     std::stable_sort(readings.begin(), readings.end(),
                      [](const RecognizedLine& a, const RecognizedLine& b) { return score(a) > score(b); });
     std::vector<RecognizedLine> kept;
@@ -252,14 +311,17 @@ std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& 
     std::vector<fs::path> images, columnImages;
     std::vector<Image> pageImages;  // kept for the gaps between words
     for (int scale : scalesFor(image.width(), image.height(), settings.scales)) {
+        // The gaps between words are measured on the lettering as drawn: thickened ink
+        // narrows them.
         const Image enlarged = enlargeImage(image, scale);
+        const Image read = scale > 1 ? thickenInk(enlarged) : enlarged;
         for (size_t i = 0; i < kTurns.size(); ++i) {
             // Appended, not concatenated: GCC 12 at -O3 warns falsely (-Wrestrict) on "x" + string.
             std::string name = "x";
             name.append(std::to_string(scale)).append("-turn").append(std::to_string(kDegrees[i])).append(".png");
             images.push_back(workFolder / name);
             pageImages.push_back(turnImage(enlarged, kTurns[i]));
-            savePng(pageImages.back(), images.back());
+            savePng(scale > 1 ? turnImage(read, kTurns[i]) : pageImages.back(), images.back());
             pages.push_back({kTurns[i], scale, pageImages.size() - 1});
             if (kTurns[i] == Turn::None) {
                 columnImages.push_back(images.back());

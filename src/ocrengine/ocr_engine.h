@@ -51,8 +51,15 @@ inline constexpr int kMaxScaledSide = 4000;
 // Enlarging is for small lettering; a reading of an enlarged page whose line is thicker
 // than this (in original pixels) is left to the page at scale 1, which reads such
 // lettering well: enlarged, hatching reads as confident "NN" and kanji go wrong.
-inline constexpr int kMaxEnlargedLineSize = 24;
+inline constexpr int kMaxEnlargedLineSize = 48;
+inline constexpr int kMaxEnlargedColumnWidth = 24;
 std::vector<int> scalesFor(int width, int height, const std::vector<int>& setting);
+// Lettering drawn with a CAD stroke font is one pixel wide whatever its size, and an
+// enlarged copy makes those strokes faint and thin: Tesseract reads them far better
+// dark and a few pixels wide. This gives the ink (what differs from the image's most
+// common brightness, so light lettering on a dark view counts too) as dark grey on white,
+// each pixel as dark as the darkest ink of its 3 x 3 neighbourhood.
+Image thickenInk(const Image& image);
 // A box on the enlarged image in the pixels of the image before enlarging.
 PixelBox shrinkBox(const PixelBox& box, int factor);
 
@@ -80,9 +87,11 @@ struct EngineSettings {
     std::string languages = "eng+jpn";
     std::string verticalLanguages = "jpn_vert";  // empty: no vertical pass
     int pageSegmentation = 11;     // sparse text: drawings have no paragraphs
-    int verticalPageSegmentation = 3;  // the vertical model needs layout analysis to find columns
+    // One block of vertically aligned text: with layout analysis (3) the vertical model
+    // splits columns into single characters; as one block it reads them whole.
+    int verticalPageSegmentation = 5;
     double minConfidence = kDefaultMinConfidence;
-    std::vector<int> scales = {1, 2};  // enlargements before reading (scalesFor)
+    std::vector<int> scales = {1, 3};  // enlargements before reading (scalesFor); enlarged pages are thickened
 };
 
 // [Tesseract] Program, TessdataDir, Languages, VerticalLanguages, PageSegmentation,

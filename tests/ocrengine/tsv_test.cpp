@@ -136,21 +136,21 @@ TEST(SettingsTest, EngineSettingsFromTheIniFile) {
     EXPECT_EQ(none.program, "");
     EXPECT_EQ(none.languages, "eng+jpn");
     EXPECT_EQ(none.verticalLanguages, "jpn_vert");
-    EXPECT_EQ(none.scales, (std::vector<int>{1, 2}));
+    EXPECT_EQ(none.scales, (std::vector<int>{1, 3}));
     EXPECT_DOUBLE_EQ(none.minConfidence, kDefaultMinConfidence);
 
     const EngineSettings set = readEngineSettings(IniFile::parse(
         "[Tesseract]\r\nProgram=C:\\Tesseract-OCR\\tesseract.exe\r\nVerticalLanguages=\r\nMinConfidence=72.5\r\n"
-        "Scales= 1, 3 ,x\r\nPageSegmentation=12\r\n"));
+        "Scales= 1, 4 ,x\r\nPageSegmentation=12\r\n"));
     EXPECT_EQ(set.program, "C:\\Tesseract-OCR\\tesseract.exe");
     EXPECT_EQ(set.verticalLanguages, "");
     EXPECT_DOUBLE_EQ(set.minConfidence, 72.5);
-    EXPECT_EQ(set.scales, (std::vector<int>{1, 3}));
+    EXPECT_EQ(set.scales, (std::vector<int>{1, 4}));
     EXPECT_EQ(set.pageSegmentation, 12);
 
     const EngineSettings bad = readEngineSettings(IniFile::parse("[Tesseract]\r\nMinConfidence=high\r\nScales=x\r\n"));
     EXPECT_DOUBLE_EQ(bad.minConfidence, kDefaultMinConfidence);
-    EXPECT_EQ(bad.scales, (std::vector<int>{1, 2}));
+    EXPECT_EQ(bad.scales, (std::vector<int>{1, 3}));
 }
 
 TEST(ScaleTest, EnlargementsStayWithinTheSideLimit) {
@@ -164,6 +164,29 @@ TEST(ScaleTest, EnlargementsStayWithinTheSideLimit) {
     EXPECT_EQ(big.width(), 6);
     EXPECT_EQ(big.height(), 4);
     EXPECT_EQ(big.pixel(5, 3), (Rgb{10, 20, 30}));
+}
+
+// A one-pixel stroke becomes three pixels of dark grey on white, whether the view is dark
+// with light lettering or light with dark lettering.
+TEST(ThickenTest, StrokesComeOutDarkAndThreePixelsWide) {
+    struct Case {
+        Rgb background, ink;
+    };
+    for (const Case& c : {Case{{33, 40, 48}, {255, 255, 0}}, Case{{255, 255, 255}, {0, 0, 0}}}) {
+        Image view(9, 7, c.background);
+        for (int y = 1; y < 6; ++y) view.setPixel(4, y, c.ink);
+        const Image out = thickenInk(view);
+        ASSERT_EQ(out.width(), 9);
+        for (int x = 0; x < 9; ++x) {
+            if (x >= 3 && x <= 5)
+                EXPECT_LT(out.pixel(x, 3).r, 64) << x;
+            else
+                EXPECT_EQ(out.pixel(x, 3).r, 255) << x;
+        }
+        EXPECT_LT(out.pixel(4, 6).r, 64);  // the stroke grows a pixel at its ends too
+        EXPECT_LT(out.pixel(4, 0).r, 64);
+        EXPECT_EQ(out.pixel(0, 0), (Rgb{255, 255, 255}));
+    }
 }
 
 }  // namespace
