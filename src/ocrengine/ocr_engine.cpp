@@ -52,10 +52,17 @@ Image turnImage(const Image& image, Turn turn) {
         for (int x = 0; x < w; ++x) {
             const Rgb c = image.pixel(x, y);
             switch (turn) {
-            case Turn::Clockwise: out.setPixel(h - 1 - y, x, c); break;
-            case Turn::HalfTurn: out.setPixel(w - 1 - x, h - 1 - y, c); break;
-            case Turn::CounterClockwise: out.setPixel(y, w - 1 - x, c); break;
-            case Turn::None: break;
+                case Turn::Clockwise:
+                    out.setPixel(h - 1 - y, x, c);
+                    break;
+                case Turn::HalfTurn:
+                    out.setPixel(w - 1 - x, h - 1 - y, c);
+                    break;
+                case Turn::CounterClockwise:
+                    out.setPixel(y, w - 1 - x, c);
+                    break;
+                case Turn::None:
+                    break;
             }
         }
     }
@@ -75,7 +82,8 @@ Image enlargeImage(const Image& image, int factor) {
             const double sx = std::clamp((x + 0.5) / factor - 0.5, 0.0, double(w - 1));
             const int x0 = int(sx), x1 = std::min(x0 + 1, w - 1);
             const double fx = sx - x0;
-            const Rgb a = image.pixel(x0, y0), b = image.pixel(x1, y0), c = image.pixel(x0, y1), d = image.pixel(x1, y1);
+            const Rgb a = image.pixel(x0, y0), b = image.pixel(x1, y0), c = image.pixel(x0, y1),
+                      d = image.pixel(x1, y1);
             const auto mix = [&](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
                 const double top = pa + (pb - pa) * fx, bottom = pc + (pd - pc) * fx;
                 return uint8_t(std::lround(top + (bottom - top) * fy));
@@ -147,10 +155,14 @@ std::array<Corner, 4> mapBoxBack(const PixelBox& box, Turn turn, int width, int 
     // Box edges are pixel boundaries, so the turn maps them as lines, not as pixel indices.
     const auto back = [&](int x, int y) -> Corner {
         switch (turn) {
-        case Turn::Clockwise: return {y, height - x};
-        case Turn::HalfTurn: return {width - x, height - y};
-        case Turn::CounterClockwise: return {width - y, x};
-        case Turn::None: break;
+            case Turn::Clockwise:
+                return {y, height - x};
+            case Turn::HalfTurn:
+                return {width - x, height - y};
+            case Turn::CounterClockwise:
+                return {width - y, x};
+            case Turn::None:
+                break;
         }
         return {x, y};
     };
@@ -165,7 +177,8 @@ EngineSettings readEngineSettings(const IniFile& ini) {
     if (auto v = ini.readString(kEngineSection, "Languages")) s.languages = std::string(trimBlanks(*v));
     if (auto v = ini.readString(kEngineSection, "VerticalLanguages")) s.verticalLanguages = std::string(trimBlanks(*v));
     s.pageSegmentation = ini.readInteger(kEngineSection, "PageSegmentation", s.pageSegmentation);
-    s.verticalPageSegmentation = ini.readInteger(kEngineSection, "VerticalPageSegmentation", s.verticalPageSegmentation);
+    s.verticalPageSegmentation =
+        ini.readInteger(kEngineSection, "VerticalPageSegmentation", s.verticalPageSegmentation);
     if (auto v = ini.readString(kEngineSection, "Scales")) {
         std::vector<int> scales;
         for (std::string_view rest = *v; !rest.empty();) {
@@ -216,10 +229,9 @@ std::string readTsv(TesseractRunner& runner, const EngineSettings& settings, con
     const fs::path tsvFile = workFolder / (name + ".tsv");
     const fs::path logFile = workFolder / (name + ".log");
     deleteFileIfExists(tsvFile);
-    const int code = runner.run(settings.program,
-                                tesseractArguments(input, runner.enginePath(base), languages, pageSegmentation,
-                                                   settings.tessdataDir),
-                                logFile);
+    const int code = runner.run(
+        settings.program,
+        tesseractArguments(input, runner.enginePath(base), languages, pageSegmentation, settings.tessdataDir), logFile);
     if (code != 0 || !fileExists(tsvFile)) {
         std::string last;
         try {
@@ -284,8 +296,7 @@ std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, 
     std::vector<Rect> keptBounds;
     for (RecognizedLine& r : readings) {
         const Rect b = boundsOf(r.corners);
-        if (std::any_of(keptBounds.begin(), keptBounds.end(), [&](const Rect& k) { return sameText(b, k); }))
-            continue;
+        if (std::any_of(keptBounds.begin(), keptBounds.end(), [&](const Rect& k) { return sameText(b, k); })) continue;
         keptBounds.push_back(b);
         kept.push_back(std::move(r));
     }
@@ -296,10 +307,9 @@ std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, 
     return kept;
 }
 
-std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& runner,
-                                           const EngineSettings& settings, const fs::path& workFolder) {
-    static constexpr std::array<Turn, 4> kTurns = {Turn::None, Turn::Clockwise, Turn::HalfTurn,
-                                                   Turn::CounterClockwise};
+std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& runner, const EngineSettings& settings,
+                                           const fs::path& workFolder) {
+    static constexpr std::array<Turn, 4> kTurns = {Turn::None, Turn::Clockwise, Turn::HalfTurn, Turn::CounterClockwise};
     static constexpr std::array<int, 4> kDegrees = {0, 90, 180, 270};
     struct Page {
         Turn turn;
@@ -332,9 +342,8 @@ std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& 
     std::vector<RecognizedLine> readings;
     const auto collect = [&](const std::vector<TsvLine>& lines, const std::vector<Page>& of, bool vertical) {
         for (size_t i = 0; i < of.size(); ++i) {
-            std::vector<RecognizedLine> page =
-                linesOfPage(lines, int(i) + 1, of[i].turn, vertical, of[i].scale, image.width(), image.height(),
-                            &pageImages[of[i].image]);
+            std::vector<RecognizedLine> page = linesOfPage(lines, int(i) + 1, of[i].turn, vertical, of[i].scale,
+                                                           image.width(), image.height(), &pageImages[of[i].image]);
             readings.insert(readings.end(), page.begin(), page.end());
         }
     };

@@ -78,15 +78,15 @@ struct RecognizedLine {
     double confidence = 0;
     std::array<Corner, 4> corners;  // C1 top-left, C2 top-right, C3 bottom-right, C4 bottom-left, as read
     Turn turn = Turn::None;
-    bool vertical = false;          // read by the vertical model: a tall box, written downward
+    bool vertical = false;  // read by the vertical model: a tall box, written downward
 };
 
 struct EngineSettings {
-    std::string program;           // Tesseract's executable; empty: the platform's default
-    std::string tessdataDir;       // --tessdata-dir; empty: Tesseract's own
+    std::string program;      // Tesseract's executable; empty: the platform's default
+    std::string tessdataDir;  // --tessdata-dir; empty: Tesseract's own
     std::string languages = "eng+jpn";
     std::string verticalLanguages = "jpn_vert";  // empty: no vertical pass
-    int pageSegmentation = 11;     // sparse text: drawings have no paragraphs
+    int pageSegmentation = 11;                   // sparse text: drawings have no paragraphs
     // One block of vertically aligned text: with layout analysis (3) the vertical model
     // splits columns into single characters; as one block it reads them whole.
     int verticalPageSegmentation = 5;
@@ -136,8 +136,8 @@ std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, 
 
 // The whole recognition of an image: turned copies written to workFolder, the passes,
 // the merge.
-std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& runner,
-                                           const EngineSettings& settings, const fs::path& workFolder);
+std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& runner, const EngineSettings& settings,
+                                           const fs::path& workFolder);
 
 // result.txt: per line the number, ": ", the text, ", " and the corners "(x,y)" joined by
 // ",", each line ended by CR LF; UTF-8 without a byte-order mark.

@@ -39,7 +39,7 @@ public:
     int run(const std::string& program, const std::vector<std::string>& arguments, const fs::path& logFile) override {
         // Wine's spawn hands the program Wine's own standard output; a shell sends Tesseract's
         // chatter to the log instead, where a failure's last message is found.
-        std::vector<std::string> words{"/bin/sh", "-c", "log=$1; shift; exec \"$@\" >\"$log\" 2>&1", "sh",
+        std::vector<std::string> words{"/bin/sh",           "-c",   "log=$1; shift; exec \"$@\" >\"$log\" 2>&1", "sh",
                                        enginePath(logFile), program};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -118,7 +118,8 @@ std::unique_ptr<TesseractRunner> makeTesseractRunner(EngineSettings& settings) {
         wchar_t found[MAX_PATH];
         const DWORD n = SearchPathW(nullptr, L"tesseract.exe", nullptr, MAX_PATH, found, nullptr);
         if (n == 0 || n >= MAX_PATH)
-            throw EngineError("tesseract.exe is not on PATH; name it with Program= in [Tesseract] of vorlix-tesseract.ini");
+            throw EngineError(
+                "tesseract.exe is not on PATH; name it with Program= in [Tesseract] of vorlix-tesseract.ini");
         settings.program = win::narrow(std::wstring_view(found, n));
     }
     return std::make_unique<WindowsTesseractRunner>();

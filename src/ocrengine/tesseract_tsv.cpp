@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -60,8 +60,8 @@ bool isWide(char32_t c) {
 
 bool isLetterOrDigit(char32_t c) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-    if (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) return true;  // accented Latin
-    if (c >= 0x370 && c <= 0x3FF) return true;                           // Greek (phi, mu)
+    if (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) return true;         // accented Latin
+    if (c >= 0x370 && c <= 0x3FF) return true;                                  // Greek (phi, mu)
     if (c >= 0x3041 && c <= 0x30FF && c != 0x30FB && c != 0x30FC) return true;  // kana
     if ((c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || c >= 0x20000) return true;
     if ((c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A)) return true;

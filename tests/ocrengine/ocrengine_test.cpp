@@ -24,8 +24,8 @@ bool haveTools() {
            fileExists("/usr/share/tesseract-ocr/5/tessdata/jpn_vert.traineddata");
 }
 
-#define REQUIRE_TOOLS()                                                                                     \
-    if (!haveTools())                                                                                       \
+#define REQUIRE_TOOLS()                                                                                    \
+    if (!haveTools())                                                                                      \
     GTEST_SKIP() << "needs /usr/bin/tesseract with eng, jpn and jpn_vert, ImageMagick and the IPA Gothic " \
                     "font (scripts/deps.sh installs them)"
 
@@ -33,8 +33,8 @@ bool haveTools() {
 fs::path drawImage(const testing::TempDir& temp, const std::string& name, int w, int h, int points,
                    const std::vector<std::string>& draw) {
     const fs::path file = temp.file(name);
-    std::string command = "convert -size " + std::to_string(w) + "x" + std::to_string(h) + " xc:white -font " +
-                          kFont + " -pointsize " + std::to_string(points) + " -fill black";
+    std::string command = "convert -size " + std::to_string(w) + "x" + std::to_string(h) + " xc:white -font " + kFont +
+                          " -pointsize " + std::to_string(points) + " -fill black";
     for (const std::string& d : draw) command += " -draw \"" + d + "\"";
     command += " '" + pathToUtf8(file) + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -85,8 +85,8 @@ Reading recognizeFile(const fs::path& file, const testing::TempDir& temp) {
     r.table.rows.resize(1);
     r.table.rows[0] = resultHeaderRow();
     FixedWidthMeasurer measurer{7};
-    readResultSL(splitLines(r.resultText), CaptureGeometry{1, 0, 0, image.width(), image.height()}, r.table,
-                 measurer, {});
+    readResultSL(splitLines(r.resultText), CaptureGeometry{1, 0, 0, image.width(), image.height()}, r.table, measurer,
+                 {});
     return r;
 }
 
@@ -122,10 +122,10 @@ protected:
 // reader derives from the corner order, and a box on the ink.
 TEST_F(EngineTest, LetteringAtEveryQuarterTurnIsReadOnceWithItsAngle) {
     REQUIRE_TOOLS();
-    const fs::path file = drawImage(temp, "turns.png", 800, 460, 30,
-                                    {"text 30,60 'ABC-123 DRAWING'", "translate 640,400 rotate -90 text 0,0 'ROTATED 90'",
-                                     "translate 730,40 rotate 90 text 0,0 'TURNED 270'",
-                                     "translate 460,420 rotate 180 text 0,0 'UPSIDE 180'"});
+    const fs::path file = drawImage(
+        temp, "turns.png", 800, 460, 30,
+        {"text 30,60 'ABC-123 DRAWING'", "translate 640,400 rotate -90 text 0,0 'ROTATED 90'",
+         "translate 730,40 rotate 90 text 0,0 'TURNED 270'", "translate 460,420 rotate 180 text 0,0 'UPSIDE 180'"});
     const Image image = loadPng(file);
     const Reading r = recognizeFile(file, temp);
     SCOPED_TRACE(r.resultText);
@@ -201,7 +201,8 @@ TEST_F(EngineTest, BlankImageAndHatchingGiveNoLines) {
         hatch.push_back("line " + std::to_string(20 + 12 * i) + ",20 " + std::to_string(60 + 12 * i) + ",100");
     hatch.push_back("line 300,60 380,60");
     hatch.push_back("polygon 380,55 390,60 380,65");
-    for (const auto& [name, draw] : {std::pair{"blank.png", std::vector<std::string>{}}, std::pair{"hatch.png", hatch}}) {
+    for (const auto& [name, draw] :
+         {std::pair{"blank.png", std::vector<std::string>{}}, std::pair{"hatch.png", hatch}}) {
         SCOPED_TRACE(name);
         const Reading r = recognizeFile(drawImage(temp, name, 420, 140, 20, draw), temp);
         EXPECT_EQ(r.resultText, "");

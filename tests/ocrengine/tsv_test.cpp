@@ -9,19 +9,19 @@
 namespace vorlix::ocrengine {
 namespace {
 
-const char* const kHeader = "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext\n";
+const char* const kHeader =
+    "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext\n";
 
 std::string row(int level, int page, int line, int word, PixelBox b, double conf, const std::string& text) {
     return std::to_string(level) + "\t" + std::to_string(page) + "\t1\t1\t" + std::to_string(line) + "\t" +
            std::to_string(word) + "\t" + std::to_string(b.left) + "\t" + std::to_string(b.top) + "\t" +
-           std::to_string(b.width) + "\t" + std::to_string(b.height) + "\t" + std::to_string(conf) + "\t" + text +
-           "\n";
+           std::to_string(b.width) + "\t" + std::to_string(b.height) + "\t" + std::to_string(conf) + "\t" + text + "\n";
 }
 
 TEST(TsvTest, LinesKeepTheirWordsAndDropBlankOnes) {
     const std::string tsv = std::string(kHeader) + "Estimating resolution as 258\n" +
-                            row(1, 1, 0, 0, {0, 0, 600, 300}, -1, "") +
-                            row(4, 1, 1, 0, {31, 39, 208, 21}, -1, "") + row(5, 1, 1, 1, {31, 39, 96, 21}, 91, "ABC-123") +
+                            row(1, 1, 0, 0, {0, 0, 600, 300}, -1, "") + row(4, 1, 1, 0, {31, 39, 208, 21}, -1, "") +
+                            row(5, 1, 1, 1, {31, 39, 96, 21}, 91, "ABC-123") +
                             row(5, 1, 1, 2, {143, 39, 96, 21}, 96, "DRAWING") +
                             row(4, 1, 2, 0, {33, 120, 47, 2}, -1, "") + row(5, 1, 2, 1, {33, 120, 47, 2}, 95, " ") +
                             row(4, 2, 1, 0, {5, 6, 7, 8}, -1, "") + row(5, 2, 1, 1, {5, 6, 7, 8}, 50.5, "x");
@@ -43,7 +43,8 @@ TEST(TsvTest, JapaneseWordsJoinWithoutBlanksUnlessAGapShowsOne) {
         const char* joined;
     };
     const Case cases[] = {
-        {"kanji and kana", {{"図面", {0, 0, 40, 20}}, {"番号", {60, 0, 40, 20}}, {"です", {101, 0, 40, 20}}},
+        {"kanji and kana",
+         {{"図面", {0, 0, 40, 20}}, {"番号", {60, 0, 40, 20}}, {"です", {101, 0, 40, 20}}},
          "図面番号です"},
         {"Latin words", {{"M10", {0, 0, 30, 20}}, {"BOLT", {31, 0, 40, 20}}}, "M10 BOLT"},
         {"Japanese then Latin, wide gap", {{"番号", {0, 0, 40, 20}}, {"A-12", {50, 0, 40, 20}}}, "番号 A-12"},
@@ -62,7 +63,7 @@ TEST(TsvTest, JapaneseWordsJoinWithoutBlanksUnlessAGapShowsOne) {
 TEST(TsvTest, BlankBetweenJapaneseAndLatinIsMeasuredOnTheInk) {
     struct Case {
         const char* name;
-        int latinLeft;   // ink of the Latin word starts here; the Japanese ink ends at 40
+        int latinLeft;  // ink of the Latin word starts here; the Japanese ink ends at 40
         bool lightOnDark;
         const char* joined;
     };
@@ -107,10 +108,10 @@ TEST(MergeTest, OneReadingPerTextByScoreThenReadingOrder) {
     const std::array<Corner, 4> upside{{{110, 30}, {10, 30}, {10, 10}, {110, 10}}};
     const std::array<Corner, 4> column{{{200, 10}, {230, 10}, {230, 190}, {200, 190}}};
     std::vector<RecognizedLine> in = {
-        reading("GARBLED", 70, upside),          // the same line read upside down
+        reading("GARBLED", 70, upside),  // the same line read upside down
         reading("ABC-123", 95, line),
         reading("縦", 93, {{{200, 10}, {230, 10}, {230, 40}, {200, 40}}}),  // one kanji of the column
-        reading("縦書きの文字", 85, column),     // the column read whole outvotes it
+        reading("縦書きの文字", 85, column),                                // the column read whole outvotes it
         reading("noise", 40, {{{300, 300}, {320, 300}, {320, 310}, {300, 310}}}),
         reading("C", 80, {{{5, 100}, {15, 100}, {15, 112}, {5, 112}}}),
     };
