@@ -131,11 +131,21 @@ TEST_F(ReviewGuiTest, ErasedImagesFromTheImageMenu) {
     EXPECT_EQ(app.answerMessageBox(), textMissing);
     EXPECT_EQ(app.answerMessageBox(), utf8(file(L"resultWH.png")) + "\nファイルが見つかりません。");
 
-    DeleteFileW(file(L"source.png").c_str());
+    EXPECT_TRUE(app.close());
+}
+
+// Without source.png every entry shows the image's message and makes nothing. A program of
+// its own: after the long run above, the window still had the opened images' aftermath.
+TEST_F(ReviewGuiTest, ErasedImageWithoutTheSourceShowsItsMessage) {
+    writeBytes(L"result.txt", "1: A, (10,20),(50,20),(50,30),(10,30)\r\n");
+    Vorlix app(folder_);
+    ASSERT_TRUE(app.start());
+    HWND label2 = app.item(ids::Label2);
     ASSERT_TRUE(app.chooseImageMenuEntry(kLineEntry));
     EXPECT_EQ(app.answerMessageBox(), utf8(file(L"source.png")) + "\nファイルが見つかりません。");
     EXPECT_TRUE(app.noMessageBox());
     EXPECT_EQ(utf8(text(label2)), "");
+    EXPECT_EQ(GetFileAttributesW(file(L"resultLN.png").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(app.close());
 }
 
