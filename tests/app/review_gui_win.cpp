@@ -134,8 +134,8 @@ TEST_F(ReviewGuiTest, ErasedImagesFromTheImageMenu) {
     EXPECT_TRUE(app.close());
 }
 
-// Without source.png every entry shows the image's message and makes nothing. A program of
-// its own: after the long run above, the window still had the opened images' aftermath.
+// Without source.png the entry shows the image's message and makes nothing; checked in a
+// program started without the image rather than at the end of the long run above.
 TEST_F(ReviewGuiTest, ErasedImageWithoutTheSourceShowsItsMessage) {
     writeBytes(L"result.txt", "1: A, (10,20),(50,20),(50,30),(10,30)\r\n");
     Vorlix app(folder_);
