@@ -160,7 +160,11 @@ bool roundResultAngles(ResultTable& table, std::string_view stepText) {
     for (int r = 1; r < table.rowCount(); ++r) {
         std::string& cell = table.cell(kColAngle, r);
         if (isBlank(cell)) continue;
-        cell = padLeft(formatFixed(roundAngle(readNumber(cell), s), 1), 8);
+        // Just under 360 shows as "360.0" with one decimal: written "0.0", as the reader does.
+        const double angle = roundAngle(readNumber(cell), s);
+        std::string shown = formatFixed(angle, 1);
+        if (readNumber(shown) >= 360) shown = formatFixed(0.0, 1);
+        cell = padLeft(shown, 8);
     }
     return true;
 }

@@ -269,8 +269,15 @@ TEST_F(TableOpsTest, RoundAngles) {
 
 // Values and steps at the ends of the double range still land inside the column's range.
 TEST_F(TableOpsTest, RoundAnglesOfExtremeValuesStayBelow360) {
-    const char* cases[][2] = {{"90", "1e300"},   {"0.001", "1.7e308"},  {"1e-300", "1e10"},
-                              {"1e-307", "300"}, {"0.001", "-1.7e308"}, {"1e300", "359"}};
+    const char* cases[][2] = {{"90", "1e300"},
+                              {"0.001", "1.7e308"},
+                              {"1e-300", "1e10"},
+                              {"1e-307", "300"},
+                              {"0.001", "-1.7e308"},
+                              {"1e300", "359"},
+                              // Just under 360, shown as "360.0" with one decimal.
+                              {"0.01", "359.97"},
+                              {"1.4999999999", "359.96"}};
     for (const auto& c : cases) {
         ResultTable t = tableWith(kColAngle, {c[1]});
         EXPECT_TRUE(roundResultAngles(t, c[0]));
