@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "app/vorlix_unit.h"
+#include "base/desktop_win.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "cad/connect_win.h"
-#include "capture/capture_desktop_win.h"
 #include "capture/process_win.h"
+#include "capture_setup_win.h"
 #include "headless.h"
+#include "headless_main_form.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
 
@@ -44,31 +46,31 @@ struct Marks {
     }
 };
 
-class TimedDesktop final : public CaptureDesktop {
+// The real desktop, with the moments of the screen copy, the window's restore and the
+// fixed pause after the OCR program (a real one, as in the program) marked.
+class TimedDesktop final : public win::SystemDesktop {
 public:
-    TimedDesktop(HWND main, Marks& marks) : inner_(main), marks_(marks) {}
-    void minimizeMainWindow() override { inner_.minimizeMainWindow(); }
+    TimedDesktop(HWND main, Marks& marks) : SystemDesktop(main), marks_(marks) {}
     void restoreMainWindow() override {
         marks_.mark("restore");
-        inner_.restoreMainWindow();
+        SystemDesktop::restoreMainWindow();
         marks_.mark("restored");
     }
-    void setMainWindowForeground() override { inner_.setMainWindowForeground(); }
-    void setForegroundWindow(int64_t hwnd) override { inner_.setForegroundWindow(hwnd); }
-    int64_t foregroundWindow() override { return inner_.foregroundWindow(); }
-    void escapeKeyDown() override { inner_.escapeKeyDown(); }
-    void escapeKeyUp() override { inner_.escapeKeyUp(); }
-    void sleepMs(unsigned ms) override { inner_.sleepMs(ms); }
     Image copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) override {
         marks_.mark("copy");
-        Image image = inner_.copyWindowPixels(hwnd, left, top, width, height);
+        Image image = SystemDesktop::copyWindowPixels(hwnd, left, top, width, height);
         marks_.mark("copied");
         return image;
     }
-    Image loadBmp(const fs::path& path) override { return inner_.loadBmp(path); }
+    void sleepMs(unsigned ms) override {
+        // Bringing the CAD to the front pauses too, before the picks.
+        const bool afterOcr = marks_.at.count("ocr done") > 0;
+        if (afterOcr) marks_.mark("pause");
+        SystemDesktop::sleepMs(ms);
+        if (afterOcr) marks_.mark("paused");
+    }
 
 private:
-    SystemCaptureDesktop inner_;
     Marks& marks_;
 };
 
@@ -84,20 +86,6 @@ public:
 
 private:
     SystemProcessRunner inner_;
-    Marks& marks_;
-};
-
-// The fixed pause after the OCR program is a real one, as in the program.
-class SleepingPlatform final : public HeadlessPlatform {
-public:
-    explicit SleepingPlatform(Marks& marks) : marks_(marks) {}
-    void sleepMs(unsigned ms) override {
-        marks_.mark("pause");
-        Sleep(ms);
-        marks_.mark("paused");
-    }
-
-private:
     Marks& marks_;
 };
 
@@ -129,6 +117,23 @@ private:
     Marks& marks_;
 };
 
+// The main window's controls, the grid and the log marking the moments of the fill.
+struct RoadControls {
+    explicit RoadControls(Marks& marks) : grid(marks), memo(marks) {}
+    HeadlessForm form;
+    HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
+    HeadlessCheckBox c1, c2;
+    HeadlessEdit e1{"5.0"}, e2, e3;
+    HeadlessLabel l1, l2;
+    HeadlessShape shape;
+    HeadlessImage image;
+    TimedGrid grid;
+    TimedMemo memo;
+    HeadlessPopupMenu menu;
+    HeadlessMenuItem n1, ln, bk, wh, explorer;
+    HeadlessPlatform platform;
+};
+
 std::string answerFile() {
     // 300 text lines spread over the region, as a busy drawing gives.
     std::string text = "\xEF\xBB\xBF";
@@ -151,13 +156,10 @@ int run(const fs::path& drawing, int runs) {
     }
     testing::TempDir temp;
     const fs::path folder = temp.path() / "road";
-    fs::create_directories(folder);
-    for (const char* name : kOcrEngineFiles) replaceFileAtomically(folder / name, "");
-    fs::copy_file(programFolder() / kOcrProgram, folder / kOcrProgram, fs::copy_options::overwrite_existing);
+    testing::installOcrStandIn(folder);
     replaceFileAtomically(folder / "standin-ocr-answer.txt", answerFile());
 
-    const HWND window = CreateWindowExW(0, L"STATIC", L"capture road", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-                                        nullptr, nullptr, nullptr, nullptr);
+    const testing::StandInMainWindow window(L"capture road");
     SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", L"VorlixBench.CaptureRoad");
 
     std::map<std::string, std::vector<double>> stages;
@@ -169,54 +171,30 @@ int run(const fs::path& drawing, int runs) {
             return 1;
         }
         Marks marks;
-        HeadlessForm form;
-        HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
-        HeadlessCheckBox c1, c2;
-        HeadlessEdit e1{"5.0"}, e2, e3;
-        HeadlessLabel l1, l2;
-        HeadlessShape shape;
-        HeadlessImage image;
-        TimedGrid grid(marks);
-        TimedMemo memo(marks);
-        HeadlessPopupMenu menu;
-        HeadlessMenuItem n1, ln, bk, wh, explorer;
-        SleepingPlatform platform(marks);
-        MainFormComponents c;
-        c.Form = &form;
-        c.Button1 = &b1, c.Button2 = &b2, c.Button3 = &b3, c.Button4 = &b4;
-        c.Button5 = &b5, c.Button6 = &b6, c.Button7 = &b7, c.Button8 = &b8;
-        c.CheckBox1 = &c1, c.CheckBox2 = &c2;
-        c.Edit1 = &e1, c.Edit2 = &e2, c.Edit3 = &e3;
-        c.Label1 = &l1, c.Label2 = &l2;
-        c.Shape1 = &shape;
-        c.Image1 = &image;
-        c.StringGrid1 = &grid;
-        c.Memo1 = &memo;
-        c.PopupMenu1 = &menu;
-        c.N1 = &n1, c.OCRsource1png1 = &ln, c.N2OCR1 = &bk, c.OCRsource2png1 = &wh, c.VORLIXexe1 = &explorer;
+        RoadControls ui(marks);
+        MainFormComponents c = testing::headlessComponents(ui);
         MainFormEnvironment env;
         env.programFolder = folder / "";
         env.settingsFile = folder / "VORLIX.ini";
         env.snapshotFile = folder / "VORLIX.tsv";
         env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
-        env.desktop = std::make_shared<cad::SystemDesktop>();
-        env.captureDesktop = std::make_shared<TimedDesktop>(window, marks);
+        env.desktop = std::make_shared<TimedDesktop>(window.get(), marks);
         env.processRunner = std::make_shared<TimedRunner>(marks);
         env.bmpExportFile = folder / "VORLIX.bmp";
-        form.setBounds({0, 0, 612, 499});
-        TForm102 main(c, platform, env);
+        ui.form.setBounds({0, 0, 612, 499});
+        TForm102 main(c, ui.platform, env);
         main.FormCreate();
         main.TargetCad.progId = kProgId;
-        c1.setChecked(false);  // the row highlight leaves the view alone
+        ui.c1.setChecked(false);  // the row highlight leaves the view alone
 
         marks.at.clear();  // FormCreate has updated the grid already
         marks.mark("click");
-        b2.click();
+        ui.b2.click();
         const char* needed[] = {"copy", "copied", "restore", "ocr", "ocr done", "pause", "fill", "filled", "done"};
         for (const char* name : needed)
             if (!marks.at.count(name)) {
                 std::fprintf(stderr, "capture_road: run %d never reached \"%s\"\n", i + 1, name);
-                for (const auto& line : memo.lines()) std::fprintf(stderr, "  log: %s\n", line.c_str());
+                for (const auto& line : ui.memo.lines()) std::fprintf(stderr, "  log: %s\n", line.c_str());
                 return 1;
             }
         if (!fileExists(folder / kSourceImage) || loadPng(folder / kSourceImage).width() != 1920) {
@@ -236,7 +214,6 @@ int run(const fs::path& drawing, int runs) {
         stages["total, click to filled table"].push_back(all);
         stages["total"].push_back(all - marks.ms("ocr", "ocr done") - marks.ms("pause", "paused"));
     }
-    DestroyWindow(window);
     for (auto& [name, values] : stages) {
         std::sort(values.begin(), values.end());
         std::printf("%s\t%.2f\n", name.c_str(), values[values.size() / 2]);

@@ -32,16 +32,7 @@ void TForm102::StringGrid1Click() {
 }
 
 void TForm102::showPointOnCad(cad::Object& application, const std::array<double, 3>& P, bool drawArrow) {
-    struct NoArrow final : HighlightDesktop {
-        int64_t desktopWindow() override { return 0; }
-        PixelPoint firstChildScreenOrigin(int64_t) override { return {}; }
-        PixelPoint windowScreenOrigin(int64_t) override { return {}; }
-        void drawArrow(int64_t, PixelPoint, int, int) override {}
-        void sleepMs(unsigned) override {}
-    };
-    NoArrow none;
-    HighlightDesktop& desktop = env_.highlightDesktop ? *env_.highlightDesktop : none;
-    vorlix::showPointOnCad(application, P[0], P[1], drawArrow, {TargetCad.progId, ZcadSleep, AcadSleep}, desktop);
+    vorlix::showPointOnCad(application, P[0], P[1], drawArrow, {TargetCad.progId, ZcadSleep, AcadSleep}, *env_.desktop);
 }
 
 bool TForm102::showRowPreview(int r) {

@@ -46,8 +46,7 @@ bool TForm102::execAndWait(const fs::path& program, const std::string& arguments
 }
 
 void TForm102::captureRegionToSource() {
-    if (!env_.captureDesktop) return;
-    CaptureDesktop& desktop = *env_.captureDesktop;
+    Desktop& desktop = *env_.desktop;
     {
         cad::ObjectPtr cad;
         if (!connectCad(cad, true)) return;
@@ -98,7 +97,7 @@ void TForm102::recognizeSource() {
     const fs::path program = ocrProgramPath(env_.programFolder, ocrProgramSetting(env_.settingsFile));
     if (!execAndWait(program, pathToUtf8(source), code))
         Memo1->appendLine(pathToUtf8(program.filename()) + " の起動に失敗しました. " + std::to_string(code));
-    platform_.sleepMs(100);
+    env_.desktop->sleepMs(100);
     if (!fileExists(result)) {
         Memo1->appendLine("OCR 結果ファイル(result.txt) が見つかりません.");
         return;

@@ -114,7 +114,7 @@ bool TForm102::makeErasedImage(ColorValue colour, bool lineKind, const std::stri
                 splitLines(decodeText(readFileBytes(textPath), TextEncoding::Utf8).utf8);
             const EraseProgress progress = [this](int i, int n) {
                 Label2->setCaption(fillProgressCaption(i, n));
-                platform_.processMessages();
+                env_.desktop->processMessages();
             };
             const Image output = vorlix::makeErasedImage(
                 std::move(image), lines, lineKind ? EraseKind::Line : EraseKind::Fill, resolveColor(colour), progress);

@@ -1,6 +1,7 @@
 #include "app/vorlix_unit.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "base/settings.h"
 #include "capture/result_reader.h"
@@ -16,6 +17,7 @@ ui::Bounds clampToScreen(ui::Bounds b, ui::Point screen) {
 
 TForm102::TForm102(const MainFormComponents& components, ui::Platform& platform, MainFormEnvironment environment)
     : MainFormComponents(components), platform_(platform), env_(std::move(environment)) {
+    if (!env_.desktop) throw std::invalid_argument("the main window needs a desktop");
     Button1->onClick = [this] { Button1Click(); };
     Button2->onClick = [this] { Button2Click(); };
     Button3->onClick = [this] { Button3Click(); };
@@ -49,7 +51,7 @@ void TForm102::FormCreate() {
     FrameColor = kClLime;
 
     const IniFile ini = IniFile::load(env_.settingsFile);
-    const ui::Point screen = platform_.screenSize();
+    const ui::Point screen = env_.desktop->screenSize();
     ui::Bounds current = Form->bounds();
 
     // The default position centres the size the window has now, before a saved size applies.

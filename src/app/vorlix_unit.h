@@ -37,7 +37,8 @@ struct TargetCadState {
     std::string progId;
 };
 
-// The components of the main window, by their designer names. The creator owns them.
+// The components of the main window, by their designer names. The creator owns them; the
+// form keeps them private and works them only through its handlers.
 struct MainFormComponents {
     ui::Form* Form = nullptr;
     ui::Button* Button1 = nullptr;
@@ -74,27 +75,24 @@ struct MainFormEnvironment {
     fs::path snapshotFile;   // VORLIX.tsv beside the executable
     // Widths of texts in the grid's font (columns 0 and 1 are sized by the reader).
     std::shared_ptr<const TextMeasurer> gridMeasurer;
-    // How connectCad finds the running CAD application and brings it to the front
-    // (the running object table and the real desktop on Windows; fakes in tests).
+    // How connectCad finds the running CAD application (the running object table on
+    // Windows, a fake in tests).
     std::shared_ptr<cad::RunningObjects> runningObjects;
-    std::shared_ptr<cad::Desktop> desktop;
+    // Everything outside the program's own controls: the CAD's windows, the keyboard, the
+    // screen, pauses and the message queue. Required.
+    std::shared_ptr<Desktop> desktop;
     // The COM message filter: registered as the last step of FormCreate, revoked as the
     // last step of FormDestroy (empty natively).
     std::function<void()> registerMessageFilter;
     std::function<void()> revokeMessageFilter;
 
     // --- capture and recognition (form_capture.cpp) ---
-    // The desktop around a capture and the runner of the OCR program (Windows or fakes).
-    std::shared_ptr<CaptureDesktop> captureDesktop;
+    // The runner of the OCR program (Windows or a fake).
     std::shared_ptr<ProcessRunner> processRunner;
     fs::path bmpExportFile;  // where the CAD exports its view: VORLIX.bmp beside the executable
-
-    // --- CAD output: highlight and insertion (form_cad_output.cpp) ---
-    // Where and how the row highlight draws its arrow on the screen (none: no arrow).
-    std::shared_ptr<HighlightDesktop> highlightDesktop;
 };
 
-class TForm102 : public MainFormComponents {
+class TForm102 : private MainFormComponents {
 public:
     TForm102(const MainFormComponents& components, ui::Platform& platform, MainFormEnvironment environment);
     TForm102(const TForm102&) = delete;
@@ -136,13 +134,18 @@ public:
     void N2OCR1Click();          // image menu: text painted black (resultBK.png)
     void OCRsource2png1Click();  // image menu: text painted white (resultWH.png)
 
-    // Shared state (see the unit's users).
-    TargetCadState TargetCad{"", kDefaultProgId};
-    ColorValue FrameColor = kClLime;
-    int ZcadSleep = 300;
-    int AcadSleep = 200;
-    std::optional<std::vector<std::string>> ResultLines;  // from FormCreate to FormDestroy
-    vorlix::CaptureGeometry CaptureGeometry{};            // of the last capture, never saved
+    // The state the handlers share. The settings file fills the first four at FormCreate
+    // and takes them back at FormDestroy; the target dialog changes TargetCad.
+    TargetCadState TargetCad{"", kDefaultProgId};  // the CAD every handler attaches to
+    ColorValue FrameColor = kClLime;               // the preview's box and the struck-through image
+    int ZcadSleep = 300;                           // ms the highlight waits for a ZWCAD repaint
+    int AcadSleep = 200;                           // ms it waits for an "Auto" target's repaint
+    // The OCR program's result lines of the last reading (the table's rows point into
+    // them); present from FormCreate to FormDestroy.
+    std::optional<std::vector<std::string>> ResultLines;
+    // Where the last capture lies in the drawing, for turning pixels into drawing units;
+    // never saved.
+    vorlix::CaptureGeometry CaptureGeometry{};
 
     // Rebuilds the result table from ResultLines and CaptureGeometry, writes the snapshot
     // file and sizes columns 0 and 1; returns the number of lines (rejected ones too).

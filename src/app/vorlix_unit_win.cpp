@@ -7,13 +7,12 @@
 
 #include "app/control_ids.h"
 #include "app/vorlix_unit.h"
+#include "base/desktop_win.h"
 #include "base/numtext.h"
 #include "base/scoped_win.h"
 #include "cad/connect_win.h"
 #include "cad/message_filter_win.h"
-#include "capture/capture_desktop_win.h"
 #include "capture/process_win.h"
-#include "review/highlight_win.h"
 #include "targetcad/target_cad_form_win.h"
 #include "ui/controls_win.h"
 #include "ui/grid_font.h"
@@ -148,7 +147,7 @@ bool MainWindow::create(WinPlatform& platform) {
     env.snapshotFile = pathBesideExecutable(".tsv");
     env.gridMeasurer = makeGridFontMeasurer();
     env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
-    env.desktop = std::make_shared<cad::SystemDesktop>();
+    env.desktop = std::make_shared<win::SystemDesktop>(h);
     env.registerMessageFilter = [this] {
         filter_ = TMessageFilter::Create();
         filter_->RegisterFilter();
@@ -159,14 +158,8 @@ bool MainWindow::create(WinPlatform& platform) {
     };
 
     // --- capture and recognition ---
-    env.captureDesktop = std::make_shared<SystemCaptureDesktop>(h);
     env.processRunner = std::make_shared<SystemProcessRunner>();
     env.bmpExportFile = pathBesideExecutable(".bmp");
-
-    // --- review ---
-
-    // --- CAD output: highlight and insertion ---
-    env.highlightDesktop = std::make_shared<SystemHighlightDesktop>();
 
     handlers_ = std::make_unique<TForm102>(c, platform, std::move(env));
 

@@ -1,6 +1,6 @@
 // Attaching to the running CAD application (connectCad). The logic is portable: it works
-// through two small interfaces, so it also runs natively against fakes. connect_win.h
-// supplies the Windows implementations (running object table, foreground window).
+// through the running objects and the desktop, so it also runs natively against fakes.
+// connect_win.h supplies the running object table.
 //
 // The main window calls it with the target ProgID read from its own state at each call:
 //   cad::ObjectPtr cad;
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/desktop.h"
 #include "cad/automation.h"
 
 namespace vorlix::cad {
@@ -21,14 +22,6 @@ class RunningObjects {
 public:
     virtual ~RunningObjects() = default;
     virtual ObjectPtr findRunning(std::string_view progId) = 0;
-};
-
-// The few desktop operations that bringing the CAD to the front needs.
-class Desktop {
-public:
-    virtual ~Desktop() = default;
-    virtual void setForegroundWindow(int64_t hwnd) = 0;
-    virtual void sleepMs(unsigned ms) = 0;
 };
 
 // The values of the application's WindowState.

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/desktop_win.h"
 #include "base/wide_win.h"
 #include "cad/dispatch_win.h"
 
@@ -28,15 +29,9 @@ ObjectPtr SystemRunningObjects::findRunning(std::string_view progId) {
     return wrapDispatch(std::move(dispatch));
 }
 
-void SystemDesktop::setForegroundWindow(int64_t hwnd) {
-    SetForegroundWindow(reinterpret_cast<HWND>(static_cast<intptr_t>(hwnd)));
-}
-
-void SystemDesktop::sleepMs(unsigned ms) { Sleep(ms); }
-
 bool connectCad(ObjectPtr& cad, bool bringToFront, std::string_view progId) {
     SystemRunningObjects objects;
-    SystemDesktop desktop;
+    win::SystemDesktop desktop;
     return connectCad(cad, bringToFront, progId, objects, desktop);
 }
 

@@ -13,13 +13,6 @@ public:
     ObjectPtr findRunning(std::string_view progId) override;
 };
 
-// SetForegroundWindow (whether it is granted is not tested) and Sleep.
-class SystemDesktop final : public Desktop {
-public:
-    void setForegroundWindow(int64_t hwnd) override;
-    void sleepMs(unsigned ms) override;
-};
-
 // connectCad against the running object table and the real desktop. COM must be
 // initialised on the calling thread.
 bool connectCad(ObjectPtr& cad, bool bringToFront, std::string_view progId);

@@ -31,7 +31,7 @@ std::optional<std::vector<double>> tryPick(cad::Object& document, std::string_vi
 }
 
 void cancelPending(cad::Object& application, cad::Object& document, const RegionCaptureSettings& settings,
-                   CaptureDesktop& desktop) {
+                   Desktop& desktop) {
     if (escapeByKeyPress(settings.progId)) {
         try {
             const int64_t hwnd = application.get("HWND").toInt64();
@@ -50,9 +50,8 @@ void cancelPending(cad::Object& application, cad::Object& document, const Region
     }
 }
 
-std::optional<Image> exportAndCrop(cad::Object& document, const RegionCaptureSettings& settings,
-                                   CaptureDesktop& desktop, const CaptureRect& r,
-                                   const std::function<void(const std::string&)>& log) {
+std::optional<Image> exportAndCrop(cad::Object& document, const RegionCaptureSettings& settings, Desktop& desktop,
+                                   const CaptureRect& r, const std::function<void(const std::string&)>& log) {
     const fs::path& file = settings.bmpExportFile;
     deleteFileIfExists(file);
     document.call("SetVariable", {cad::Value("FILEDIA"), cad::Value(int32_t(0))});
@@ -95,9 +94,8 @@ bool captureByBmpExport(std::string_view progId) {
     return false;
 }
 
-std::optional<Image> captureRegion(cad::Object& application, const RegionCaptureSettings& settings,
-                                   CaptureDesktop& desktop, CaptureGeometry& geometry,
-                                   const std::function<void(const std::string&)>& log) {
+std::optional<Image> captureRegion(cad::Object& application, const RegionCaptureSettings& settings, Desktop& desktop,
+                                   CaptureGeometry& geometry, const std::function<void(const std::string&)>& log) {
     try {
         cad::ObjectPtr document = application.getObject("ActiveDocument");
         const int16_t osmode = document->call("GetVariable", {cad::Value("osmode")}).toInt16();

@@ -1,7 +1,7 @@
 // Capture of a drawing region: the two picks in the CAD application, the pixel rectangle
 // of the view they span, and its pixels, from the screen or from a BMP that the CAD
 // exports. Portable: the CAD is reached through cad::Object and the desktop through
-// CaptureDesktop (capture_desktop_win.h on Windows, fakes in tests).
+// Desktop.
 #pragma once
 
 #include <cstdint>
@@ -10,33 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/desktop.h"
 #include "base/files.h"
 #include "base/image.h"
 #include "cad/automation.h"
 #include "capture/capture_geometry.h"
 
 namespace vorlix {
-
-// What the capture needs of the desktop around the CAD application.
-class CaptureDesktop {
-public:
-    virtual ~CaptureDesktop() = default;
-    // The program's own main window.
-    virtual void minimizeMainWindow() = 0;
-    virtual void restoreMainWindow() = 0;  // back to the normal state
-    virtual void setMainWindowForeground() = 0;
-    virtual void setForegroundWindow(int64_t hwnd) = 0;
-    virtual int64_t foregroundWindow() = 0;
-    // ESC (virtual key 0x1B with the scan code the keyboard layout gives it).
-    virtual void escapeKeyDown() = 0;
-    virtual void escapeKeyUp() = 0;
-    virtual void sleepMs(unsigned ms) = 0;
-    // width x height pixels of a window's client area from (left, top); pixels outside
-    // the window keep the image's initial colour. Throws on failure.
-    virtual Image copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) = 0;
-    // A BMP file as 24-bit RGB. Throws on failure.
-    virtual Image loadBmp(const fs::path& path) = 0;
-};
 
 // The pixel rectangle of a capture in the view's pixels.
 struct CaptureRect {
@@ -74,8 +54,7 @@ struct RegionCaptureSettings {
 // writes geometry (unitsPerPixel and origin, then width and height) once both picks
 // succeeded and the screen size is positive. Returns the captured image, or nothing;
 // a rectangle without area gives nothing. log receives the lines for the message log.
-std::optional<Image> captureRegion(cad::Object& application, const RegionCaptureSettings& settings,
-                                   CaptureDesktop& desktop, CaptureGeometry& geometry,
-                                   const std::function<void(const std::string&)>& log);
+std::optional<Image> captureRegion(cad::Object& application, const RegionCaptureSettings& settings, Desktop& desktop,
+                                   CaptureGeometry& geometry, const std::function<void(const std::string&)>& log);
 
 }  // namespace vorlix

@@ -27,7 +27,7 @@ std::optional<int> roundedPixels(double v) {
     return int(r);
 }
 
-void sleepFor(HighlightDesktop& desktop, int ms) {
+void sleepFor(Desktop& desktop, int ms) {
     if (ms > 0) desktop.sleepMs(unsigned(ms));
 }
 
@@ -42,7 +42,7 @@ ArrowShape arrowFor(int w, int h, PixelPoint offset) {
 }
 
 void showPointOnCad(cad::Object& application, double x, double y, bool drawArrow, const HighlightTarget& target,
-                    HighlightDesktop& desktop) {
+                    Desktop& desktop) {
     try {
         cad::ObjectPtr document = application.getObject("ActiveDocument");
         const double viewSize = document->call("GetVariable", {"VIEWSIZE"}).toDouble();
@@ -74,7 +74,7 @@ void showPointOnCad(cad::Object& application, double x, double y, bool drawArrow
         const std::optional<int> w = roundedPixels(size[0]), h = roundedPixels(size[1]);
         if (!w || !h || surface == 0 || *w <= 0 || *h <= 0) return;
         const ArrowShape arrow = arrowFor(*w, *h, offset);
-        desktop.drawArrow(surface, arrow.tip, arrow.length, arrow.halfHeight);
+        desktop.drawOutline(surface, arrow.corners(), kArrowColor, kArrowPenWidth);
     } catch (const std::exception&) {
         // The CAD went away, refused a call or answered with something else: no highlight.
     }

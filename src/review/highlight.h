@@ -8,36 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/desktop.h"
 #include "base/image.h"
 #include "cad/automation.h"
 
 namespace vorlix {
 
-struct PixelPoint {
-    int x = 0, y = 0;
-    bool operator==(const PixelPoint&) const = default;
-};
-
 // The arrow pen: solid, 3 pixels wide, red 255, green 100, blue 100.
 inline constexpr Rgb kArrowColor{255, 100, 100};
 inline constexpr int kArrowPenWidth = 3;
-
-// The few windowing operations the arrow needs (Win32 in highlight_win.h, fakes in tests).
-// Window handles travel as 64-bit integers, as the CAD reports them.
-class HighlightDesktop {
-public:
-    virtual ~HighlightDesktop() = default;
-    virtual int64_t desktopWindow() = 0;
-    // The screen position of the top-left corner of the window's first child window.
-    virtual PixelPoint firstChildScreenOrigin(int64_t hwnd) = 0;
-    // The screen position of the top-left corner of the window's outer rectangle.
-    virtual PixelPoint windowScreenOrigin(int64_t hwnd) = 0;
-    // On the window's device context, with the arrow pen in the ordinary copy mode: from the
-    // tip to (tip.x - length, tip.y - halfHeight), to (tip.x - length, tip.y + halfHeight),
-    // back to the tip.
-    virtual void drawArrow(int64_t surface, PixelPoint tip, int length, int halfHeight) = 0;
-    virtual void sleepMs(unsigned ms) = 0;
-};
 
 // What the CAD side of the highlight reads from the main window's state.
 struct HighlightTarget {
@@ -50,13 +29,18 @@ struct HighlightTarget {
 // drawArrow, draws a right-pointing triangle whose apex is the view centre on the screen.
 // Every error of the CAD or the desktop is swallowed: the highlight is a courtesy.
 void showPointOnCad(cad::Object& application, double x, double y, bool drawArrow, const HighlightTarget& target,
-                    HighlightDesktop& desktop);
+                    Desktop& desktop);
 
 // The arrow for a view of width w and height h pixels whose top-left pixel is at `offset`
 // on the surface: the tip in the middle, length trunc(w * 0.05), half height half of that.
 struct ArrowShape {
     PixelPoint tip;
     int length = 0, halfHeight = 0;
+    // The triangle from the tip to (tip.x - length, tip.y - halfHeight) and
+    // (tip.x - length, tip.y + halfHeight).
+    std::array<PixelPoint, 3> corners() const {
+        return {tip, {tip.x - length, tip.y - halfHeight}, {tip.x - length, tip.y + halfHeight}};
+    }
 };
 ArrowShape arrowFor(int w, int h, PixelPoint offset);
 

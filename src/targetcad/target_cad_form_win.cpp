@@ -48,8 +48,8 @@ std::unique_ptr<TargetCadWindow> TargetCadWindow::create(ui::Platform& platform,
 
     // Centred on the primary screen.
     const ui::Bounds b = w->window_.bounds();
-    const ui::Point screen = platform.screenSize();
-    w->window_.setBounds({(screen.x - b.width) / 2, (screen.y - b.height) / 2, b.width, b.height});
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    w->window_.setBounds({(screenWidth - b.width) / 2, (screenHeight - b.height) / 2, b.width, b.height});
     w->layout();
     return w;
 }

@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "base/colors.h"
+#include "base/desktop.h"
 #include "base/image.h"
 #include "capture/result_table.h"
 
 namespace vorlix::ui {
 
-struct Point {
-    int x = 0, y = 0;
-    bool operator==(const Point&) const = default;
-};
+using Point = PixelPoint;
 
 // Outer position and size in screen pixels, as a form's Left, Top, Width and Height.
 struct Bounds {
@@ -198,7 +196,8 @@ enum MessageBoxFlags : unsigned {
     kMbIconInformation = 0x40,
 };
 
-// The application's dealings with the system outside its controls.
+// The application's dialogs with the user outside its own windows, and the shell. The
+// rest of the system is reached through Desktop.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -208,12 +207,6 @@ public:
     virtual std::optional<ColorValue> chooseColor(ColorValue initial) = 0;
     // The shell's "open" action in a normal window; returns the shell's result code.
     virtual long long shellOpen(const std::string& file, const std::string& parameters) = 0;
-    // The primary display's full size in pixels.
-    virtual Point screenSize() const = 0;
-    // Handles every window message waiting in this thread's queue, then returns.
-    virtual void processMessages() = 0;
-    // Waits on the user-interface thread (a fixed pause of a protocol with another program).
-    virtual void sleepMs(unsigned ms) = 0;
 };
 
 // The sort order of ListBox: UTF-16 code units compared after folding ASCII and

@@ -3,7 +3,6 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include "base/message_pump_win.h"
 #include "ui/base_window_win.h"
 
 namespace vorlix::ui {
@@ -39,14 +38,5 @@ long long WinPlatform::shellOpen(const std::string& file, const std::string& par
         ShellExecuteW(owner_, L"open", f.c_str(), p.empty() ? nullptr : p.c_str(), nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result);
 }
-
-Point WinPlatform::screenSize() const { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
-
-void WinPlatform::processMessages() {
-    // A quit belongs to the main loop, which ends the program.
-    if (const auto quit = win::pumpWaitingMessages()) PostQuitMessage(*quit);
-}
-
-void WinPlatform::sleepMs(unsigned ms) { Sleep(ms); }
 
 }  // namespace vorlix::ui

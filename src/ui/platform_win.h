@@ -1,5 +1,5 @@
 // The Windows side of ui::Platform: message boxes captioned with the application title,
-// the colour dialog, the shell's "open" action and the primary screen.
+// the colour dialog and the shell's "open" action.
 #pragma once
 
 #include <windows.h>
@@ -19,9 +19,6 @@ public:
     int messageBox(const std::string& text, unsigned flags) override;
     std::optional<ColorValue> chooseColor(ColorValue initial) override;
     long long shellOpen(const std::string& file, const std::string& parameters) override;
-    Point screenSize() const override;
-    void processMessages() override;
-    void sleepMs(unsigned ms) override;
 
 private:
     std::string title_;

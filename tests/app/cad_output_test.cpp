@@ -2,6 +2,7 @@
 // headless components, the in-process fake CAD and a recording desktop.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,6 +12,7 @@
 #include "base/text.h"
 #include "dxf/insertion.h"
 #include "fake_cad.h"
+#include "fake_desktop.h"
 #include "headless.h"
 #include "headless_main_form.h"
 #include "review/highlight.h"
@@ -43,34 +45,15 @@ public:
     int lookups = 0;
 };
 
-class NoFrontDesktop final : public cad::Desktop {
-public:
-    void setForegroundWindow(int64_t) override {
-        ADD_FAILURE() << "the highlight and the insertion bring nothing to the front";
-    }
-    void sleepMs(unsigned) override {}
-};
+using testing::FakeDesktop;
 
-// Records the arrow's windowing calls in order.
-class RecordingDesktop final : public HighlightDesktop {
-public:
-    static constexpr int64_t kDesktop = 0x10000;
-    int64_t desktopWindow() override { return kDesktop; }
-    PixelPoint firstChildScreenOrigin(int64_t hwnd) override {
-        events.push_back("child-origin " + std::to_string(hwnd));
-        return {30, 90};
-    }
-    PixelPoint windowScreenOrigin(int64_t hwnd) override {
-        events.push_back("window-origin " + std::to_string(hwnd));
-        return {20, 60};
-    }
-    void drawArrow(int64_t surface, PixelPoint tip, int length, int halfHeight) override {
-        events.push_back("arrow " + std::to_string(surface) + " " + std::to_string(tip.x) + "," +
-                         std::to_string(tip.y) + " " + std::to_string(length) + " " + std::to_string(halfHeight));
-    }
-    void sleepMs(unsigned ms) override { events.push_back("sleep " + std::to_string(ms)); }
-    std::vector<std::string> events;
-};
+// The desktop's record of the arrow "x,y length halfHeight" drawn on a surface: a triangle
+// from the tip to the two back corners.
+std::string arrow(int64_t surface, const std::string& spec) {
+    int x = 0, y = 0, length = 0, half = 0;
+    EXPECT_EQ(std::sscanf(spec.c_str(), "%d,%d %d %d", &x, &y, &length, &half), 4) << spec;
+    return FakeDesktop::outline(surface, {{x, y}, {x - length, y - half}, {x - length, y + half}});
+}
 
 constexpr int64_t kDrawingWindow = 0x10020;  // the fake host's document window
 
@@ -79,7 +62,6 @@ struct Bench : testing::HeadlessMainFormControls {
     std::shared_ptr<ViewHost> host = std::make_shared<ViewHost>();
     std::shared_ptr<FakeCad> cad = std::make_shared<FakeCad>(host);
     std::shared_ptr<FakeRunning> running = std::make_shared<FakeRunning>();
-    std::shared_ptr<RecordingDesktop> desktop = std::make_shared<RecordingDesktop>();
     std::unique_ptr<TForm102> f;
 
     explicit Bench(const std::string& progId = "BricscadApp.AcadApplication") {
@@ -91,11 +73,15 @@ struct Bench : testing::HeadlessMainFormControls {
         env.settingsFile = temp.file("VORLIX.ini");
         env.snapshotFile = temp.file("VORLIX.tsv");
         env.runningObjects = running;
-        env.desktop = std::make_shared<NoFrontDesktop>();
-        env.highlightDesktop = desktop;
+        env.desktop = desktop;
         f = std::make_unique<TForm102>(c, platform, env);
         f->FormCreate();
         f->TargetCad.progId = progId;
+    }
+
+    ~Bench() {
+        for (const std::string& e : desktop->events)
+            EXPECT_NE(e.rfind("foreground", 0), 0u) << "the highlight and the insertion bring nothing to the front";
     }
 
     cad::fake::Drawing& drawing() { return cad->drawing(); }
@@ -144,7 +130,7 @@ const Image& marker() {
 
 TEST(RowHighlight, RowsWithoutAHighlightDoNothingAtAll) {
     Bench bench;
-    bench.f->CheckBox1->setChecked(true);
+    bench.c1.setChecked(true);
     savePng(gradient(), bench.temp.file("source.png"));
     bench.image.setPicture(marker());
 
@@ -162,8 +148,8 @@ TEST(RowHighlight, RowsWithoutAHighlightDoNothingAtAll) {
 TEST(RowHighlight, WithoutTheCadOnlyTheEditFieldChanges) {
     Bench bench;
     bench.running->running = false;
-    bench.f->CheckBox1->setChecked(true);
-    bench.f->CheckBox2->setChecked(true);
+    bench.c1.setChecked(true);
+    bench.c2.setChecked(true);
     savePng(gradient(), bench.temp.file("source.png"));
     bench.setRows({row("寸法 1500", "  2.5", "  0.0", " 120.000", "  60.000")});
     bench.image.setPicture(marker());
@@ -179,7 +165,7 @@ TEST(RowHighlight, WithoutTheCadOnlyTheEditFieldChanges) {
 
 TEST(RowHighlight, CentreUntickedLeavesTheCadAloneButShowsThePreview) {
     Bench bench;
-    bench.f->CheckBox2->setChecked(true);
+    bench.c2.setChecked(true);
     savePng(gradient(), bench.temp.file("source.png"));
     bench.setRows({row("ABC", "2.5", "0", "120", "60")});
 
@@ -198,15 +184,16 @@ struct TargetCase {
 };
 
 TEST(RowHighlight, TheTargetChoosesZoomsWaitsAndSurface) {
-    const std::string doc = std::to_string(kDrawingWindow), screen = std::to_string(RecordingDesktop::kDesktop);
+    const int64_t doc = kDrawingWindow, screen = FakeDesktop().desktop;
+    const std::string docText = std::to_string(doc);
     // View 800 x 600: tip (400, 300) plus the offset, length 40, half height 20.
     const TargetCase cases[] = {
-        {"BricscadApp.AcadApplication", 1, {"arrow " + doc + " 400,300 40 20"}},
-        {"GcadVbaLib.Application", 2, {"arrow " + doc + " 400,300 40 20"}},
-        {"ZWCAD.Application", 1, {"sleep 310", "arrow " + doc + " 400,300 40 20"}},
-        {"AutoCAD.Application", 1, {"sleep 220", "child-origin " + doc, "arrow " + screen + " 430,390 40 20"}},
-        {"PCAD.Application", 1, {"window-origin " + doc, "arrow " + screen + " 420,360 40 20"}},
-        {"ZWCAD.AutoApp", 1, {"sleep 310", "sleep 220", "child-origin " + doc, "arrow " + screen + " 430,390 40 20"}},
+        {"BricscadApp.AcadApplication", 1, {arrow(doc, "400,300 40 20")}},
+        {"GcadVbaLib.Application", 2, {arrow(doc, "400,300 40 20")}},
+        {"ZWCAD.Application", 1, {"sleep 310", arrow(doc, "400,300 40 20")}},
+        {"AutoCAD.Application", 1, {"sleep 220", "child-origin " + docText, arrow(screen, "430,390 40 20")}},
+        {"PCAD.Application", 1, {"window-origin " + docText, arrow(screen, "420,360 40 20")}},
+        {"ZWCAD.AutoApp", 1, {"sleep 310", "sleep 220", "child-origin " + docText, arrow(screen, "430,390 40 20")}},
     };
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.progId);
@@ -214,8 +201,8 @@ TEST(RowHighlight, TheTargetChoosesZoomsWaitsAndSurface) {
         bench.f->ZcadSleep = 310;
         bench.f->AcadSleep = 220;
         bench.drawing().viewHeight = 42.5;
-        bench.f->CheckBox1->setChecked(true);
-        bench.f->CheckBox2->setChecked(true);
+        bench.c1.setChecked(true);
+        bench.c2.setChecked(true);
         bench.setRows({row("ABC", "2.5", "0", " 120.500", "  60.000")});
         bench.desktop->events.clear();
         bench.drawing().calls.clear();
@@ -232,12 +219,16 @@ TEST(RowHighlight, TheTargetChoosesZoomsWaitsAndSurface) {
         EXPECT_EQ(bench.drawing().viewCenter.y, 60);
         EXPECT_EQ(bench.drawing().viewHeight, 42.5);
         EXPECT_EQ(bench.desktop->events, c.events);
+        for (const FakeDesktop::Pen& pen : bench.desktop->outlines) {
+            EXPECT_EQ(pen.colour, kArrowColor);
+            EXPECT_EQ(pen.width, 3);
+        }
     }
 }
 
 TEST(RowHighlight, ArrowUncheckedCentresWithoutWaitOrArrow) {
     Bench bench("ZWCAD.AutoApp");
-    bench.f->CheckBox1->setChecked(true);
+    bench.c1.setChecked(true);
     bench.setRows({row("ABC", "2.5", "0", "5", "6")});
     bench.desktop->events.clear();
     bench.selectRow(1);
@@ -261,13 +252,13 @@ TEST(RowHighlight, ArrowSizeAndTipFollowTheViewSize) {
         SCOPED_TRACE(c.size.first);
         Bench bench;
         bench.host->size = c.size;
-        bench.f->CheckBox1->setChecked(true);
-        bench.f->CheckBox2->setChecked(true);
+        bench.c1.setChecked(true);
+        bench.c2.setChecked(true);
         bench.setRows({row("ABC", "2.5", "0", "5", "6")});
         bench.desktop->events.clear();
         bench.selectRow(1);
         std::vector<std::string> expected;
-        if (!c.arrow.empty()) expected.push_back("arrow " + std::to_string(kDrawingWindow) + " " + c.arrow);
+        if (!c.arrow.empty()) expected.push_back(arrow(kDrawingWindow, c.arrow));
         EXPECT_EQ(bench.desktop->events, expected);
     }
 }
@@ -279,17 +270,16 @@ TEST(RowHighlight, HalfPixelScreenSizesReachTheArrowRoundedToEven) {
         {{1542.5, 834.5}, "771,417 77 38"},
         {{1543.5, 835.5}, "772,418 77 38"},
     };
-    for (const auto& [reported, arrow] : cases) {
+    for (const auto& [reported, spec] : cases) {
         SCOPED_TRACE(reported.first);
         Bench bench;
         bench.drawing().reportedScreenSize = reported;
-        bench.f->CheckBox1->setChecked(true);
-        bench.f->CheckBox2->setChecked(true);
+        bench.c1.setChecked(true);
+        bench.c2.setChecked(true);
         bench.setRows({row("ABC", "2.5", "0", "5", "6")});
         bench.desktop->events.clear();
         bench.selectRow(1);
-        EXPECT_EQ(bench.desktop->events,
-                  std::vector<std::string>{"arrow " + std::to_string(kDrawingWindow) + " " + arrow});
+        EXPECT_EQ(bench.desktop->events, std::vector<std::string>{arrow(kDrawingWindow, spec)});
     }
 }
 
@@ -305,8 +295,8 @@ TEST(RowHighlight, ScreenSizeRoundsHalfToEven) {
 
 TEST(RowHighlight, CadErrorsAreIgnoredAndThePreviewStillComes) {
     Bench bench;
-    bench.f->CheckBox1->setChecked(true);
-    bench.f->CheckBox2->setChecked(true);
+    bench.c1.setChecked(true);
+    bench.c2.setChecked(true);
     savePng(gradient(), bench.temp.file("source.png"));
     bench.setRows({row("ABC", "2.5", "0", "5", "6")});
     bench.drawing().failHresult = cad::status::CallRejected;
@@ -380,7 +370,7 @@ TEST(RowHighlight, NoSourceOrABadBoxKeepsThePreviewButMovesTheView) {
     for (const char* box : boxes) {
         SCOPED_TRACE(box);
         Bench bench;
-        bench.f->CheckBox1->setChecked(true);
+        bench.c1.setChecked(true);
         savePng(gradient(), bench.temp.file("source.png"));
         bench.setRows({row("ABC", "2.5", "0", "5", "6", box)});
         bench.image.setPicture(marker());
@@ -389,7 +379,7 @@ TEST(RowHighlight, NoSourceOrABadBoxKeepsThePreviewButMovesTheView) {
         EXPECT_EQ(bench.drawing().viewCenter.x, 5);
     }
     Bench bench;
-    bench.f->CheckBox1->setChecked(true);
+    bench.c1.setChecked(true);
     bench.setRows({row("ABC", "2.5", "0", "5", "6")});
     bench.image.setPicture(marker());
     bench.selectRow(1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/vorlix_unit.h"
+#include "base/desktop_win.h"
 #include "base/files.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
@@ -13,7 +14,6 @@
 #include "cad/connect_win.h"
 #include "headless.h"
 #include "headless_main_form.h"
-#include "review/highlight_win.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
@@ -57,8 +57,7 @@ struct CadOutputFixture : ::testing::Test, testing::HeadlessMainFormControls {
         env.settingsFile = temp / "VORLIX.ini";
         env.snapshotFile = temp / "VORLIX.tsv";
         env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
-        env.desktop = std::make_shared<cad::SystemDesktop>();
-        env.highlightDesktop = std::make_shared<SystemHighlightDesktop>();
+        env.desktop = std::make_shared<win::SystemDesktop>();
         f = std::make_unique<TForm102>(c, platform, env);
         f->FormCreate();
         f->TargetCad.progId = progId;

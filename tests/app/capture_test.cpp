@@ -11,6 +11,7 @@
 #include "capture/ocr_runner.h"
 #include "capture/region_capture.h"
 #include "fake_cad.h"
+#include "fake_desktop.h"
 #include "headless.h"
 #include "headless_main_form.h"
 #include "temp_dir.h"
@@ -25,6 +26,7 @@ constexpr int64_t kMainCadWindow = 0x10010;
 constexpr int64_t kDrawingWindow = 0x10020;
 
 using TempFolder = testing::TempDir;
+using Lines = std::vector<std::string>;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -41,52 +43,15 @@ Image viewImage(int w, int h) {
     return img;
 }
 
-struct FakeCaptureDesktop final : CaptureDesktop {
-    void minimizeMainWindow() override { events.push_back("minimize"); }
-    void restoreMainWindow() override { events.push_back("restore"); }
-    void setMainWindowForeground() override { events.push_back("main-foreground"); }
-    void setForegroundWindow(int64_t hwnd) override {
-        events.push_back("foreground " + std::to_string(hwnd));
-        if (grantForeground) foreground = hwnd;
-    }
-    int64_t foregroundWindow() override { return foreground; }
-    void escapeKeyDown() override {
-        events.push_back("esc-down");
-        escapeKeyDownMayFail();
-    }
-    void escapeKeyUp() override { events.push_back("esc-up"); }
-    void sleepMs(unsigned ms) override {
-        events.push_back("sleep " + std::to_string(ms));
-        if (onSleep) onSleep(ms);
-    }
-    std::function<void(unsigned)> onSleep;
-    // An error of a desktop operation, e.g. the key press refused.
-    void escapeKeyDownMayFail() {
-        if (failEscapeKey) throw std::runtime_error("SendInput refused");
-    }
-    Image copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) override {
-        copies.push_back({hwnd, {left, top, width, height}});
-        Image img(width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) img.setPixel(x, y, viewPixel(left + x, top + y));
-        return img;
-    }
-    Image loadBmp(const fs::path& path) override {
-        loadedBmps.push_back(path);
-        return viewImage(screenW, screenH);
-    }
-    struct Copy {
-        int64_t hwnd;
-        CaptureRect rect;
-    };
-    std::vector<std::string> events;
-    std::vector<Copy> copies;
-    std::vector<fs::path> loadedBmps;
-    bool grantForeground = true;
-    bool failEscapeKey = false;
-    int64_t foreground = 0;
-    int screenW = 1000, screenH = 800;
-};
+// The rectangle a screen copy took.
+CaptureRect rectOf(const testing::FakeDesktop::Copy& c) { return {c.left, c.top, c.width, c.height}; }
+
+// The desktop's record of connecting with the CAD brought to the front.
+Lines withCadInFront(const Lines& then) {
+    Lines events{"foreground " + std::to_string(kMainCadWindow), "sleep 100"};
+    events.insert(events.end(), then.begin(), then.end());
+    return events;
+}
 
 // The CAD's side: the drawing window's size and a BMP export that leaves a file behind.
 struct TestHost final : cad::fake::Host {
@@ -139,11 +104,6 @@ struct FakeRunningObjects final : cad::RunningObjects {
     int lookups = 0;
 };
 
-struct NoDesktop final : cad::Desktop {
-    void setForegroundWindow(int64_t) override {}
-    void sleepMs(unsigned) override {}
-};
-
 struct FakeRunner final : ProcessRunner {
     bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) override {
         runs.push_back({program, arguments});
@@ -172,7 +132,6 @@ struct CaptureBench : testing::HeadlessMainFormControls {
     std::shared_ptr<TestHost> host = std::make_shared<TestHost>();
     cad::fake::FakeCad cad{host};
     std::shared_ptr<FakeRunningObjects> running = std::make_shared<FakeRunningObjects>();
-    std::shared_ptr<FakeCaptureDesktop> desktop = std::make_shared<FakeCaptureDesktop>();
     std::shared_ptr<FakeRunner> runner = std::make_shared<FakeRunner>();
     std::unique_ptr<TForm102> main;
 
@@ -190,8 +149,15 @@ struct CaptureBench : testing::HeadlessMainFormControls {
         env.settingsFile = temp.file("VORLIX.ini");
         env.snapshotFile = temp.file("VORLIX.tsv");
         env.runningObjects = running;
-        env.desktop = std::make_shared<NoDesktop>();
-        env.captureDesktop = desktop;
+        env.desktop = desktop;
+        // The screen and the export show the view's pixels, each telling where it came from.
+        desktop->pixels = [](int left, int top, int width, int height) {
+            Image img(width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) img.setPixel(x, y, viewPixel(left + x, top + y));
+            return img;
+        };
+        desktop->bitmap = [this](const fs::path&) { return viewImage(host->w, host->h); };
         env.processRunner = runner;
         env.bmpExportFile = temp.file("VORLIX.bmp");
         form.setBounds({0, 0, 612, 499});
@@ -213,8 +179,6 @@ struct CaptureBench : testing::HeadlessMainFormControls {
     const std::vector<std::string>& commands() { return cad.drawing().commands; }
 };
 
-using Lines = std::vector<std::string>;
-
 TEST(CaptureTest, WorkedExampleCapturesTheRectangleAndReadsTheResult) {
     CaptureBench b;
     b.b2.click();
@@ -228,7 +192,7 @@ TEST(CaptureTest, WorkedExampleCapturesTheRectangleAndReadsTheResult) {
     // Truncation toward zero: flooring would start at 299.
     ASSERT_EQ(b.desktop->copies.size(), 1u);
     EXPECT_EQ(b.desktop->copies[0].hwnd, kDrawingWindow);
-    EXPECT_EQ(b.desktop->copies[0].rect, (CaptureRect{300, 300, 400, 200}));
+    EXPECT_EQ(rectOf(b.desktop->copies[0]), (CaptureRect{300, 300, 400, 200}));
 
     const Image saved = loadPng(b.source());
     ASSERT_EQ(saved.width(), 400);
@@ -252,7 +216,8 @@ TEST(CaptureTest, WorkedExampleCapturesTheRectangleAndReadsTheResult) {
     EXPECT_EQ(b.cad.drawing().osmode, 4133);
     // The default ProgID: ESC by SendCommand, and the screen path.
     EXPECT_EQ(b.commands(), Lines{"\x1b"});
-    EXPECT_EQ(b.desktop->events, (Lines{"minimize", "main-foreground", "restore"}));
+    // Then the pause that lets the OCR program's file settle.
+    EXPECT_EQ(b.desktop->events, withCadInFront({"minimize", "main-foreground", "restore", "sleep 100"}));
 
     // The OCR program: quoted program, the image path as it is, in the program folder.
     ASSERT_EQ(b.runner->runs.size(), 1u);
@@ -264,7 +229,6 @@ TEST(CaptureTest, WorkedExampleCapturesTheRectangleAndReadsTheResult) {
     EXPECT_TRUE(b.b1.enabled());
     EXPECT_EQ(b.grid.row(), 1);
     EXPECT_EQ(b.grid.col(), 1);
-    EXPECT_EQ(b.platform.sleeps, std::vector<unsigned>{100});
 }
 
 struct ScreenCase {
@@ -290,7 +254,7 @@ TEST(CaptureTest, ScreenSizeIsRoundedHalfToEvenAndHalvedTowardZero) {
         });
         b.b2.click();
         ASSERT_EQ(b.desktop->copies.size(), 1u);
-        EXPECT_EQ(b.desktop->copies[0].rect, c.rect);
+        EXPECT_EQ(rectOf(b.desktop->copies[0]), c.rect);
         EXPECT_DOUBLE_EQ(b.main->CaptureGeometry.unitsPerPixel, 0.5);
     }
 }
@@ -353,11 +317,10 @@ TEST(CaptureTest, ProgIdChoosesTheEscapeAndThePixelSource) {
         const bool keyed = std::find(ev.begin(), ev.end(), "esc-down") != ev.end();
         EXPECT_EQ(keyed, c.keyEscape);
         if (c.keyEscape) {
-            const Lines expected{"minimize",       "foreground " + std::to_string(kMainCadWindow),
-                                 "esc-down",       "sleep 5",
-                                 "esc-up",         "sleep 100",
-                                 "main-foreground"};
-            EXPECT_EQ(Lines(ev.begin(), ev.begin() + 7), expected);
+            const Lines expected = withCadInFront({"minimize", "foreground " + std::to_string(kMainCadWindow),
+                                                   "esc-down", "sleep 5", "esc-up", "sleep 100", "main-foreground"});
+            ASSERT_GE(ev.size(), expected.size());
+            EXPECT_EQ(Lines(ev.begin(), ev.begin() + expected.size()), expected);
         }
         const bool sentEscape = std::find(b.commands().begin(), b.commands().end(), "\x1b") != b.commands().end();
         EXPECT_EQ(sentEscape, std::string(c.progId).find("Auto") == std::string::npos);
@@ -427,7 +390,7 @@ TEST(CaptureTest, FailedOsmodeRestoreAndFailedSetvarEndTheBlockWithoutImage) {
     ASSERT_EQ(b.calls("HWND").size(), 1u);  // the bring-to-front read, no view geometry
     EXPECT_EQ(b.calls("HWND")[0]->object, "Application");
     EXPECT_TRUE(b.desktop->copies.empty());
-    EXPECT_EQ(b.desktop->events, (Lines{"minimize", "restore"}));
+    EXPECT_EQ(b.desktop->events, withCadInFront({"minimize", "restore"}));
     EXPECT_FALSE(fs::exists(b.source()));
     EXPECT_TRUE(b.runner->runs.empty());
     EXPECT_EQ(b.memo.lines(), Lines{"PNG ファイルが見つかりません."});
@@ -464,7 +427,7 @@ TEST(CaptureTest, ErrorsOfTheKeyPressEscapeAreIgnored) {
         const Lines& ev = b.desktop->events;
         const auto front = std::find(ev.begin(), ev.end(), "main-foreground");
         ASSERT_NE(front, ev.end());
-        EXPECT_EQ(Lines(ev.begin(), front + 1), c.events);
+        EXPECT_EQ(Lines(ev.begin(), front + 1), withCadInFront(c.events));
         EXPECT_TRUE(b.commands().size() == 1 && b.commands()[0].rfind("_BMPOUT", 0) == 0) << b.commands().size();
         EXPECT_TRUE(fs::exists(b.source()));
         EXPECT_EQ(b.memo.lines().back(), "1 データを読み込みました.");
@@ -537,7 +500,7 @@ TEST(CaptureTest, CancelledFirstPickEndsWithoutImage) {
     b.b2.click();
     EXPECT_TRUE(b.calls("GetCorner").empty());
     EXPECT_EQ(b.cad.drawing().osmode, 679);
-    EXPECT_EQ(b.desktop->events, (Lines{"minimize", "main-foreground", "restore"}));
+    EXPECT_EQ(b.desktop->events, withCadInFront({"minimize", "main-foreground", "restore"}));
     EXPECT_EQ(b.commands(), Lines{"\x1b"});
     EXPECT_FALSE(fs::exists(b.source()));
     EXPECT_TRUE(b.runner->runs.empty());

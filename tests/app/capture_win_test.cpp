@@ -9,13 +9,15 @@
 #include <cstdio>
 
 #include "app/vorlix_unit.h"
+#include "base/desktop_win.h"
 #include "base/image.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "cad/connect_win.h"
-#include "capture/capture_desktop_win.h"
 #include "capture/process_win.h"
+#include "capture_setup_win.h"
 #include "headless.h"
+#include "headless_main_form.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
@@ -32,22 +34,7 @@ constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;1
 const CaptureRect kRect{20, 80, 760, 300};
 constexpr Rgb kStandInBackground{33, 40, 48};
 
-// A plain top-level window standing for the main window (minimised and restored).
-class StandInMainWindow {
-public:
-    StandInMainWindow()
-        : hwnd_(CreateWindowExW(0, L"STATIC", L"capture test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-                                nullptr, nullptr, nullptr, nullptr)) {}
-    ~StandInMainWindow() {
-        if (hwnd_) DestroyWindow(hwnd_);
-    }
-    HWND get() const { return hwnd_; }
-
-private:
-    HWND hwnd_;
-};
-
-struct CaptureWinTest : ::testing::Test {
+struct CaptureWinTest : ::testing::Test, testing::HeadlessMainFormControls {
     static void SetUpTestSuite() {
         ASSERT_TRUE(testing::StandInProcess::registerProgId(kScreenProgId));
         ASSERT_TRUE(testing::StandInProcess::registerProgId(kBmpProgId));
@@ -57,30 +44,15 @@ struct CaptureWinTest : ::testing::Test {
         ASSERT_TRUE(com.ok());
         ASSERT_TRUE(window.get());
         // A blank in the folder name: the image path reaches the OCR program as two words.
-        fs::create_directories(folder);
-        for (const char* name : kOcrEngineFiles) replaceFileAtomically(folder / name, "");
-        fs::copy_file(programFolder() / kOcrProgram, folder / kOcrProgram, fs::copy_options::overwrite_existing);
+        testing::installOcrStandIn(folder);
 
-        MainFormComponents c;
-        c.Form = &form;
-        c.Button1 = &b1, c.Button2 = &b2, c.Button3 = &b3, c.Button4 = &b4;
-        c.Button5 = &b5, c.Button6 = &b6, c.Button7 = &b7, c.Button8 = &b8;
-        c.CheckBox1 = &c1, c.CheckBox2 = &c2;
-        c.Edit1 = &e1, c.Edit2 = &e2, c.Edit3 = &e3;
-        c.Label1 = &l1, c.Label2 = &l2;
-        c.Shape1 = &shape;
-        c.Image1 = &image;
-        c.StringGrid1 = &grid;
-        c.Memo1 = &memo;
-        c.PopupMenu1 = &menu;
-        c.N1 = &n1, c.OCRsource1png1 = &ln, c.N2OCR1 = &bk, c.OCRsource2png1 = &wh, c.VORLIXexe1 = &explorer;
+        MainFormComponents c = testing::headlessComponents(*this);
         MainFormEnvironment env;
         env.programFolder = folder / "";
         env.settingsFile = folder / "VORLIX.ini";
         env.snapshotFile = folder / "VORLIX.tsv";
         env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
-        env.desktop = std::make_shared<cad::SystemDesktop>();
-        env.captureDesktop = std::make_shared<SystemCaptureDesktop>(window.get());
+        env.desktop = std::make_shared<win::SystemDesktop>(window.get());
         env.processRunner = std::make_shared<SystemProcessRunner>();
         env.bmpExportFile = folder / "VORLIX.bmp";
         form.setBounds({0, 0, 612, 499});
@@ -104,21 +76,9 @@ struct CaptureWinTest : ::testing::Test {
     fs::path source() const { return folder / "source.png"; }
 
     win::ScopedCom com{COINIT_APARTMENTTHREADED};
-    StandInMainWindow window;
+    testing::StandInMainWindow window;
     testing::TempDir temp;
     fs::path folder = temp.path() / "work folder";
-    HeadlessForm form;
-    HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
-    HeadlessCheckBox c1, c2;
-    HeadlessEdit e1{"5.0"}, e2, e3;
-    HeadlessLabel l1, l2;
-    HeadlessShape shape;
-    HeadlessImage image;
-    HeadlessGrid grid;
-    HeadlessMemo memo;
-    HeadlessPopupMenu menu;
-    HeadlessMenuItem n1, ln, bk, wh, explorer;
-    HeadlessPlatform platform;
     std::unique_ptr<TForm102> main;
 };
 

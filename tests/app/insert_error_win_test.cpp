@@ -78,11 +78,6 @@ struct FixedRunningObjects final : cad::RunningObjects {
     cad::ObjectPtr object;
 };
 
-struct NoDesktop final : cad::Desktop {
-    void setForegroundWindow(int64_t) override {}
-    void sleepMs(unsigned) override {}
-};
-
 // The system's message for a status in the user's interface language, as Windows words it.
 std::string systemText(HRESULT status) {
     wchar_t buffer[1024];
@@ -114,7 +109,7 @@ struct InsertBench : testing::HeadlessMainFormControls {
         env.settingsFile = temp.file("VORLIX.ini");
         env.snapshotFile = temp.file("VORLIX.tsv");
         env.runningObjects = std::make_shared<FixedRunningObjects>(cad::wrapDispatch(owned));
-        env.desktop = std::make_shared<NoDesktop>();
+        env.desktop = desktop;
         form.setBounds({0, 0, 612, 499});
         main = std::make_unique<TForm102>(testing::headlessComponents(*this), platform, env);
         main->FormCreate();

@@ -50,6 +50,7 @@ struct MainFormBench {
     HeadlessPopupMenu menu;
     HeadlessMenuItem n1, ln, bk, wh, explorer;
     HeadlessPlatform platform;
+    std::shared_ptr<testing::FakeDesktop> desktop = std::make_shared<testing::FakeDesktop>();
     std::vector<std::string> filterCalls;
     TempFolder temp;
 
@@ -58,6 +59,7 @@ struct MainFormBench {
         MainFormEnvironment env;
         env.programFolder = temp.folder();
         env.settingsFile = temp.file("VORLIX.ini");
+        env.desktop = desktop;
         env.registerMessageFilter = [this] {
             // The filter comes last: everything else of start-up is done by then.
             filterCalls.push_back(form.caption().empty() ? "register-early" : "register");

@@ -10,6 +10,7 @@
 #include "base/image.h"
 #include "capture/ocr_runner.h"
 #include "capture/process_win.h"
+#include "capture_setup_win.h"
 #include "fake_cad.h"
 #include "headless_main_form.h"
 #include "temp_dir.h"
@@ -19,29 +20,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct FakeCaptureDesktop final : CaptureDesktop {
-    void minimizeMainWindow() override {}
-    void restoreMainWindow() override {}
-    void setMainWindowForeground() override {}
-    void setForegroundWindow(int64_t hwnd) override { foreground = hwnd; }
-    int64_t foregroundWindow() override { return foreground; }
-    void escapeKeyDown() override {}
-    void escapeKeyUp() override {}
-    void sleepMs(unsigned) override {}
-    Image copyWindowPixels(int64_t, int, int, int width, int height) override { return Image(width, height); }
-    Image loadBmp(const fs::path&) override { throw ImageError("no export in this test"); }
-    int64_t foreground = 0;
-};
-
 struct FakeRunningObjects final : cad::RunningObjects {
     explicit FakeRunningObjects(cad::ObjectPtr o) : object(std::move(o)) {}
     cad::ObjectPtr findRunning(std::string_view) override { return object; }
     cad::ObjectPtr object;
-};
-
-struct NoDesktop final : cad::Desktop {
-    void setForegroundWindow(int64_t) override {}
-    void sleepMs(unsigned) override {}
 };
 
 // The real runner, with something done between the engine-file check and the start.
@@ -65,9 +47,7 @@ struct OcrBench : testing::HeadlessMainFormControls {
     std::unique_ptr<TForm102> main;
 
     explicit OcrBench(const fs::path& ocrProgram) {
-        fs::create_directories(folder);
-        for (const char* name : kOcrEngineFiles) replaceFileAtomically(folder / name, "");
-        fs::copy_file(ocrProgram, folder / kOcrProgram, fs::copy_options::overwrite_existing);
+        testing::installOcrStandIn(folder, ocrProgram);
         cad.drawing().viewHeight = 300;
         cad.drawing().scriptedPicks = {{false, {-100, 50}}, {false, {100, -50}}};
 
@@ -76,8 +56,7 @@ struct OcrBench : testing::HeadlessMainFormControls {
         env.settingsFile = folder / "VORLIX.ini";
         env.snapshotFile = folder / "VORLIX.tsv";
         env.runningObjects = std::make_shared<FakeRunningObjects>(cad.application());
-        env.desktop = std::make_shared<NoDesktop>();
-        env.captureDesktop = std::make_shared<FakeCaptureDesktop>();
+        env.desktop = desktop;
         env.processRunner = runner;
         env.bmpExportFile = folder / "VORLIX.bmp";
         form.setBounds({0, 0, 612, 499});

@@ -34,19 +34,6 @@ public:
     std::vector<std::string> redraws;
 };
 
-// Notes the progress caption each time the handlers let waiting messages through.
-class PumpRecordingPlatform : public HeadlessPlatform {
-public:
-    void processMessages() override {
-        HeadlessPlatform::processMessages();
-        if (label) captionsAtPump.push_back(label->caption());
-        if (duringPump) duringPump();
-    }
-    std::function<void()> duringPump;  // what the user does while the messages go through
-    const ui::Label* label = nullptr;
-    std::vector<std::string> captionsAtPump;
-};
-
 struct ReviewBench {
     HeadlessForm form;
     HeadlessButton b1, b2, b3, b4, b5, b6, b7, b8;
@@ -59,7 +46,12 @@ struct ReviewBench {
     HeadlessMemo memo;
     HeadlessPopupMenu menu;
     HeadlessMenuItem n1, ln, bk, wh, explorer;
-    PumpRecordingPlatform platform;
+    HeadlessPlatform platform;
+    std::shared_ptr<testing::FakeDesktop> desktop = std::make_shared<testing::FakeDesktop>();
+    // The progress caption each time the handlers let waiting messages through, and what
+    // the user does meanwhile.
+    std::vector<std::string> captionsAtPump;
+    std::function<void()> duringPump;
     TempFolder temp;
     std::unique_ptr<TForm102> f;
 
@@ -69,7 +61,11 @@ struct ReviewBench {
         env.programFolder = temp.folder();
         env.settingsFile = temp.file("VORLIX.ini");
         env.snapshotFile = temp.file("VORLIX.tsv");
-        platform.label = &l2;
+        env.desktop = desktop;
+        desktop->onMessages = [this] {
+            captionsAtPump.push_back(l2.caption());
+            if (duringPump) duringPump();
+        };
         f = std::make_unique<TForm102>(c, platform, env);
         grid.table().rows.front() = resultHeaderRow();
     }
@@ -384,13 +380,13 @@ TEST_F(ErasedImages, MenuChosenDuringAFillStartsNoSecondImageAndACloseWaitsForIt
     writeSource(Image(40, 30, white));
     b.write("result.txt", "1: A, (2,2),(10,2),(10,6),(2,6)\r\n2: B, (30,20),(60,20),(60,40),(30,40)\r\n");
     bool mayClose = true;
-    b.platform.duringPump = [&] {
+    b.duringPump = [&] {
         b.wh.click();
         mayClose = b.f->FormCloseQuery();
     };
     b.bk.click();
     EXPECT_FALSE(mayClose);
-    EXPECT_EQ(b.platform.messagePumps, 2);  // the black fill's own two lines only
+    EXPECT_EQ(b.desktop->messagePumps, 2);  // the black fill's own two lines only
     ASSERT_EQ(b.platform.shellCalls.size(), 1u);
     EXPECT_EQ(b.platform.shellCalls[0].file, b.outputPath("BK"));
     EXPECT_FALSE(fileExists(b.temp.file("resultWH.png")));
@@ -406,8 +402,8 @@ TEST_F(ErasedImages, FillShowsProgressPerLineLetsMessagesThroughAndOpensTheImage
             "2: no box here\r\n"
             "3: B, (30,20),(60,20),(60,40),(30,40)\r\n");
     b.bk.click();
-    EXPECT_EQ(b.platform.captionsAtPump, (Order{"塗りつぶし中... 1/3", "塗りつぶし中... 2/3", "塗りつぶし中... 3/3"}));
-    EXPECT_EQ(b.platform.messagePumps, 3);
+    EXPECT_EQ(b.captionsAtPump, (Order{"塗りつぶし中... 1/3", "塗りつぶし中... 2/3", "塗りつぶし中... 3/3"}));
+    EXPECT_EQ(b.desktop->messagePumps, 3);
     EXPECT_TRUE(b.platform.messages.empty());
     ASSERT_EQ(b.platform.shellCalls.size(), 1u);
     EXPECT_EQ(b.platform.shellCalls[0].file, b.outputPath("BK"));
@@ -437,15 +433,15 @@ TEST_F(ErasedImages, WhiteFillAndLineInTheFrameColour) {
     EXPECT_EQ(out.pixel(30, 31), ink);
 
     // A system colour draws in its current value; the line kind lets no messages through.
-    b.platform.captionsAtPump.clear();
-    b.platform.messagePumps = 0;
+    b.captionsAtPump.clear();
+    b.desktop->messagePumps = 0;
     b.f->FrameColor = ColorValue(0xFF000000u + 13);  // clHighlight
     b.ln.click();
     out = output("LN");
     EXPECT_EQ(out.pixel(30, 25), resolveColor(b.f->FrameColor));
     EXPECT_EQ(out.pixel(30, 24), resolveColor(b.f->FrameColor));
     EXPECT_EQ(out.pixel(30, 22), ink);
-    EXPECT_EQ(b.platform.messagePumps, 0);
+    EXPECT_EQ(b.desktop->messagePumps, 0);
     ASSERT_EQ(b.platform.shellCalls.size(), 2u);
     EXPECT_EQ(b.platform.shellCalls[1].file, b.outputPath("LN"));
     EXPECT_TRUE(b.platform.messages.empty());

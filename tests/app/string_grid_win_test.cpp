@@ -109,6 +109,7 @@ protected:
         c.Edit2 = edit2.get();
         vorlix::MainFormEnvironment env;
         env.programFolder = temp.path() / "";
+        env.desktop = desktop;
         mainForm = std::make_unique<vorlix::TForm102>(c, platform, env);
         // Count the grid's own events; the handlers behind them still run.
         winGrid->onClick = [this, handler = winGrid->onClick] {

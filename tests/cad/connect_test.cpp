@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_cad.h"
+#include "fake_desktop.h"
 
 namespace vorlix::cad {
 namespace {
@@ -21,18 +22,10 @@ public:
     }
 };
 
-class FakeDesktop final : public Desktop {
-public:
-    std::vector<int64_t> foreground;
-    std::vector<unsigned> sleeps;
-    void setForegroundWindow(int64_t hwnd) override { foreground.push_back(hwnd); }
-    void sleepMs(unsigned ms) override { sleeps.push_back(ms); }
-};
-
 struct ConnectFixture : ::testing::Test {
     fake::FakeCad cad;
     FakeRunning objects;
-    FakeDesktop desktop;
+    vorlix::testing::FakeDesktop desktop;
     ObjectPtr out;
     ConnectFixture() { objects.running = cad.application(); }
     bool connect(bool front, std::string_view progId = "Fake.CadApplication") {
@@ -50,8 +43,8 @@ TEST_F(ConnectFixture, MinimisedCadIsMaximisedAndBroughtToTheFront) {
     ASSERT_TRUE(connect(true));
     EXPECT_EQ(out, cad.application());
     EXPECT_EQ(cad.host().windowState(), WindowStateMaximized);
-    EXPECT_EQ(desktop.foreground, std::vector<int64_t>{cad.host().mainWindow()});
-    EXPECT_EQ(desktop.sleeps, std::vector<unsigned>{100});
+    EXPECT_EQ(desktop.events,
+              (std::vector<std::string>{"foreground " + std::to_string(cad.host().mainWindow()), "sleep 100"}));
 }
 
 TEST_F(ConnectFixture, OtherWindowStatesAreLeftAlone) {
@@ -62,7 +55,7 @@ TEST_F(ConnectFixture, OtherWindowStatesAreLeftAlone) {
         EXPECT_EQ(cad.host().windowState(), state);
         EXPECT_EQ(windowStatePuts(), 0);
     }
-    EXPECT_EQ(desktop.foreground.size(), 2u);
+    EXPECT_EQ(desktop.events.size(), 4u);  // to the front and the pause, twice
 }
 
 TEST_F(ConnectFixture, WithoutBringToFrontTheCadIsNotTouched) {
@@ -70,8 +63,7 @@ TEST_F(ConnectFixture, WithoutBringToFrontTheCadIsNotTouched) {
     ASSERT_TRUE(connect(false));
     EXPECT_TRUE(cad.drawing().calls.empty());
     EXPECT_EQ(cad.host().windowState(), WindowStateMinimized);
-    EXPECT_TRUE(desktop.foreground.empty());
-    EXPECT_TRUE(desktop.sleeps.empty());
+    EXPECT_TRUE(desktop.events.empty());
 }
 
 TEST_F(ConnectFixture, TheProgIdIsLookedUpAtEachCall) {
@@ -87,7 +79,7 @@ TEST_F(ConnectFixture, UnknownProgIdsAndMissingInstancesFail) {
         objects.lookupError = hr;
         EXPECT_FALSE(connect(true));
     }
-    EXPECT_TRUE(desktop.foreground.empty());
+    EXPECT_TRUE(desktop.events.empty());
 }
 
 TEST_F(ConnectFixture, AFailingCallGivesFalseButKeepsWhatWasDone) {
@@ -97,7 +89,7 @@ TEST_F(ConnectFixture, AFailingCallGivesFalseButKeepsWhatWasDone) {
     cad.drawing().failHresult = status::CallFailed;
     cad.drawing().failCount = -1;
     EXPECT_FALSE(connect(true));
-    EXPECT_TRUE(desktop.foreground.empty());
+    EXPECT_TRUE(desktop.events.empty());
 
     cad.drawing().failCount = 0;
     struct HwndRefused final : fake::Host {
@@ -109,7 +101,7 @@ TEST_F(ConnectFixture, AFailingCallGivesFalseButKeepsWhatWasDone) {
     EXPECT_FALSE(connect(true));
     EXPECT_EQ(refusing.host().windowState(), WindowStateMaximized);  // stays maximised
     EXPECT_EQ(out, refusing.application());
-    EXPECT_TRUE(desktop.sleeps.empty());
+    EXPECT_TRUE(desktop.events.empty());
 }
 
 }  // namespace

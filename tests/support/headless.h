@@ -251,17 +251,11 @@ public:
         shellCalls.push_back({file, parameters});
         return 42;
     }
-    Point screenSize() const override { return screen; }
-    void processMessages() override { ++messagePumps; }
-    void sleepMs(unsigned ms) override { sleeps.push_back(ms); }
 
     std::vector<Message> messages;
-    int messagePumps = 0;
-    std::vector<unsigned> sleeps;
     std::vector<ShellCall> shellCalls;
     std::vector<ColorValue> colorDialogInitial;
     std::optional<ColorValue> colorAnswer;
-    Point screen{1920, 1080};
 };
 
 }  // namespace vorlix::ui::headless

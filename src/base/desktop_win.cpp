@@ -1,17 +1,24 @@
-#include "capture/capture_desktop_win.h"
+#include "base/desktop_win.h"
 
 #include <cstring>
 #include <stdexcept>
 
+#include "base/message_pump_win.h"
 #include "base/scoped_win.h"
 
-namespace vorlix {
+namespace vorlix::win {
 
 namespace {
 
 constexpr DWORD kCopyWithLayered = 0x40CC0020;  // SRCCOPY | CAPTUREBLT
 
 HWND toHwnd(int64_t value) { return reinterpret_cast<HWND>(static_cast<intptr_t>(value)); }
+
+PixelPoint topLeft(HWND hwnd) {
+    RECT r{};
+    if (!hwnd || !GetWindowRect(hwnd, &r)) return {};
+    return {r.left, r.top};
+}
 
 void sendEscape(bool up) {
     const BYTE scan = static_cast<BYTE>(MapVirtualKeyW(VK_ESCAPE, MAPVK_VK_TO_VSC));
@@ -20,7 +27,7 @@ void sendEscape(bool up) {
 
 // A 24-bit top-down DIB section: rows are 4-byte aligned, pixels in B G R order.
 struct DibSection {
-    win::ScopedBitmap bitmap;
+    ScopedBitmap bitmap;
     uint8_t* bits = nullptr;
     size_t stride = 0;
 };
@@ -61,11 +68,11 @@ Image toImage(const DibSection& dib, int width, int height) {
 // pixels the source does not have stay black).
 Image copyFromDc(HDC source, int left, int top, int width, int height, DWORD rop) {
     if (width <= 0 || height <= 0) throw std::runtime_error("empty rectangle");
-    win::ScopedMemoryDC memory(source);
+    ScopedMemoryDC memory(source);
     if (!memory) throw std::runtime_error("CreateCompatibleDC failed");
     DibSection dib = makeDib(source, width, height);
     {
-        win::ScopedSelect select(memory.get(), dib.bitmap.get());
+        ScopedSelect select(memory.get(), dib.bitmap.get());
         if (!BitBlt(memory.get(), 0, 0, width, height, source, left, top, rop))
             throw std::runtime_error("BitBlt failed");
     }
@@ -74,33 +81,60 @@ Image copyFromDc(HDC source, int left, int top, int width, int height, DWORD rop
 
 }  // namespace
 
-void SystemCaptureDesktop::minimizeMainWindow() { ShowWindow(main_, SW_MINIMIZE); }
-void SystemCaptureDesktop::restoreMainWindow() { ShowWindow(main_, SW_RESTORE); }
-void SystemCaptureDesktop::setMainWindowForeground() { SetForegroundWindow(main_); }
-void SystemCaptureDesktop::setForegroundWindow(int64_t hwnd) { SetForegroundWindow(toHwnd(hwnd)); }
-int64_t SystemCaptureDesktop::foregroundWindow() {
+void SystemDesktop::minimizeMainWindow() { ShowWindow(main_, SW_MINIMIZE); }
+void SystemDesktop::restoreMainWindow() { ShowWindow(main_, SW_RESTORE); }
+void SystemDesktop::setMainWindowForeground() { SetForegroundWindow(main_); }
+void SystemDesktop::setForegroundWindow(int64_t hwnd) { SetForegroundWindow(toHwnd(hwnd)); }
+int64_t SystemDesktop::foregroundWindow() {
     return static_cast<int64_t>(reinterpret_cast<intptr_t>(GetForegroundWindow()));
 }
-void SystemCaptureDesktop::escapeKeyDown() { sendEscape(false); }
-void SystemCaptureDesktop::escapeKeyUp() { sendEscape(true); }
-void SystemCaptureDesktop::sleepMs(unsigned ms) { Sleep(ms); }
+int64_t SystemDesktop::desktopWindow() { return static_cast<int64_t>(reinterpret_cast<intptr_t>(GetDesktopWindow())); }
+PixelPoint SystemDesktop::windowScreenOrigin(int64_t hwnd) { return topLeft(toHwnd(hwnd)); }
+PixelPoint SystemDesktop::firstChildScreenOrigin(int64_t hwnd) { return topLeft(GetWindow(toHwnd(hwnd), GW_CHILD)); }
+PixelPoint SystemDesktop::screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+void SystemDesktop::escapeKeyDown() { sendEscape(false); }
+void SystemDesktop::escapeKeyUp() { sendEscape(true); }
 
-Image SystemCaptureDesktop::copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) {
-    win::ScopedWindowDC dc(toHwnd(hwnd));
+void SystemDesktop::drawOutline(int64_t surface, std::span<const PixelPoint> corners, Rgb colour, int penWidth) {
+    if (corners.empty()) return;
+    ScopedWindowDC dc(toHwnd(surface));
+    if (!dc) return;
+    ScopedPen pen(CreatePen(PS_SOLID, penWidth, RGB(colour.r, colour.g, colour.b)));
+    if (!pen) return;
+    ScopedSelect selected(dc.get(), pen.get());
+    // Another program's DC may come with any mix mode; the outline is plain paint.
+    const int previousRop = SetROP2(dc.get(), R2_COPYPEN);
+    MoveToEx(dc.get(), corners[0].x, corners[0].y, nullptr);
+    for (size_t i = 1; i <= corners.size(); ++i) {
+        const PixelPoint& to = corners[i % corners.size()];
+        LineTo(dc.get(), to.x, to.y);
+    }
+    if (previousRop) SetROP2(dc.get(), previousRop);
+}
+
+Image SystemDesktop::copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) {
+    ScopedWindowDC dc(toHwnd(hwnd));
     if (!dc) throw std::runtime_error("GetDC failed");
     return copyFromDc(dc.get(), left, top, width, height, kCopyWithLayered);
 }
 
-Image SystemCaptureDesktop::loadBmp(const fs::path& path) {
-    win::ScopedBitmap bitmap(static_cast<HBITMAP>(
+Image SystemDesktop::loadBmp(const fs::path& path) {
+    ScopedBitmap bitmap(static_cast<HBITMAP>(
         LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     if (!bitmap) throw std::runtime_error("LoadImage failed");
     BITMAP info{};
     if (!GetObjectW(bitmap.get(), sizeof info, &info)) throw std::runtime_error("GetObject failed");
-    win::ScopedMemoryDC source(nullptr);
+    ScopedMemoryDC source(nullptr);
     if (!source) throw std::runtime_error("CreateCompatibleDC failed");
-    win::ScopedSelect select(source.get(), bitmap.get());
+    ScopedSelect select(source.get(), bitmap.get());
     return copyFromDc(source.get(), 0, 0, info.bmWidth, std::abs(info.bmHeight), SRCCOPY);
 }
 
-}  // namespace vorlix
+void SystemDesktop::sleepMs(unsigned ms) { Sleep(ms); }
+
+void SystemDesktop::processMessages() {
+    // A quit belongs to the main loop, which ends the program.
+    if (const auto quit = pumpWaitingMessages()) PostQuitMessage(*quit);
+}
+
+}  // namespace vorlix::win

@@ -1,7 +1,10 @@
 // The main window's controls as headless components, for tests of its handlers.
 #pragma once
 
+#include <memory>
+
 #include "app/vorlix_unit.h"
+#include "fake_desktop.h"
 #include "headless.h"
 
 namespace vorlix::testing {
@@ -41,6 +44,7 @@ struct HeadlessMainFormControls {
     ui::headless::HeadlessPopupMenu menu;
     ui::headless::HeadlessMenuItem n1, ln, bk, wh, explorer;
     ui::headless::HeadlessPlatform platform;
+    std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
 };
 
 }  // namespace vorlix::testing
