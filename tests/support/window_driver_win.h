@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cwchar>
 #include <string>
@@ -28,6 +29,15 @@ inline std::wstring text(HWND hwnd) {
     wchar_t buf[4096];
     const LRESULT n = SendMessageW(hwnd, WM_GETTEXT, 4096, LPARAM(buf));
     return std::wstring(buf, size_t(n));
+}
+
+// The whole text of a window, however long (a log or a grid), in UTF-8.
+inline std::string windowText(HWND hwnd) {
+    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring buf(size_t(std::max<LRESULT>(n, 0)) + 1, L'\0');
+    const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
+    buf.resize(size_t(std::max<LRESULT>(0, got)));
+    return utf8(buf);
 }
 
 // A control anywhere under `root` by its ID (the main window keeps its controls in panels).
@@ -56,6 +66,25 @@ bool waitFor(Pred pred, int ms = 10000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return pred();
+}
+
+// Dispatches whatever waits in this thread's queue. A test's COM apartment owns a window, and
+// a thread that never reads its queue can hold up the other processes.
+inline void pumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// Waits for a condition while keeping this thread's queue empty.
+template <class Pred>
+bool pumpUntil(Pred pred, int ms = 60000) {
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
+    while (!pred()) {
+        if (GetTickCount64() > end) return pred();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        pumpMessages();
+    }
+    return true;
 }
 
 // A top-level window of a process by its class name.

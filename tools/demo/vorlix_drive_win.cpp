@@ -20,7 +20,6 @@
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "base/wide_win.h"
-#include "cad/connect_win.h"
 #include "standin_process_win.h"
 #include "vorlix_process_win.h"
 #include "window_driver_win.h"
@@ -28,6 +27,8 @@
 namespace {
 
 using namespace vorlix;
+using vorlix::testing::pumpUntil;
+using vorlix::testing::windowText;
 using vorlix::win::narrow;
 using vorlix::win::widen;
 
@@ -42,28 +43,6 @@ struct Options {
     bool insert = false;
     bool shots = false;
 };
-
-// Waits for a condition while this thread's queue stays empty: a COM apartment with a
-// window that never reads its queue can hold up the other programs.
-template <class Pred>
-bool pumpUntil(Pred pred, int ms = kWaitMs) {
-    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
-    while (!pred()) {
-        if (GetTickCount64() > end) return pred();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    }
-    return true;
-}
-
-std::string windowText(HWND hwnd) {
-    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring buf(size_t(n) + 1, L'\0');
-    const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
-    buf.resize(size_t(std::max<LRESULT>(0, got)));
-    return narrow(buf);
-}
 
 std::string lastLine(const std::string& text) {
     std::vector<std::string> lines = splitLines(text);
@@ -109,13 +88,6 @@ void copyIfThere(const fs::path& from, const fs::path& to) {
     if (fileExists(from)) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
 }
 
-std::string standInDump(const std::string& progId) {
-    cad::ObjectPtr cad;
-    if (!cad::connectCad(cad, false, progId)) return {};
-    cad::Outcome got = cad->tryGet("StandInDump");
-    return got.ok() ? got.value().toString() : std::string();
-}
-
 size_t countLines(const std::string& text, const char* prefix) {
     size_t n = 0;
     for (const std::string& line : splitLines(text)) n += line.starts_with(prefix);
@@ -141,17 +113,19 @@ bool runJob(const Options& o, testing::VorlixProcess& app, const std::string& na
     const ULONGLONG t0 = GetTickCount64();
     ULONGLONG tOcr = 0, tRead = 0, tDone = 0;
     PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-    const bool ended = pumpUntil([&] {
-        const std::string text = windowText(log), last = lastLine(text);
-        const ULONGLONG now = GetTickCount64();
-        if (!tOcr && contains(text, "OCR を起動中")) tOcr = now;
-        if (!tRead && contains(text, "OCR 結果を読み込み中")) tRead = now;
-        if (last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.")) {
-            tDone = now;
-            return true;
-        }
-        return false;
-    });
+    const bool ended = pumpUntil(
+        [&] {
+            const std::string text = windowText(log), last = lastLine(text);
+            const ULONGLONG now = GetTickCount64();
+            if (!tOcr && contains(text, "OCR を起動中")) tOcr = now;
+            if (!tRead && contains(text, "OCR 結果を読み込み中")) tRead = now;
+            if (last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.")) {
+                tDone = now;
+                return true;
+            }
+            return false;
+        },
+        kWaitMs);
     const std::string logText = windowText(log);
     const bool read = ended && lastLine(logText).ends_with("データを読み込みました.");
     pumpUntil([&] { return !IsIconic(app.main); }, 10000);
@@ -197,7 +171,7 @@ bool runJob(const Options& o, testing::VorlixProcess& app, const std::string& na
         std::string dump;
         const bool inserted = pumpUntil(
             [&] {
-                dump = standInDump(o.progId);
+                dump = cad.dump();
                 return countLines(dump, "text\tVORLIX\t") >= withText;
             },
             60000);
