@@ -24,12 +24,6 @@
 
 namespace vorlix::testing {
 
-inline std::string lastLine(const std::string& text) {
-    std::vector<std::string> lines = splitLines(text);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines.empty() ? "" : lines.back();
-}
-
 // An environment variable of this process (and so of the programs it starts) for a scope.
 class ScopedEnv {
 public:
@@ -108,7 +102,6 @@ inline std::wstring standInArgs(int captures = 1) {
 // VORLIX.exe of a workspace, started in it; forced to end only when it does not close.
 class App : public VorlixProcess {
 public:
-    std::string log() const { return windowText(item(ids::Memo1)); }
     std::optional<MessageBoxInfo> messageBox() const { return findMessageBox(pid()); }
     std::optional<MessageBoxInfo> waitMessageBox(int ms = 60000) const {
         std::optional<MessageBoxInfo> box;
@@ -148,23 +141,5 @@ private:
                last.ends_with("に書き込めません") || last.find("を読み込めません") != std::string::npos;
     }
 };
-
-// The grid's rows after the header, read from its window text (cells split by tabs).
-inline std::vector<std::vector<std::string>> gridRows(HWND grid) {
-    std::vector<std::vector<std::string>> rows;
-    const std::vector<std::string> lines = splitLines(windowText(grid));
-    for (size_t i = 1; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        std::vector<std::string> cells(1);
-        for (char c : lines[i]) {
-            if (c == '\t')
-                cells.emplace_back();
-            else
-                cells.back() += c;
-        }
-        rows.push_back(std::move(cells));
-    }
-    return rows;
-}
 
 }  // namespace vorlix::testing

@@ -32,7 +32,9 @@
 namespace vorlix {
 namespace {
 
-using testing::control;
+using testing::gridRows;
+using testing::lastLine;
+using testing::split;
 using testing::text;
 using testing::utf8;
 using testing::wideText;
@@ -81,32 +83,7 @@ private:
     bool set_ = false;
 };
 
-// VORLIX.exe in its folder; closed as a user closes it, forced only when that fails.
-class Vorlix : public testing::VorlixProcess {
-public:
-    std::string log() const { return testing::windowText(item(ids::Memo1)); }
-};
-
 using Row = std::vector<std::string>;
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
-
-std::vector<Row> gridRows(HWND grid) {
-    std::vector<Row> rows;
-    const std::vector<std::string> lines = splitLines(utf8(text(grid)));
-    for (size_t i = 1; i < lines.size(); ++i)
-        if (!lines[i].empty()) rows.push_back(split(lines[i], '\t'));
-    return rows;
-}
 
 // A cell in the form "-12,345" with the given number of decimals after a ",".
 bool commaNumber(const std::string& cell, int decimals) {
@@ -118,12 +95,6 @@ double commaValue(const std::string& cell) {
     std::string s(trimBlanks(cell));
     std::replace(s.begin(), s.end(), ',', '.');
     return std::strtod(s.c_str(), nullptr);
-}
-
-std::string lastLine(const std::string& log) {
-    std::vector<std::string> lines = splitLines(log);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines.empty() ? "" : lines.back();
 }
 
 // The stand-in's TEXT entities on the layer the insertion uses.
@@ -168,7 +139,7 @@ TEST(DecimalComma, TableSnapshotRoundingReloadAndInsertionUseTheUsersSeparator) 
     testing::StandInProcess cad;
     ASSERT_TRUE(cad.start(kProgId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView));
 
-    Vorlix app;
+    testing::VorlixProcess app;
     // The stand-in OCR asks the CAD under this ProgID; VORLIX passes its environment on.
     ASSERT_TRUE(app.start(folder, {{L"STANDIN_CAD_PROGID", wideText(kProgId)}}));
     HWND grid = app.item(ids::StringGrid1);

@@ -25,6 +25,8 @@
 namespace vorlix {
 namespace {
 
+using testing::gridRows;
+using testing::lastLine;
 using testing::pumpUntil;
 using testing::windowText;
 
@@ -34,23 +36,6 @@ constexpr char kProgId[] = "VorlixTest.Tesseract";
 constexpr wchar_t kView[] = L"--size 960,640 --view 100,70,150 --picks \"-4,144;204,-4\"";
 // Recognition with the engine's several passes takes long on a loaded machine.
 constexpr int kOcrWaitMs = 300000;
-
-std::string lastLine(const std::string& text) {
-    std::vector<std::string> lines = splitLines(text);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines.empty() ? "" : lines.back();
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
 
 std::string squeezed(const std::string& s) {
     std::string out;
@@ -114,11 +99,8 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
     EXPECT_FALSE(fileExists(folder / "SnippingToolOcrText.exe"));
 
     const std::string table = windowText(grid);
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : splitLines(table))
-        if (!line.empty()) rows.push_back(split(line, '\t'));
-    ASSERT_GT(rows.size(), 1u) << table;
-    rows.erase(rows.begin());  // the header
+    const std::vector<std::vector<std::string>> rows = gridRows(grid);
+    ASSERT_FALSE(rows.empty()) << table;
     size_t withText = 0;
     for (const auto& r : rows) withText += r.size() > size_t(kColText) && !isBlank(r[kColText]);
 

@@ -32,7 +32,10 @@ namespace vorlix {
 namespace {
 
 using testing::control;
+using testing::gridRows;
+using testing::lastLine;
 using testing::pumpUntil;
+using testing::split;
 using testing::utf8;
 using testing::wideText;
 using testing::windowText;
@@ -75,17 +78,6 @@ std::string readFile(const fs::path& path) {
     } catch (const std::exception&) {
         return {};
     }
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
 }
 
 double number(const std::string& s) { return std::strtod(std::string(trimBlanks(s)).c_str(), nullptr); }
@@ -177,13 +169,6 @@ const Expected kExpected[] = {
 using Row = std::vector<std::string>;
 
 // The grid's rows after the header, read from its window text.
-std::vector<Row> gridRows(HWND grid) {
-    std::vector<Row> rows;
-    const std::vector<std::string> lines = splitLines(windowText(grid));
-    for (size_t i = 1; i < lines.size(); ++i)
-        if (!lines[i].empty()) rows.push_back(split(lines[i], '\t'));
-    return rows;
-}
 
 struct DumpText {
     std::string layer, colour, style, text;
@@ -205,7 +190,6 @@ std::vector<DumpText> dumpTexts(const std::string& dump, const std::string& laye
 // VORLIX.exe in its folder; closed as a user would close it, forced only when that fails.
 class Vorlix : public testing::VorlixProcess {
 public:
-    std::string log() const { return windowText(item(ids::Memo1)); }
     // What the program shows besides its main window, and its log: for failure messages.
     std::string describe() const {
         std::string s = "log:\n" + log() + "\nwindows:";
@@ -217,12 +201,6 @@ public:
         return s;
     }
 };
-
-std::string lastLine(const std::string& text) {
-    std::vector<std::string> lines = splitLines(text);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines.empty() ? "" : lines.back();
-}
 
 std::string iniValue(const fs::path& ini, const wchar_t* section, const wchar_t* key) {
     wchar_t buf[512];

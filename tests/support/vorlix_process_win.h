@@ -52,6 +52,8 @@ public:
     bool waitForExit(int ms) { return process_.waitForExit(ms); }
     DWORD exitCode() const { return process_.exitCode(); }
     HWND item(int id) const { return control(main, id); }
+    // The text of its log box.
+    std::string log() const { return windowText(item(ids::Memo1)); }
     HANDLE process() const { return process_.handle(); }
     DWORD pid() const { return process_.pid(); }
     const fs::path& folder() const { return folder_; }

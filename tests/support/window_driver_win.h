@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/text.h"
 
@@ -38,6 +39,34 @@ inline std::string windowText(HWND hwnd) {
     const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
     buf.resize(size_t(std::max<LRESULT>(0, got)));
     return utf8(buf);
+}
+
+// The parts of a text between the separators: n separators give n + 1 parts.
+inline std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out(1);
+    for (char c : s) {
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+// The last line of a log that is not empty ("" when there is none).
+inline std::string lastLine(const std::string& text) {
+    std::vector<std::string> lines = splitLines(text);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines.empty() ? "" : lines.back();
+}
+
+// The rows of the result grid after its header, read from its window text (cells split by tabs).
+inline std::vector<std::vector<std::string>> gridRows(HWND grid) {
+    std::vector<std::vector<std::string>> rows;
+    const std::vector<std::string> lines = splitLines(windowText(grid));
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (!lines[i].empty()) rows.push_back(split(lines[i], '\t'));
+    return rows;
 }
 
 // A control anywhere under `root` by its ID (the main window keeps its controls in panels).

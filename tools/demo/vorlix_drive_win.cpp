@@ -27,6 +27,7 @@
 namespace {
 
 using namespace vorlix;
+using vorlix::testing::lastLine;
 using vorlix::testing::pumpUntil;
 using vorlix::testing::windowText;
 using vorlix::win::narrow;
@@ -43,12 +44,6 @@ struct Options {
     bool insert = false;
     bool shots = false;
 };
-
-std::string lastLine(const std::string& text) {
-    std::vector<std::string> lines = splitLines(text);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines.empty() ? "" : lines.back();
-}
 
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
