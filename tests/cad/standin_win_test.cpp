@@ -351,13 +351,10 @@ RawCall rawCall(IDispatch* target, const wchar_t* member, WORD flags, std::vecto
         params.cNamedArgs = 1;
     }
     win::ScopedVariant result;
-    EXCEPINFO info{};
+    win::ScopedExcepInfo info;
     UINT argError = 0;
     r.invoke = target->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                              (flags & DISPATCH_PROPERTYPUT) ? nullptr : result.get(), &info, &argError);
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrHelpFile);
+                              (flags & DISPATCH_PROPERTYPUT) ? nullptr : result.get(), info.get(), &argError);
     return r;
 }
 
