@@ -22,6 +22,7 @@
 #include "cad/connect_win.h"
 #include "capture/ocr_runner.h"
 #include "capture/result_table.h"
+#include "screen_win.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
@@ -89,36 +90,11 @@ public:
     bool start(const std::wstring& args) { return StandInProcess::start(kProgId, args); }
 };
 
-// A full-screen copy: what a user would see at that moment.
-Image screenImage() {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    win::ScopedWindowDC screen(nullptr);
-    win::ScopedMemoryDC mem(screen.get());
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB};
-    void* bits = nullptr;
-    win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    Image img(w, h);
-    if (!dib.get() || !bits) return img;
-    {
-        win::ScopedSelect select(mem.get(), dib.get());
-        BitBlt(mem.get(), 0, 0, w, h, screen.get(), 0, 0, SRCCOPY | CAPTUREBLT);
-        GdiFlush();
-    }
-    const int stride = (w * 3 + 3) & ~3;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const BYTE* p = static_cast<BYTE*>(bits) + size_t(y) * size_t(stride) + size_t(x) * 3;
-            img.setPixel(x, y, {p[2], p[1], p[0]});
-        }
-    return img;
-}
-
 // Lets the other process paint (it paints when its queue runs empty), then saves the screen.
 Image screenshot(HWND anyWindowOfTheApp, const char* name) {
     SendMessageW(anyWindowOfTheApp, WM_NULL, 0, 0);
     pumpUntil([] { return false; }, 500);
-    Image img = screenImage();
+    Image img = testing::screenImage();
     const fs::path folder = programFolder() / "screenshots";
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -16,6 +16,7 @@
 #include "temp_dir.h"
 #include "ui/controls_win.h"
 #include "ui/string_grid_win.h"
+#include "window_driver_win.h"
 
 namespace {
 
@@ -37,24 +38,16 @@ struct GridInWindow {
         grid.table().setRowCount(rows);
         grid.tableChanged();
     }
-    struct Window {
-        Window() = default;
-        ~Window() {
-            if (hwnd) DestroyWindow(hwnd);
-        }
-        Window(const Window&) = delete;
-        Window& operator=(const Window&) = delete;
-        HWND hwnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
-    } parent;
-    WinStringGrid grid{parent.hwnd, 100};
+    vorlix::testing::ScopedWindow parent{CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200,
+                                                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)};
+    WinStringGrid grid{parent.get(), 100};
 };
 
 // Rows scroll under the editor; it must not stay where it stood over another cell, and
 // what was typed goes to the cell it was typed for.
 TEST_P(GridEditScroll, EndsTheEditAndKeepsTheText) {
     GridInWindow w(60);
-    ASSERT_NE(w.parent.hwnd, nullptr);
+    ASSERT_NE(w.parent.get(), nullptr);
     WinStringGrid& grid = w.grid;
     ASSERT_TRUE(grid.setRow(2));
     grid.setCol(1);
@@ -79,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Scrolls, GridEditScroll,
 // current cell then does not run the handler inside itself, but once more after it returns.
 TEST(GridClickEvent, MovesDuringTheHandlerRunItOnceMoreAfterIt) {
     GridInWindow w(10);
-    ASSERT_NE(w.parent.hwnd, nullptr);
+    ASSERT_NE(w.parent.get(), nullptr);
     WinStringGrid& grid = w.grid;
     int depth = 0, maxDepth = 0;
     std::vector<int> rows;

@@ -116,6 +116,21 @@ bool pumpUntil(Pred pred, int ms = 60000) {
     return true;
 }
 
+// A window of the test's own, destroyed with its owner, also when a test stops half way.
+class ScopedWindow {
+public:
+    explicit ScopedWindow(HWND hwnd) : hwnd_(hwnd) {}
+    ~ScopedWindow() {
+        if (hwnd_) DestroyWindow(hwnd_);
+    }
+    ScopedWindow(const ScopedWindow&) = delete;
+    ScopedWindow& operator=(const ScopedWindow&) = delete;
+    HWND get() const { return hwnd_; }
+
+private:
+    HWND hwnd_;
+};
+
 // A top-level window of a process by its class name.
 inline HWND topWindow(DWORD pid, const wchar_t* cls, bool visibleOnly = true) {
     struct Find {

@@ -20,6 +20,7 @@
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "base/wide_win.h"
+#include "screen_win.h"
 #include "standin_process_win.h"
 #include "vorlix_process_win.h"
 #include "window_driver_win.h"
@@ -51,26 +52,7 @@ bool contains(const std::string& s, const char* part) { return s.find(part) != s
 void screenshot(HWND anyWindow, const fs::path& file) {
     SendMessageTimeoutW(anyWindow, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
     pumpUntil([] { return false; }, 400);
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    win::ScopedWindowDC screen(nullptr);
-    win::ScopedMemoryDC mem(screen.get());
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB};
-    void* bits = nullptr;
-    win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!dib.get() || !bits) return;
-    {
-        win::ScopedSelect select(mem.get(), dib.get());
-        BitBlt(mem.get(), 0, 0, w, h, screen.get(), 0, 0, SRCCOPY | CAPTUREBLT);
-        GdiFlush();
-    }
-    Image img(w, h);
-    const int stride = (w * 3 + 3) & ~3;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const BYTE* p = static_cast<BYTE*>(bits) + size_t(y) * size_t(stride) + size_t(x) * 3;
-            img.setPixel(x, y, {p[2], p[1], p[0]});
-        }
+    const Image img = testing::screenImage();
     try {
         savePng(img, file);
     } catch (const std::exception& e) {
