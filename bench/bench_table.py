@@ -102,10 +102,11 @@ def main():
     step = steps.get("BM_RowStep3840x2160", (float("nan"),))[0]
     rows.append(("row step on a 3840x2160 capture, after the first", f"{step:.3f} ms (first {first:.0f} ms)", "-", "-",
                  "<= 5 ms", step <= 5))
-    labels = {"1": "text", "4": "X then Y", "3": "angle"}
-    for name, (wall, _) in sorted(google_bench(exe("vorlix_core_bench"), "Sort").items()):
+    # The argument is the clicked header column; the reversed run has none.
+    labels = {"0": "No.", "1": "text", "2": "height", "3": "angle", "4": "X then Y", "5": "Y then X"}
+    for name, (wall, _) in sorted(google_bench(exe("vorlix_core_bench"), "^BM_SortResultTable10k").items()):
         arg = name.rsplit("/", 1)[-1]
-        label = labels.get(arg, arg)
+        label = labels.get(arg, "No., rows reversed" if name.endswith("Reversed") else arg)
         goal = 100 if label == "text" else 50
         rows.append((f"sort 10,000 rows, {label} ({name})", f"{wall:.1f} ms", "-", "-", f"<= {goal} ms", wall <= goal))
 

@@ -1,4 +1,5 @@
-// Speed of the core on large inputs: the reader, the sort, the fill kind and PNG coding.
+// Speed of the core on large inputs: the reader, the fill kind and PNG coding (the sort has
+// sort_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,10 +8,8 @@
 #include "base/encoding.h"
 #include "base/files.h"
 #include "base/image.h"
-#include "base/numtext.h"
 #include "capture/result_reader.h"
 #include "review/erased_image.h"
-#include "review/table_ops.h"
 
 namespace vorlix {
 namespace {
@@ -53,26 +52,6 @@ void BM_ReadResult100kWithSnapshot(benchmark::State& state) {
     fs::remove(snapshot);
 }
 BENCHMARK(BM_ReadResult100kWithSnapshot)->Unit(benchmark::kMillisecond);
-
-ResultTable tableOf(int rows) {
-    ResultTable table;
-    FixedWidthMeasurer measurer;
-    readResultSL(resultLines(rows, 4000, 3000), CaptureGeometry{0.25, 1000, 5000, 4000, 3000}, table, measurer, {});
-    return table;
-}
-
-void BM_Sort10k(benchmark::State& state) {
-    const ResultTable original = tableOf(10000);
-    const auto sort = *sortForHeaderClick(int(state.range(0)), 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResultTable table = original;
-        state.ResumeTiming();
-        sortResultTable(table, sort.key, sort.secondKey, sort.numeric);
-        benchmark::DoNotOptimize(table.rows.data());
-    }
-}
-BENCHMARK(BM_Sort10k)->Arg(kColText)->Arg(kColX)->Arg(kColAngle)->Unit(benchmark::kMillisecond);
 
 Image photo(int width, int height) {
     // Smooth gradients with noise: compresses like a scanned drawing, not like a flat fill.

@@ -19,37 +19,10 @@
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
+#include "vorlix_process_win.h"
 #include "window_driver_win.h"
 
 namespace vorlix::testing {
-
-// Waits for a condition while keeping this thread's queue empty: the test's COM apartment
-// has a window, and a thread that never reads its queue can hold up the other processes.
-template <class Pred>
-bool pumpUntil(Pred pred, int ms = 60000) {
-    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
-    while (!pred()) {
-        if (GetTickCount64() > end) return pred();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    }
-    return true;
-}
-
-inline std::string windowText(HWND hwnd) {
-    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring buf(size_t(std::max<LRESULT>(n, 0)) + 1, L'\0');
-    const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
-    buf.resize(size_t(std::max<LRESULT>(0, got)));
-    return utf8(buf);
-}
-
-inline std::string lastLine(const std::string& text) {
-    std::vector<std::string> lines = splitLines(text);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines.empty() ? "" : lines.back();
-}
 
 // An environment variable of this process (and so of the programs it starts) for a scope.
 class ScopedEnv {
@@ -127,28 +100,9 @@ inline std::wstring standInArgs(int captures = 1) {
 }
 
 // VORLIX.exe of a workspace, started in it; forced to end only when it does not close.
-class App {
+class App : public VorlixProcess {
 public:
-    ~App() { end(); }
-
-    bool start(const fs::path& folder) {
-        const fs::path exe = folder / "VORLIX.exe";
-        std::wstring cmd = L"\"" + exe.wstring() + L"\"";
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
-            return false;
-        CloseHandle(pi.hThread);
-        process_.reset(pi.hProcess);
-        pid_ = pi.dwProcessId;
-        return pumpUntil([&] { return (main = topWindow(pid_, ids::kMainFormClass)) != nullptr || !running(); }) &&
-               main != nullptr;
-    }
-    bool running() const { return process_.valid() && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
-    HWND item(int id) const { return control(main, id); }
-    std::string log() const { return windowText(item(ids::Memo1)); }
-    std::optional<MessageBoxInfo> messageBox() const { return findMessageBox(pid_); }
+    std::optional<MessageBoxInfo> messageBox() const { return findMessageBox(pid()); }
     std::optional<MessageBoxInfo> waitMessageBox(int ms = 60000) const {
         std::optional<MessageBoxInfo> box;
         pumpUntil([&] { return (box = messageBox()).has_value() || !running(); }, ms);
@@ -169,34 +123,12 @@ public:
         pumpUntil([&] { return captureEnded() || messageBox().has_value(); }, ms);
         return lastLine(log());
     }
-    // Closes the window as the user would; true when the process then ended with code 0.
-    bool close(int ms = 60000) {
-        if (!running()) return exitCode() == 0;
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        return pumpUntil([&] { return !running(); }, ms) && exitCode() == 0;
-    }
-    DWORD exitCode() const {
-        DWORD code = 1;
-        GetExitCodeProcess(process_.get(), &code);
-        return code;
-    }
-    void end() {
-        if (running()) {
-            PostMessageW(main, WM_CLOSE, 0, 0);
-            if (!pumpUntil([&] { return !running(); }, 15000)) TerminateProcess(process_.get(), 1);
-            WaitForSingleObject(process_.get(), 10000);
-        }
-    }
-    HANDLE process() const { return process_.get(); }
-    DWORD pid() const { return pid_; }
     // The log and any other window the program shows: for failure messages.
     std::string describe() const {
         std::string s = "log:\n" + log();
         if (auto box = messageBox()) s += "\nmessage box: " + box->text;
         return s;
     }
-
-    HWND main = nullptr;
 
 private:
     bool captureEnded() const {
@@ -208,27 +140,6 @@ private:
                last.starts_with("OCR 結果ファイル(result.txt) ") || last.ends_with(" が見つかりません.") ||
                last.ends_with("に書き込めません") || last.find("を読み込めません") != std::string::npos;
     }
-
-    win::ScopedHandle process_;
-    DWORD pid_ = 0;
 };
-
-// The grid's rows after the header, read from its window text (cells split by tabs).
-inline std::vector<std::vector<std::string>> gridRows(HWND grid) {
-    std::vector<std::vector<std::string>> rows;
-    const std::vector<std::string> lines = splitLines(windowText(grid));
-    for (size_t i = 1; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        std::vector<std::string> cells(1);
-        for (char c : lines[i]) {
-            if (c == '\t')
-                cells.emplace_back();
-            else
-                cells.back() += c;
-        }
-        rows.push_back(std::move(cells));
-    }
-    return rows;
-}
 
 }  // namespace vorlix::testing

@@ -26,12 +26,15 @@
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
+#include "vorlix_process_win.h"
 #include "window_driver_win.h"
 
 namespace vorlix {
 namespace {
 
-using testing::control;
+using testing::gridRows;
+using testing::lastLine;
+using testing::split;
 using testing::text;
 using testing::utf8;
 using testing::wideText;
@@ -40,7 +43,6 @@ constexpr char kProgId[] = "VorlixTest.DecimalComma";
 // An 800 x 600 view of 150 units around (100, 70): 0.25 units a pixel. The picks frame the
 // four texts above y = 50.
 constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;195,50\"";
-constexpr int kWaitMs = 60000;
 
 // The user's decimal separator in the prefix, set for the test and restored at its end.
 class RegionalDecimalSeparator {
@@ -81,79 +83,7 @@ private:
     bool set_ = false;
 };
 
-// Waits while keeping this thread's queue empty: the test's COM apartment has a window.
-template <class Pred>
-bool waitFor(Pred pred, int ms = kWaitMs) {
-    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
-    while (!pred()) {
-        if (GetTickCount64() > end) return pred();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    }
-    return true;
-}
-
-// VORLIX.exe in its folder; closed as a user closes it, forced only when that fails.
-class Vorlix {
-public:
-    ~Vorlix() { close(); }
-    bool start(const fs::path& folder) {
-        const std::wstring exe = (folder / "VORLIX.exe").wstring(), dir = folder.wstring();
-        std::wstring cmd = L"\"" + exe + L"\"";
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
-            return false;
-        CloseHandle(pi.hThread);
-        process_.reset(pi.hProcess);
-        return waitFor([&] {
-                   main = testing::topWindow(pi.dwProcessId, ids::kMainFormClass);
-                   return main != nullptr || WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0;
-               }) &&
-               main != nullptr;
-    }
-    // True when the program ended by itself with code 0.
-    bool close() {
-        if (!process_.valid()) return true;
-        if (main) PostMessageW(main, WM_CLOSE, 0, 0);
-        const bool ended = waitFor([&] { return WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; }, 15000);
-        if (!ended) TerminateProcess(process_.get(), 1);
-        DWORD code = 1;
-        GetExitCodeProcess(process_.get(), &code);
-        process_.reset();
-        main = nullptr;
-        return ended && code == 0;
-    }
-    HWND item(int id) const { return control(main, id); }
-    std::string log() const { return utf8(text(item(ids::Memo1))); }
-    HWND main = nullptr;
-
-private:
-    win::ScopedHandle process_;
-};
-
 using Row = std::vector<std::string>;
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
-
-std::vector<Row> gridRows(HWND grid) {
-    std::vector<Row> rows;
-    const std::vector<std::string> lines = splitLines(utf8(text(grid)));
-    for (size_t i = 1; i < lines.size(); ++i)
-        if (!lines[i].empty()) rows.push_back(split(lines[i], '\t'));
-    return rows;
-}
 
 // A cell in the form "-12,345" with the given number of decimals after a ",".
 bool commaNumber(const std::string& cell, int decimals) {
@@ -165,20 +95,6 @@ double commaValue(const std::string& cell) {
     std::string s(trimBlanks(cell));
     std::replace(s.begin(), s.end(), ',', '.');
     return std::strtod(s.c_str(), nullptr);
-}
-
-std::string lastLine(const std::string& log) {
-    std::vector<std::string> lines = splitLines(log);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines.empty() ? "" : lines.back();
-}
-
-// The stand-in's state as it reports it over automation.
-std::string standInDump() {
-    cad::ObjectPtr cad;
-    if (!cad::connectCad(cad, false, kProgId)) return {};
-    const cad::Outcome got = cad->tryGet("StandInDump");
-    return got.ok() ? got.value().toString() : std::string();
 }
 
 // The stand-in's TEXT entities on the layer the insertion uses.
@@ -219,17 +135,18 @@ TEST(DecimalComma, TableSnapshotRoundingReloadAndInsertionUseTheUsersSeparator) 
     const std::wstring ini = (folder / "VORLIX.ini").wstring();
     ASSERT_TRUE(WritePrivateProfileStringW(L"TargetCAD", L"ProgID", wideText(kProgId).c_str(), ini.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringW(L"XY", L"Step", L"0,5", ini.c_str()));
-    ASSERT_TRUE(SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", wideText(kProgId).c_str()));
 
     testing::StandInProcess cad;
     ASSERT_TRUE(cad.start(kProgId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView));
 
-    Vorlix app;
-    ASSERT_TRUE(app.start(folder));
+    testing::VorlixProcess app;
+    // The stand-in OCR asks the CAD under this ProgID; VORLIX passes its environment on.
+    ASSERT_TRUE(app.start(folder, {{L"STANDIN_CAD_PROGID", wideText(kProgId)}}));
     HWND grid = app.item(ids::StringGrid1);
     PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-    ASSERT_TRUE(waitFor([&] { return lastLine(app.log()).ends_with("データを読み込みました."); })) << app.log();
-    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(app.item(ids::Button1)) != FALSE; }));
+    ASSERT_TRUE(testing::pumpUntil([&] { return lastLine(app.log()).ends_with("データを読み込みました."); }))
+        << app.log();
+    ASSERT_TRUE(testing::pumpUntil([&] { return IsWindowEnabled(app.item(ids::Button1)) != FALSE; }));
 
     // The table: every number with "," and its decimals (height and angle 1, X and Y 3).
     std::vector<Row> rows = gridRows(grid);
@@ -279,8 +196,8 @@ TEST(DecimalComma, TableSnapshotRoundingReloadAndInsertionUseTheUsersSeparator) 
     // The insertion reads the cells with "," and writes the DXF with ".".
     PostMessageW(app.item(ids::Button1), BM_CLICK, 0, 0);
     std::string dump;
-    ASSERT_TRUE(waitFor([&] {
-        dump = standInDump();
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        dump = cad.dump();
         return insertedTexts(dump) >= std::size(kExpected);
     })) << dump;
     const std::vector<std::string> dxf = splitLines(readFileBytes(folder / "temp.dxf"));

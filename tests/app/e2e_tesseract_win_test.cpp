@@ -8,13 +8,13 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/control_ids.h"
 #include "base/files.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
-#include "cad/connect_win.h"
 #include "capture/result_table.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
@@ -25,50 +25,17 @@
 namespace vorlix {
 namespace {
 
+using testing::gridRows;
+using testing::lastLine;
+using testing::pumpUntil;
+using testing::windowText;
+
 constexpr char kProgId[] = "VorlixTest.Tesseract";
 // 960 x 640 pixels showing 150 units around the middle of the 200 x 140 sheet (4.27 pixels
 // a unit); the picks frame the whole sheet.
 constexpr wchar_t kView[] = L"--size 960,640 --view 100,70,150 --picks \"-4,144;204,-4\"";
 // Recognition with the engine's several passes takes long on a loaded machine.
 constexpr int kOcrWaitMs = 300000;
-
-// Waits while this thread's queue stays empty (its COM apartment owns a window).
-template <class Pred>
-bool pumpUntil(Pred pred, int ms) {
-    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
-    while (!pred()) {
-        if (GetTickCount64() > end) return pred();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    }
-    return true;
-}
-
-std::string windowText(HWND hwnd) {
-    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring buf(size_t(n) + 1, L'\0');
-    const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
-    buf.resize(size_t(std::max<LRESULT>(0, got)));
-    return testing::utf8(buf);
-}
-
-std::string lastLine(const std::string& text) {
-    std::vector<std::string> lines = splitLines(text);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines.empty() ? "" : lines.back();
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
 
 std::string squeezed(const std::string& s) {
     std::string out;
@@ -114,7 +81,7 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
     testing::StandInProcess cad;
     ASSERT_TRUE(
         cad.start(kProgId, L"--drawing \"" + testing::cadTestData("stroke_sample.dxf").wstring() + L"\" " + kView));
-    testing::VorlixProcess app(folder.wstring());
+    testing::VorlixProcess app(folder);
     ASSERT_TRUE(app.start());
     HWND log = app.item(ids::Memo1), grid = app.item(ids::StringGrid1), insert = app.item(ids::Button1);
     ASSERT_TRUE(log && grid && insert);
@@ -132,11 +99,8 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
     EXPECT_FALSE(fileExists(folder / "SnippingToolOcrText.exe"));
 
     const std::string table = windowText(grid);
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : splitLines(table))
-        if (!line.empty()) rows.push_back(split(line, '\t'));
-    ASSERT_GT(rows.size(), 1u) << table;
-    rows.erase(rows.begin());  // the header
+    const std::vector<std::vector<std::string>> rows = gridRows(grid);
+    ASSERT_FALSE(rows.empty()) << table;
     size_t withText = 0;
     for (const auto& r : rows) withText += r.size() > size_t(kColText) && !isBlank(r[kColText]);
 
@@ -164,11 +128,7 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
     };
     EXPECT_TRUE(pumpUntil(
         [&] {
-            cad::ObjectPtr obj;
-            if (cad::connectCad(obj, false, kProgId)) {
-                cad::Outcome got = obj->tryGet("StandInDump");
-                if (got.ok()) dump = got.value().toString();
-            }
+            if (std::string now = cad.dump(); !now.empty()) dump = std::move(now);
             return inserted() >= withText;
         },
         60000))

@@ -22,14 +22,24 @@
 #include "cad/connect_win.h"
 #include "capture/ocr_runner.h"
 #include "capture/result_table.h"
+#include "screen_win.h"
+#include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
+#include "vorlix_process_win.h"
 #include "window_driver_win.h"
 
 namespace vorlix {
 namespace {
 
 using testing::control;
+using testing::gridRows;
+using testing::lastLine;
+using testing::pumpUntil;
+using testing::split;
+using testing::utf8;
+using testing::wideText;
+using testing::windowText;
 
 constexpr char kProgId[] = "VorlixTest.EndToEnd";
 constexpr wchar_t kTargetName[] = L"検証用 ＣＡＤ";
@@ -37,35 +47,6 @@ constexpr wchar_t kTargetName[] = L"検証用 ＣＡＤ";
 // the four texts above y = 50; "回転文字" and "CENTER" lie outside.
 constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;195,50\"";
 constexpr int kWaitMs = 60000;
-
-std::wstring wide(std::string_view s) {
-    std::u16string w = toUtf16(s);
-    return std::wstring(w.begin(), w.end());
-}
-
-std::string utf8(const std::wstring& w) { return fromUtf16(std::u16string(w.begin(), w.end())); }
-
-std::string windowText(HWND hwnd) {
-    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring buf(size_t(n) + 1, L'\0');
-    const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
-    buf.resize(size_t(std::max<LRESULT>(0, got)));
-    return utf8(buf);
-}
-
-// Waits for a condition while keeping this thread's queue empty: the COM apartment of the
-// test has a window, and a thread that never reads its queue can hold up others.
-template <class Pred>
-bool waitFor(Pred pred, int ms = kWaitMs) {
-    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
-    while (!pred()) {
-        if (GetTickCount64() > end) return pred();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    }
-    return true;
-}
 
 // The visible top-level windows of a process: the main window by its class, and for
 // failure messages whatever else it shows (a message box says why a step stopped).
@@ -100,144 +81,20 @@ std::string readFile(const fs::path& path) {
     }
 }
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
-
 double number(const std::string& s) { return std::strtod(std::string(trimBlanks(s)).c_str(), nullptr); }
 
-// A child process that is always ended: asked first, forced when it does not go.
-class Child {
+// The stand-in CAD under the test's ProgID.
+class StandIn : public testing::StandInProcess {
 public:
-    Child() = default;
-    ~Child() { terminate(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool launch(const fs::path& exe, const std::wstring& args, const fs::path& workDir) {
-        std::wstring cmd = L"\"" + exe.wstring() + L"\"" + (args.empty() ? L"" : L" " + args);
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        si.dwFlags = STARTF_USESHOWWINDOW;
-        si.wShowWindow = SW_SHOWNORMAL;
-        PROCESS_INFORMATION pi{};
-        const std::wstring dir = workDir.wstring();
-        if (!CreateProcessW(exe.wstring().c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            dir.empty() ? nullptr : dir.c_str(), &si, &pi))
-            return false;
-        CloseHandle(pi.hThread);
-        process_.reset(pi.hProcess);
-        pid_ = pi.dwProcessId;
-        return true;
-    }
-    bool running() const { return process_.valid() && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
-    // True when the process ended by itself within the time; its exit code in `code`.
-    bool waitExit(int ms, DWORD* code = nullptr) {
-        if (!process_.valid()) return false;
-        if (!waitFor([&] { return !running(); }, ms)) return false;
-        DWORD c = 1;
-        GetExitCodeProcess(process_.get(), &c);
-        if (code) *code = c;
-        return true;
-    }
-    void terminate() {
-        if (running()) {
-            TerminateProcess(process_.get(), 1);
-            WaitForSingleObject(process_.get(), 10000);
-        }
-        process_.reset();
-    }
-    DWORD pid() const { return pid_; }
-
-private:
-    win::ScopedHandle process_;
-    DWORD pid_ = 0;
+    static bool registerProgId() { return StandInProcess::registerProgId(kProgId); }
+    bool start(const std::wstring& args) { return StandInProcess::start(kProgId, args); }
 };
-
-// The stand-in CAD under the test's ProgID; ended through its own quit member.
-class StandIn {
-public:
-    ~StandIn() { stop(); }
-
-    static bool registerProgId() {
-        Child c;
-        if (!c.launch(standIn(), L"--register " + wide(kProgId), {})) return false;
-        DWORD code = 1;
-        return c.waitExit(kWaitMs, &code) && code == 0;
-    }
-
-    bool start(const std::wstring& args) {
-        if (!child_.launch(standIn(), L"--progid " + wide(kProgId) + L" " + args, {})) return false;
-        return waitFor([&] {
-                   if (!child_.running()) return true;
-                   cad::ObjectPtr cad;
-                   return cad::connectCad(cad, false, kProgId) && cad->tryGet("StandInDump").ok();
-               }) &&
-               child_.running();
-    }
-
-    void stop() {
-        if (child_.running()) {
-            cad::ObjectPtr cad;
-            if (cad::connectCad(cad, false, kProgId)) (void)cad->tryCall("StandInQuit", {});
-            cad.reset();
-            child_.waitExit(15000);
-        }
-        child_.terminate();
-    }
-
-    // The state as the stand-in reports it; the dump file is rewritten after every call and
-    // is read only once the stand-in has ended.
-    std::string dump() {
-        cad::ObjectPtr cad;
-        if (!cad::connectCad(cad, false, kProgId)) return {};
-        cad::Outcome got = cad->tryGet("StandInDump");
-        return got.ok() ? got.value().toString() : std::string();
-    }
-    bool ended() { return !child_.running(); }
-
-private:
-    static fs::path standIn() { return programFolder() / "standin-cad.exe"; }
-    Child child_;
-};
-
-// A full-screen copy: what a user would see at that moment.
-Image screenImage() {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    win::ScopedWindowDC screen(nullptr);
-    win::ScopedMemoryDC mem(screen.get());
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB};
-    void* bits = nullptr;
-    win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    Image img(w, h);
-    if (!dib.get() || !bits) return img;
-    {
-        win::ScopedSelect select(mem.get(), dib.get());
-        BitBlt(mem.get(), 0, 0, w, h, screen.get(), 0, 0, SRCCOPY | CAPTUREBLT);
-        GdiFlush();
-    }
-    const int stride = (w * 3 + 3) & ~3;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const BYTE* p = static_cast<BYTE*>(bits) + size_t(y) * size_t(stride) + size_t(x) * 3;
-            img.setPixel(x, y, {p[2], p[1], p[0]});
-        }
-    return img;
-}
 
 // Lets the other process paint (it paints when its queue runs empty), then saves the screen.
 Image screenshot(HWND anyWindowOfTheApp, const char* name) {
     SendMessageW(anyWindowOfTheApp, WM_NULL, 0, 0);
-    waitFor([] { return false; }, 500);
-    Image img = screenImage();
+    pumpUntil([] { return false; }, 500);
+    Image img = testing::screenImage();
     const fs::path folder = programFolder() / "screenshots";
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -288,13 +145,6 @@ const Expected kExpected[] = {
 using Row = std::vector<std::string>;
 
 // The grid's rows after the header, read from its window text.
-std::vector<Row> gridRows(HWND grid) {
-    std::vector<Row> rows;
-    const std::vector<std::string> lines = splitLines(windowText(grid));
-    for (size_t i = 1; i < lines.size(); ++i)
-        if (!lines[i].empty()) rows.push_back(split(lines[i], '\t'));
-    return rows;
-}
 
 struct DumpText {
     std::string layer, colour, style, text;
@@ -314,46 +164,19 @@ std::vector<DumpText> dumpTexts(const std::string& dump, const std::string& laye
 }
 
 // VORLIX.exe in its folder; closed as a user would close it, forced only when that fails.
-class Vorlix {
+class Vorlix : public testing::VorlixProcess {
 public:
-    ~Vorlix() {
-        if (main) PostMessageW(main, WM_CLOSE, 0, 0);
-        if (!child_.waitExit(15000)) child_.terminate();
-    }
-    bool start(const fs::path& folder) {
-        if (!child_.launch(folder / "VORLIX.exe", {}, folder)) return false;
-        return waitFor([&] {
-                   for (HWND h : processWindows(child_.pid()))
-                       if (wide(className(h)) == ids::kMainFormClass) main = h;
-                   return main != nullptr || !child_.running();
-               }) &&
-               main != nullptr;
-    }
-    HWND item(int id) const { return control(main, id); }
-    std::string log() const { return windowText(item(ids::Memo1)); }
     // What the program shows besides its main window, and its log: for failure messages.
     std::string describe() const {
         std::string s = "log:\n" + log() + "\nwindows:";
-        for (HWND h : processWindows(child_.pid()))
+        for (HWND h : processWindows(pid()))
             if (h != main) {
                 s += "\n  " + className(h) + " \"" + windowText(h) + "\"";
                 for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) s += " [" + windowText(c) + "]";
             }
         return s;
     }
-    Child& process() { return child_; }
-
-    HWND main = nullptr;
-
-private:
-    Child child_;
 };
-
-std::string lastLine(const std::string& text) {
-    std::vector<std::string> lines = splitLines(text);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines.empty() ? "" : lines.back();
-}
 
 std::string iniValue(const fs::path& ini, const wchar_t* section, const wchar_t* key) {
     wchar_t buf[512];
@@ -375,10 +198,8 @@ TEST(EndToEndTest, CaptureRecognizeSelectAndInsert) {
     for (const char* name : kOcrEngineFiles)
         if (!fileExists(folder / name)) replaceFileAtomically(folder / name, "");
     const fs::path ini = folder / "VORLIX.ini";
-    ASSERT_TRUE(WritePrivateProfileStringW(L"TargetCAD", L"ProgID", wide(kProgId).c_str(), ini.wstring().c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"TargetCAD", L"ProgID", wideText(kProgId).c_str(), ini.wstring().c_str()));
     ASSERT_TRUE(WritePrivateProfileStringW(L"TargetCAD", L"Name", kTargetName, ini.wstring().c_str()));
-    // The stand-in OCR asks the CAD under this ProgID; VORLIX passes its environment on.
-    ASSERT_TRUE(SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", wide(kProgId).c_str()));
 
     const fs::path dumpFile = temp.path() / "standin dump.txt";
     StandIn cad;
@@ -386,7 +207,8 @@ TEST(EndToEndTest, CaptureRecognizeSelectAndInsert) {
                           L" --dump \"" + dumpFile.wstring() + L"\""));
 
     Vorlix app;
-    ASSERT_TRUE(app.start(folder));
+    // The stand-in OCR asks the CAD under this ProgID; VORLIX passes its environment on.
+    ASSERT_TRUE(app.start(folder, {{L"STANDIN_CAD_PROGID", wideText(kProgId)}}));
     EXPECT_EQ(windowText(app.main), "VORLIX 0.97e 2025.11.15 [ " + utf8(kTargetName) + " ]");
     HWND grid = app.item(ids::StringGrid1), insert = app.item(ids::Button1), edit = app.item(ids::Edit2);
     HWND preview = app.item(ids::Image1);
@@ -397,8 +219,8 @@ TEST(EndToEndTest, CaptureRecognizeSelectAndInsert) {
     // The capture minimises the window and runs the OCR program while it pumps messages:
     // post the click and wait for its end in the log.
     PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-    ASSERT_TRUE(waitFor([&] { return lastLine(app.log()).ends_with("データを読み込みました."); })) << app.describe();
-    ASSERT_TRUE(waitFor([&] { return !IsIconic(app.main) && IsWindowEnabled(insert); })) << app.describe();
+    ASSERT_TRUE(pumpUntil([&] { return lastLine(app.log()).ends_with("データを読み込みました."); })) << app.describe();
+    ASSERT_TRUE(pumpUntil([&] { return !IsIconic(app.main) && IsWindowEnabled(insert); })) << app.describe();
     EXPECT_EQ(lastLine(app.log()), std::to_string(std::size(kExpected)) + " データを読み込みました.");
     EXPECT_TRUE(fileExists(folder / kSourceImage));
     EXPECT_TRUE(fileExists(folder / "VORLIX.tsv"));
@@ -429,7 +251,7 @@ TEST(EndToEndTest, CaptureRecognizeSelectAndInsert) {
     // The second row: its text in the edit field and its box in the preview. Posted, since
     // the click calls the CAD.
     PostMessageW(grid, WM_KEYDOWN, VK_DOWN, 0);
-    ASSERT_TRUE(waitFor([&] { return windowText(edit) == rows[1][kColText]; })) << app.describe();
+    ASSERT_TRUE(pumpUntil([&] { return windowText(edit) == rows[1][kColText]; })) << app.describe();
     const Image afterSelect = screenshot(app.main, "e2e_2_row_selected.png");
     const Image secondPreview = crop(afterSelect, preview);
     EXPECT_GT(countColour(secondPreview, {0, 255, 0}), 20u) << "no frame in the preview";
@@ -438,7 +260,7 @@ TEST(EndToEndTest, CaptureRecognizeSelectAndInsert) {
     // The insertion: the layer, then every row as a middle-left TEXT at its X and Y.
     PostMessageW(insert, BM_CLICK, 0, 0);
     std::string dump;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(pumpUntil([&] {
         dump = cad.dump();
         return dumpTexts(dump, "VORLIX").size() >= std::size(kExpected);
     })) << dump
@@ -470,10 +292,8 @@ TEST(EndToEndTest, CaptureRecognizeSelectAndInsert) {
     // Closing writes the settings back, the target among them.
     ASSERT_TRUE(DeleteFileW(ini.wstring().c_str()));
     PostMessageW(app.main, WM_CLOSE, 0, 0);
-    DWORD code = 1;
-    ASSERT_TRUE(app.process().waitExit(kWaitMs, &code)) << app.describe();
-    app.main = nullptr;
-    EXPECT_EQ(code, 0u);
+    ASSERT_TRUE(app.waitForExit(kWaitMs)) << app.describe();
+    EXPECT_EQ(app.exitCode(), 0u);
     ASSERT_TRUE(fileExists(ini));
     EXPECT_EQ(iniValue(ini, L"TargetCAD", L"ProgID"), kProgId);
     EXPECT_EQ(iniValue(ini, L"TargetCAD", L"Name"), utf8(kTargetName));
@@ -481,7 +301,7 @@ TEST(EndToEndTest, CaptureRecognizeSelectAndInsert) {
 
     // The stand-in's last dump file holds the same inserted texts.
     cad.stop();
-    ASSERT_TRUE(cad.ended());
+    ASSERT_FALSE(cad.running());
     const std::string last = readFile(dumpFile);
     EXPECT_EQ(dumpTexts(last, "VORLIX").size(), std::size(kExpected)) << last;
     EXPECT_NE(last.find("layer\tVORLIX\t6\n"), std::string::npos) << last;

@@ -18,6 +18,7 @@
 #include "app/control_ids.h"
 #include "base/image.h"
 #include "base/text.h"
+#include "screen_win.h"
 #include "vorlix_process_win.h"
 #include "window_driver_win.h"
 
@@ -68,27 +69,7 @@ void screenshot(HWND hwnd, const wchar_t* name) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     RECT r;
     GetWindowRect(hwnd, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
-    GdiFlush();
-    Image img(w, h);
-    const int stride = (w * 3 + 3) & ~3;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const BYTE* p = static_cast<BYTE*>(bits) + y * stride + x * 3;
-            img.setPixel(x, y, {p[2], p[1], p[0]});
-        }
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
+    const Image img = screenImage(r);
     CreateDirectoryW(g_shots.c_str(), nullptr);
     std::wstring path = g_shots + L"\\" + name;
     savePng(img, fs::path(path));
@@ -97,10 +78,7 @@ void screenshot(HWND hwnd, const wchar_t* name) {
 COLORREF pixelAtCentre(HWND hwnd) {
     RECT r;
     GetWindowRect(hwnd, &r);
-    HDC screen = GetDC(nullptr);
-    COLORREF c = GetPixel(screen, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ReleaseDC(nullptr, screen);
-    return c;
+    return screenPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 std::string readBytes(const std::wstring& path) {

@@ -18,6 +18,7 @@
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
+#include "window_driver_win.h"
 
 namespace vorlix::cad {
 namespace {
@@ -82,17 +83,16 @@ TEST_F(StandInFixture, BringToFrontMaximisesAMinimisedStandIn) {
 TEST_F(StandInFixture, BringToFrontKeepsAVisibleWindowsState) {
     ASSERT_TRUE(startSample());
     // A window of our own in front of it.
-    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr,
-                                 nullptr, nullptr);
-    ASSERT_TRUE(other);
-    SetForegroundWindow(other);
+    const testing::ScopedWindow other(CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300,
+                                                      nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(other.get());
+    SetForegroundWindow(other.get());
     ObjectPtr cad;
     ASSERT_TRUE(connectCad(cad, true, kProgId));
     HWND main = asHwnd(cad->get("HWND").toInt64());
     EXPECT_EQ(cad->get("WindowState").toInt32(), 1);
     EXPECT_FALSE(IsZoomed(main));
     EXPECT_EQ(GetForegroundWindow(), main);
-    DestroyWindow(other);
 }
 
 TEST_F(StandInFixture, UnknownProgIdsAndAbsentInstancesGiveFalse) {
@@ -351,13 +351,10 @@ RawCall rawCall(IDispatch* target, const wchar_t* member, WORD flags, std::vecto
         params.cNamedArgs = 1;
     }
     win::ScopedVariant result;
-    EXCEPINFO info{};
+    win::ScopedExcepInfo info;
     UINT argError = 0;
     r.invoke = target->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                              (flags & DISPATCH_PROPERTYPUT) ? nullptr : result.get(), &info, &argError);
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrHelpFile);
+                              (flags & DISPATCH_PROPERTYPUT) ? nullptr : result.get(), info.get(), &argError);
     return r;
 }
 

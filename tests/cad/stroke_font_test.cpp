@@ -136,22 +136,29 @@ TEST(StrokeFontTest, PlacesByHeightWidthFactorAngleAndJustification) {
     t.insertion = {100, 50};
     EXPECT_NEAR(corner(t).x, 100, 1e-9);
     EXPECT_NEAR(corner(t).y, 50, 1e-9);
-    EXPECT_NEAR(top(t).y, 68, 1e-9);
-    EXPECT_NEAR(end(t).x, 108, 1e-9);
 
-    t.widthFactor = 0.5;
-    EXPECT_NEAR(end(t).x, 104, 1e-9);
-    EXPECT_NEAR(top(t).y, 68, 1e-9);
+    // The end of the base line and the top of the stem, from the corner at (100, 50).
+    struct Turn {
+        const char* name;
+        double widthFactor, angle;
+        double endX, endY, topX, topY;
+    } turns[] = {
+        {"upright", 1, 0, 108, 50, 100, 68},
+        {"half as wide", 0.5, 0, 104, 50, 100, 68},
+        // Turned by 90 degrees the text runs upwards and its top points to -x.
+        {"upwards", 1, 90, 100, 58, 82, 50},
+        {"downwards", 1, 270, 100, 42, 118, 50},
+    };
+    for (const Turn& c : turns) {
+        SCOPED_TRACE(c.name);
+        t.widthFactor = c.widthFactor;
+        t.angle = c.angle;
+        EXPECT_NEAR(end(t).x, c.endX, 1e-9);
+        EXPECT_NEAR(end(t).y, c.endY, 1e-9);
+        EXPECT_NEAR(top(t).x, c.topX, 1e-9);
+        EXPECT_NEAR(top(t).y, c.topY, 1e-9);
+    }
     t.widthFactor = 1;
-
-    // Turned by 90 degrees the text runs upwards and its top points to -x.
-    t.angle = 90;
-    EXPECT_NEAR(end(t).x, 100, 1e-9);
-    EXPECT_NEAR(end(t).y, 58, 1e-9);
-    EXPECT_NEAR(top(t).x, 82, 1e-9);
-    t.angle = 270;
-    EXPECT_NEAR(end(t).y, 42, 1e-9);
-    EXPECT_NEAR(top(t).x, 118, 1e-9);
     t.angle = 0;
 
     // Justified texts hang on the alignment point.

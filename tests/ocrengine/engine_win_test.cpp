@@ -6,9 +6,9 @@
 
 #include "base/files.h"
 #include "base/image.h"
-#include "base/scoped_win.h"
 #include "base/text.h"
 #include "base/wide_win.h"
+#include "child_process_win.h"
 #include "temp_dir.h"
 
 namespace vorlix {
@@ -27,32 +27,18 @@ protected:
     }
 
     EngineRun run(const fs::path& image) {
-        std::wstring line = L"\"" + (folder / "vorlix-tesseract.exe").wstring() + L"\" " + image.wstring();
-        std::vector<wchar_t> buffer(line.begin(), line.end());
-        buffer.push_back(L'\0');
         const fs::path errFile = temp.file("stderr.txt");
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        win::ScopedHandle err(CreateFileW(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-        EXPECT_TRUE(err.valid());
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-        startup.wShowWindow = SW_SHOWMINIMIZED;
-        startup.hStdError = err.get();
-        PROCESS_INFORMATION info{};
+        testing::ChildProcess engine;
         EngineRun result;
-        if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
-                            &info)) {
+        if (!engine.start(
+                folder / "vorlix-tesseract.exe",
+                {.args = image.wstring(), .folder = folder, .show = SW_SHOWMINIMIZED, .standardErrorFile = errFile})) {
             ADD_FAILURE() << "CreateProcess failed: " << GetLastError();
             return result;
         }
-        win::ScopedHandle process(info.hProcess);
-        CloseHandle(info.hThread);
-        err.reset();
         // Tesseract on a loaded machine: minutes, not seconds, before calling it hung.
-        EXPECT_EQ(WaitForSingleObject(process.get(), 240000), WAIT_OBJECT_0);
-        GetExitCodeProcess(process.get(), &result.exitCode);
+        EXPECT_TRUE(engine.waitForExit(240000));
+        result.exitCode = engine.exitCode();
         result.standardError = readFileBytes(errFile);
         return result;
     }

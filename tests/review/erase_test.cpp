@@ -44,17 +44,13 @@ TEST(EraseTest, LineJoinsTheMiddlesOfTheStartAndEndEdges) {
         // Near the image's edge: clipped.
         {"1: A, (-5,0),(5,0),(5,1),(-5,1)", rect(0, 0, 6, 1)},
         {"1: A, (10,20),(110,20),(110,40)", {}},
-        {"1: A, (12.5,20),(110,20),(110,40),(10,40)", {}},
+        // 12.5 reads 0: the line starts at (5,30).
+        {"1: A, (12.5,20),(110,20),(110,40),(10,40)", rect(4, 29, 111, 31)},
     };
     for (const Case& c : cases) {
         Image image(200, 150, kWhite);
         int calls = 0;
         image = makeErasedImage(std::move(image), {c.line}, EraseKind::Line, kInk, [&](int, int) { ++calls; });
-        if (std::string(c.line).find("12.5") != std::string::npos) {
-            // 12.5 reads 0: the line starts at (5,30).
-            EXPECT_EQ(painted(image), rect(4, 29, 111, 31));
-            continue;
-        }
         EXPECT_EQ(painted(image), c.expected) << c.line;
         EXPECT_EQ(calls, 0);
     }

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "base/files.h"
-#include "base/scoped_win.h"
 #include "base/text.h"
 #include "cad/connect_win.h"
+#include "child_process_win.h"
 
 namespace vorlix::testing {
 
@@ -29,62 +29,52 @@ public:
 
     static fs::path exe() { return programFolder() / "standin-cad.exe"; }
 
-    // Runs it to its end and gives its exit code (0xFFFFFFFF when it could not run).
+    // Runs it to its end and gives its exit code (ChildProcess::kNoExitCode when it could not run).
     static DWORD runToEnd(const std::wstring& args) {
-        StandInProcess s;
-        if (!s.launch(args, SW_HIDE)) return 0xFFFFFFFF;
-        WaitForSingleObject(s.process_.get(), 30000);
-        DWORD code = 0xFFFFFFFF;
-        GetExitCodeProcess(s.process_.get(), &code);
-        return code;
+        ChildProcess child;
+        if (!child.start(exe(), {.args = args, .show = SW_HIDE})) return ChildProcess::kNoExitCode;
+        child.waitForExit(30000);
+        return child.exitCode();
     }
     static bool registerProgId(std::string_view progId) { return runToEnd(L"--register " + wideText(progId)) == 0; }
 
     // Starts it under a ProgID and waits until its object answers there.
     bool start(std::string_view progId, const std::wstring& args, WORD show = SW_SHOWNORMAL) {
         progId_ = std::string(progId);
-        if (!launch(L"--progid " + wideText(progId) + L" " + args, show)) return false;
-        for (int i = 0; i < 400; ++i) {
+        if (!process_.start(exe(), {.args = L"--progid " + wideText(progId) + L" " + args, .show = show})) return false;
+        const ULONGLONG end = GetTickCount64() + 60000;
+        while (GetTickCount64() < end) {
             cad::ObjectPtr cad;
             if (cad::connectCad(cad, false, progId_) && cad->tryGet("StandInDump").ok()) return true;
-            if (WaitForSingleObject(process_.get(), 50) == WAIT_OBJECT_0) return false;
+            if (process_.waitForExit(50)) return false;
         }
         return false;
     }
 
-    bool waitForExit(DWORD ms) { return WaitForSingleObject(process_.get(), ms) == WAIT_OBJECT_0; }
-    DWORD pid() const { return pid_; }
+    bool running() const { return process_.running(); }
+    bool waitForExit(int ms) { return process_.waitForExit(ms); }
+    DWORD pid() const { return process_.pid(); }
+
+    // Its state as it reports it ("" when it does not answer): the dump file is rewritten
+    // after every call and is complete only once it has ended.
+    std::string dump() const {
+        cad::ObjectPtr cad;
+        if (!cad::connectCad(cad, false, progId_)) return {};
+        cad::Outcome got = cad->tryGet("StandInDump");
+        return got.ok() ? got.value().toString() : std::string();
+    }
 
     void stop() {
-        if (!process_.valid()) return;
-        if (WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
+        if (process_.running()) {
             cad::ObjectPtr cad;
             if (cad::connectCad(cad, false, progId_)) (void)cad->tryCall("StandInQuit", {});
             cad.reset();
-            if (WaitForSingleObject(process_.get(), 10000) != WAIT_OBJECT_0) {
-                TerminateProcess(process_.get(), 1);
-                WaitForSingleObject(process_.get(), 5000);
-            }
+            if (!process_.waitForExit(10000)) process_.terminate();
         }
-        process_.reset();
     }
 
 private:
-    bool launch(const std::wstring& args, WORD show) {
-        std::wstring cmd = L"\"" + exe().wstring() + L"\" " + args;
-        STARTUPINFOW si{sizeof si};
-        si.dwFlags = STARTF_USESHOWWINDOW;
-        si.wShowWindow = show;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-        CloseHandle(pi.hThread);
-        process_.reset(pi.hProcess);
-        pid_ = pi.dwProcessId;
-        return true;
-    }
-
-    win::ScopedHandle process_;
-    DWORD pid_ = 0;
+    ChildProcess process_;
     std::string progId_;
 };
 

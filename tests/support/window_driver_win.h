@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cwchar>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/text.h"
 
@@ -28,6 +30,43 @@ inline std::wstring text(HWND hwnd) {
     wchar_t buf[4096];
     const LRESULT n = SendMessageW(hwnd, WM_GETTEXT, 4096, LPARAM(buf));
     return std::wstring(buf, size_t(n));
+}
+
+// The whole text of a window, however long (a log or a grid), in UTF-8.
+inline std::string windowText(HWND hwnd) {
+    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring buf(size_t(std::max<LRESULT>(n, 0)) + 1, L'\0');
+    const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
+    buf.resize(size_t(std::max<LRESULT>(0, got)));
+    return utf8(buf);
+}
+
+// The parts of a text between the separators: n separators give n + 1 parts.
+inline std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out(1);
+    for (char c : s) {
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+// The last line of a log that is not empty ("" when there is none).
+inline std::string lastLine(const std::string& text) {
+    std::vector<std::string> lines = splitLines(text);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines.empty() ? "" : lines.back();
+}
+
+// The rows of the result grid after its header, read from its window text (cells split by tabs).
+inline std::vector<std::vector<std::string>> gridRows(HWND grid) {
+    std::vector<std::vector<std::string>> rows;
+    const std::vector<std::string> lines = splitLines(windowText(grid));
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (!lines[i].empty()) rows.push_back(split(lines[i], '\t'));
+    return rows;
 }
 
 // A control anywhere under `root` by its ID (the main window keeps its controls in panels).
@@ -57,6 +96,40 @@ bool waitFor(Pred pred, int ms = 10000) {
     }
     return pred();
 }
+
+// Dispatches whatever waits in this thread's queue. A test's COM apartment owns a window, and
+// a thread that never reads its queue can hold up the other processes.
+inline void pumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+// Waits for a condition while keeping this thread's queue empty.
+template <class Pred>
+bool pumpUntil(Pred pred, int ms = 60000) {
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
+    while (!pred()) {
+        if (GetTickCount64() > end) return pred();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        pumpMessages();
+    }
+    return true;
+}
+
+// A window of the test's own, destroyed with its owner, also when a test stops half way.
+class ScopedWindow {
+public:
+    explicit ScopedWindow(HWND hwnd) : hwnd_(hwnd) {}
+    ~ScopedWindow() {
+        if (hwnd_) DestroyWindow(hwnd_);
+    }
+    ScopedWindow(const ScopedWindow&) = delete;
+    ScopedWindow& operator=(const ScopedWindow&) = delete;
+    HWND get() const { return hwnd_; }
+
+private:
+    HWND hwnd_;
+};
 
 // A top-level window of a process by its class name.
 inline HWND topWindow(DWORD pid, const wchar_t* cls, bool visibleOnly = true) {

@@ -20,7 +20,7 @@
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "base/wide_win.h"
-#include "cad/connect_win.h"
+#include "screen_win.h"
 #include "standin_process_win.h"
 #include "vorlix_process_win.h"
 #include "window_driver_win.h"
@@ -28,6 +28,9 @@
 namespace {
 
 using namespace vorlix;
+using vorlix::testing::lastLine;
+using vorlix::testing::pumpUntil;
+using vorlix::testing::windowText;
 using vorlix::win::narrow;
 using vorlix::win::widen;
 
@@ -43,60 +46,13 @@ struct Options {
     bool shots = false;
 };
 
-// Waits for a condition while this thread's queue stays empty: a COM apartment with a
-// window that never reads its queue can hold up the other programs.
-template <class Pred>
-bool pumpUntil(Pred pred, int ms = kWaitMs) {
-    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
-    while (!pred()) {
-        if (GetTickCount64() > end) return pred();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    }
-    return true;
-}
-
-std::string windowText(HWND hwnd) {
-    const LRESULT n = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring buf(size_t(n) + 1, L'\0');
-    const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
-    buf.resize(size_t(std::max<LRESULT>(0, got)));
-    return narrow(buf);
-}
-
-std::string lastLine(const std::string& text) {
-    std::vector<std::string> lines = splitLines(text);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines.empty() ? "" : lines.back();
-}
-
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 // The whole screen, as a user would see it.
 void screenshot(HWND anyWindow, const fs::path& file) {
     SendMessageTimeoutW(anyWindow, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
     pumpUntil([] { return false; }, 400);
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    win::ScopedWindowDC screen(nullptr);
-    win::ScopedMemoryDC mem(screen.get());
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB};
-    void* bits = nullptr;
-    win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!dib.get() || !bits) return;
-    {
-        win::ScopedSelect select(mem.get(), dib.get());
-        BitBlt(mem.get(), 0, 0, w, h, screen.get(), 0, 0, SRCCOPY | CAPTUREBLT);
-        GdiFlush();
-    }
-    Image img(w, h);
-    const int stride = (w * 3 + 3) & ~3;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const BYTE* p = static_cast<BYTE*>(bits) + size_t(y) * size_t(stride) + size_t(x) * 3;
-            img.setPixel(x, y, {p[2], p[1], p[0]});
-        }
+    const Image img = testing::screenImage();
     try {
         savePng(img, file);
     } catch (const std::exception& e) {
@@ -107,13 +63,6 @@ void screenshot(HWND anyWindow, const fs::path& file) {
 void copyIfThere(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (fileExists(from)) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-}
-
-std::string standInDump(const std::string& progId) {
-    cad::ObjectPtr cad;
-    if (!cad::connectCad(cad, false, progId)) return {};
-    cad::Outcome got = cad->tryGet("StandInDump");
-    return got.ok() ? got.value().toString() : std::string();
 }
 
 size_t countLines(const std::string& text, const char* prefix) {
@@ -141,17 +90,19 @@ bool runJob(const Options& o, testing::VorlixProcess& app, const std::string& na
     const ULONGLONG t0 = GetTickCount64();
     ULONGLONG tOcr = 0, tRead = 0, tDone = 0;
     PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-    const bool ended = pumpUntil([&] {
-        const std::string text = windowText(log), last = lastLine(text);
-        const ULONGLONG now = GetTickCount64();
-        if (!tOcr && contains(text, "OCR を起動中")) tOcr = now;
-        if (!tRead && contains(text, "OCR 結果を読み込み中")) tRead = now;
-        if (last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.")) {
-            tDone = now;
-            return true;
-        }
-        return false;
-    });
+    const bool ended = pumpUntil(
+        [&] {
+            const std::string text = windowText(log), last = lastLine(text);
+            const ULONGLONG now = GetTickCount64();
+            if (!tOcr && contains(text, "OCR を起動中")) tOcr = now;
+            if (!tRead && contains(text, "OCR 結果を読み込み中")) tRead = now;
+            if (last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.")) {
+                tDone = now;
+                return true;
+            }
+            return false;
+        },
+        kWaitMs);
     const std::string logText = windowText(log);
     const bool read = ended && lastLine(logText).ends_with("データを読み込みました.");
     pumpUntil([&] { return !IsIconic(app.main); }, 10000);
@@ -197,7 +148,7 @@ bool runJob(const Options& o, testing::VorlixProcess& app, const std::string& na
         std::string dump;
         const bool inserted = pumpUntil(
             [&] {
-                dump = standInDump(o.progId);
+                dump = cad.dump();
                 return countLines(dump, "text\tVORLIX\t") >= withText;
             },
             60000);
