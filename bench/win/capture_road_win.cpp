@@ -24,6 +24,7 @@
 #include "headless_main_form.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
+#include "window_driver_win.h"
 
 namespace vorlix {
 namespace {
@@ -159,7 +160,7 @@ int run(const fs::path& drawing, int runs) {
     testing::installOcrStandIn(folder);
     replaceFileAtomically(folder / "standin-ocr-answer.txt", answerFile());
 
-    const testing::StandInMainWindow window(L"capture road");
+    const testing::ScopedWindow window(testing::createStandInMainWindow(L"capture road"));
     SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", L"VorlixBench.CaptureRoad");
 
     std::map<std::string, std::vector<double>> stages;

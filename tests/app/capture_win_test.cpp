@@ -21,6 +21,7 @@
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
+#include "window_driver_win.h"
 
 namespace vorlix {
 namespace {
@@ -76,7 +77,7 @@ struct CaptureWinTest : ::testing::Test, testing::HeadlessMainFormControls {
     fs::path source() const { return folder / "source.png"; }
 
     win::ScopedCom com{COINIT_APARTMENTTHREADED};
-    testing::StandInMainWindow window;
+    testing::ScopedWindow window{testing::createStandInMainWindow(L"capture test")};
     testing::TempDir temp;
     fs::path folder = temp.path() / "work folder";
     std::unique_ptr<TForm102> main;

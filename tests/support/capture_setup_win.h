@@ -17,20 +17,10 @@ inline void installOcrStandIn(const fs::path& folder, const fs::path& program = 
     fs::copy_file(program, folder / kOcrProgram, fs::copy_options::overwrite_existing);
 }
 
-class StandInMainWindow {
-public:
-    explicit StandInMainWindow(const wchar_t* title = L"capture test")
-        : hwnd_(CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                nullptr, nullptr, nullptr)) {}
-    ~StandInMainWindow() {
-        if (hwnd_) DestroyWindow(hwnd_);
-    }
-    StandInMainWindow(const StandInMainWindow&) = delete;
-    StandInMainWindow& operator=(const StandInMainWindow&) = delete;
-    HWND get() const { return hwnd_; }
-
-private:
-    HWND hwnd_;
-};
+// Owned by a ScopedWindow (window_driver_win.h).
+inline HWND createStandInMainWindow(const wchar_t* title) {
+    return CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
 
 }  // namespace vorlix::testing

@@ -67,7 +67,8 @@ public:
     // The log entry of an outline drawn with the given corners.
     static std::string outline(int64_t surface, const std::vector<PixelPoint>& corners) {
         std::string e = "outline " + std::to_string(surface);
-        for (const PixelPoint& p : corners) e.append(" ").append(std::to_string(p.x)).append(",").append(std::to_string(p.y));
+        for (const PixelPoint& p : corners)
+            e.append(" ").append(std::to_string(p.x)).append(",").append(std::to_string(p.y));
         return e;
     }
 
