@@ -172,13 +172,10 @@ void TForm102::Button4Click() {
     if (!TargetCADForm) return;
     TargetCADForm->PreselectProgID = TargetCad.progId;
     Form->setTopmost(false);
-    TargetCADForm->Form->setTopmost(true);
-    if (TargetCADForm->Form->showModal() == ui::kResultOk) {
-        TargetCad.name = TargetCADForm->Edit1->text();
-        TargetCad.progId = TargetCADForm->Edit2->text();
+    if (std::optional<TargetCadState> chosen = TargetCADForm->showModal()) {
+        TargetCad = *chosen;
         Form->setCaption(windowCaption());
     }
-    TargetCADForm->Form->setTopmost(false);
     Form->setTopmost(true);
 }
 

@@ -19,11 +19,10 @@
 #include "capture/region_capture.h"
 #include "capture/text_measure.h"
 #include "review/highlight.h"
+#include "targetcad/target_cad_form.h"
 #include "ui/components.h"
 
 namespace vorlix {
-
-class TTargetCADForm;
 
 inline constexpr const char* kApplicationTitle = "VORLIX 0.97e 2025.11.15";
 inline constexpr const char* kDefaultProgId = "BricscadApp.AcadApplication";
@@ -31,11 +30,6 @@ inline constexpr const char* kDefaultProgId = "BricscadApp.AcadApplication";
 // The designed client area at 96 DPI.
 inline constexpr int kDesignClientWidth = 596;
 inline constexpr int kDesignClientHeight = 460;
-
-struct TargetCadState {
-    std::string name;
-    std::string progId;
-};
 
 // The components of the main window, by their designer names. The creator owns them; the
 // form keeps them private and works them only through its handlers.

@@ -34,6 +34,14 @@ TTargetCADForm::TTargetCADForm(const TargetCadComponents& components, ui::Platfo
     Button2->onClick = [this] { Button2Click(); };
 }
 
+std::optional<TargetCadState> TTargetCADForm::showModal() {
+    Form->setTopmost(true);
+    std::optional<TargetCadState> chosen;
+    if (Form->showModal() == ui::kResultOk) chosen = TargetCadState{Edit1->text(), Edit2->text()};
+    Form->setTopmost(false);
+    return chosen;
+}
+
 void TTargetCADForm::FormShow() {
     const fs::path path = listFile();
     if (!fileExists(path)) return;

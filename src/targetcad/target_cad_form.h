@@ -3,6 +3,7 @@
 // fields; the main window's Button4Click applies the fields after OK.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@
 namespace vorlix {
 
 inline constexpr const char* kTargetListFileName = "TargetCAD_APIVersion.txt";
+
+// A CAD application as the user names it and the ProgID its automation object runs under.
+struct TargetCadState {
+    std::string name;
+    std::string progId;
+};
 
 struct TargetCadComponents {
     ui::Form* Form = nullptr;
@@ -38,7 +45,7 @@ std::string serializeTargetList(const std::vector<std::string>& lines, TextEncod
 // The name before the first TAB and the ProgID after it; without a TAB the name is empty.
 std::pair<std::string, std::string> splitTargetLine(const std::string& line);
 
-class TTargetCADForm : public TargetCadComponents {
+class TTargetCADForm : private TargetCadComponents {
 public:
     TTargetCADForm(const TargetCadComponents& components, ui::Platform& platform, fs::path programFolder);
     TTargetCADForm(const TTargetCADForm&) = delete;
@@ -54,6 +61,10 @@ public:
     void Button2Click();
 
     fs::path listFile() const { return programFolder_ / kTargetListFileName; }
+
+    // Shows the dialog modally, in front of every other window while it is open; the
+    // fields' name and ProgID when the user leaves it with OK.
+    std::optional<TargetCadState> showModal();
 
     // The target ProgID to select when the dialog is shown; set by Button4Click.
     std::string PreselectProgID;
