@@ -4,13 +4,12 @@ namespace vorlix {
 
 TMessageFilter* TMessageFilter::Create() { return new TMessageFilter(); }
 
-TMessageFilter::~TMessageFilter() {
-    if (FoldFilter) FoldFilter->Release();
-}
+TMessageFilter::~TMessageFilter() = default;
 
 void TMessageFilter::RegisterFilter() {
     if (registered_) return;
-    if (FAILED(CoRegisterMessageFilter(this, &FoldFilter))) return;  // no apartment on this thread
+    if (FAILED(CoRegisterMessageFilter(this, FoldFilter.ReleaseAndGetAddressOf())))
+        return;  // no apartment on this thread
     registered_ = true;
     Release();  // COM holds its own reference now; the creation reference is not needed
 }
@@ -20,9 +19,10 @@ void TMessageFilter::RevokeFilter() {
         Release();  // never registered: only the creation reference keeps the object
         return;
     }
-    IMessageFilter* handedBack = nullptr;
-    CoRegisterMessageFilter(FoldFilter, &handedBack);
-    if (handedBack) handedBack->Release();  // normally this object: destroys it
+    // What COM hands back is normally this object: its release destroys it, so nothing of
+    // this object may be touched after the call.
+    Microsoft::WRL::ComPtr<IMessageFilter> handedBack;
+    CoRegisterMessageFilter(FoldFilter.Get(), handedBack.GetAddressOf());
 }
 
 HRESULT STDMETHODCALLTYPE TMessageFilter::QueryInterface(REFIID riid, void** ppv) {

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <objidl.h>
+#include <wrl/client.h>
 
 #include <atomic>
 
@@ -33,7 +34,7 @@ public:
     void RevokeFilter();
 
     // The filter that was installed before this one; null if there was none.
-    IMessageFilter* FoldFilter = nullptr;
+    Microsoft::WRL::ComPtr<IMessageFilter> FoldFilter;
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;

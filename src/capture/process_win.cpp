@@ -27,7 +27,7 @@ bool SystemProcessRunner::execAndWait(const fs::path& program, const std::string
         return false;
     }
     win::ScopedHandle process(info.hProcess);
-    CloseHandle(info.hThread);
+    win::ScopedHandle thread(info.hThread);  // not needed
 
     // A WM_QUIT taken from the queue here belongs to the main loop: it is posted again.
     std::optional<int> quit;

@@ -97,7 +97,7 @@ public:
                             &startup, &info))
             throw EngineError(program + " cannot be started (error " + std::to_string(GetLastError()) + ")");
         win::ScopedHandle process(info.hProcess);
-        CloseHandle(info.hThread);
+        win::ScopedHandle thread(info.hThread);  // not needed
         log.reset();
         WaitForSingleObject(process.get(), INFINITE);
         DWORD code = 1;

@@ -69,9 +69,9 @@ TEST_F(FilterFixture, RegistrationKeepsThePreviousFilterAndPutsItBack) {
     ASSERT_EQ(spy.refs, 2u);  // ours and COM's
 
     TMessageFilter* f = TMessageFilter::Create();
-    EXPECT_EQ(f->FoldFilter, nullptr);
+    EXPECT_EQ(f->FoldFilter.Get(), nullptr);
     f->RegisterFilter();
-    EXPECT_EQ(f->FoldFilter, &spy);
+    EXPECT_EQ(f->FoldFilter.Get(), &spy);
     EXPECT_EQ(currentFilter(), f);
     // COM holds the only reference.
     EXPECT_EQ(f->AddRef(), 2u);
@@ -92,7 +92,7 @@ TEST_F(FilterFixture, WithoutAPreviousFilterRevocationLeavesNone) {
     ASSERT_EQ(currentFilter(), nullptr);
     TMessageFilter* f = TMessageFilter::Create();
     f->RegisterFilter();
-    EXPECT_EQ(f->FoldFilter, nullptr);
+    EXPECT_EQ(f->FoldFilter.Get(), nullptr);
     EXPECT_EQ(currentFilter(), f);
     f->RevokeFilter();
     EXPECT_EQ(currentFilter(), nullptr);
@@ -102,7 +102,7 @@ TEST(FilterWithoutCom, RegistrationFailsQuietlyAndRevocationStillFrees) {
     // No apartment on this thread: nothing is registered, and nothing leaks or crashes.
     TMessageFilter* f = TMessageFilter::Create();
     f->RegisterFilter();
-    EXPECT_EQ(f->FoldFilter, nullptr);
+    EXPECT_EQ(f->FoldFilter.Get(), nullptr);
     f->RevokeFilter();
 }
 
