@@ -42,6 +42,26 @@ double score(const RecognizedLine& line) {
     return turned * line.confidence * std::sqrt(double(std::max<size_t>(1, countLetters(line.text))));
 }
 
+// Ink strength 0 to 255 per pixel: how far its brightness lies from the image's most
+// common one, stretched so that lettering darker than the background and lettering
+// lighter than it both reach 255.
+std::vector<uint8_t> inkLevels(const Image& image) {
+    const int w = image.width(), h = image.height();
+    std::vector<uint8_t> lum(size_t(w) * size_t(h));
+    int histogram[256] = {};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = image.pixel(x, y);
+            const int l = (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
+            lum[size_t(y) * size_t(w) + size_t(x)] = uint8_t(l);
+            ++histogram[l];
+        }
+    const int background = int(std::max_element(histogram, histogram + 256) - histogram);
+    const int span = std::max(std::max(background, 255 - background), 1);
+    for (uint8_t& v : lum) v = uint8_t(std::min(255, std::abs(int(v) - background) * 255 / span));
+    return lum;
+}
+
 }  // namespace
 
 Image turnImage(const Image& image, Turn turn) {
@@ -97,22 +117,7 @@ Image enlargeImage(const Image& image, int factor) {
 Image thickenInk(const Image& image) {
     const int w = image.width(), h = image.height();
     if (image.empty()) return image;
-    std::vector<uint8_t> lum(size_t(w) * size_t(h));
-    int histogram[256] = {};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Rgb c = image.pixel(x, y);
-            const int l = (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
-            lum[size_t(y) * size_t(w) + size_t(x)] = uint8_t(l);
-            ++histogram[l];
-        }
-    const int background = int(std::max_element(histogram, histogram + 256) - histogram);
-    // Ink strength 0 to 255, stretched so that lettering darker than the background and
-    // lettering lighter than it both reach black.
-    const int span = std::max(std::max(background, 255 - background), 1);
-    std::vector<uint8_t> ink(lum.size());
-    for (size_t i = 0; i < lum.size(); ++i)
-        ink[i] = uint8_t(std::min(255, std::abs(int(lum[i]) - background) * 255 / span));
+    const std::vector<uint8_t> ink = inkLevels(image);
     // The 3 x 3 maximum, as a row pass then a column pass.
     std::vector<uint8_t> across(ink.size());
     for (int y = 0; y < h; ++y)
@@ -131,6 +136,101 @@ Image thickenInk(const Image& image) {
             const uint8_t v = uint8_t(255 - m);
             out.setPixel(x, y, {v, v, v});
         }
+    return out;
+}
+
+std::vector<InkColumn> findInkColumns(const Image& image) {
+    const int w = image.width(), h = image.height();
+    if (image.empty()) return {};
+    const std::vector<uint8_t> ink = inkLevels(image);
+    // A pixel is ink when it is at least a quarter as strong as the strongest lettering:
+    // the faint edges of smoothed lettering do not join neighbouring characters.
+    constexpr uint8_t kInk = 64;
+    std::vector<int> label(ink.size(), -1);
+    std::vector<Rect> pieces;
+    std::vector<size_t> stack;
+    for (size_t start = 0; start < ink.size(); ++start) {
+        if (ink[start] < kInk || label[start] >= 0) continue;
+        if (pieces.size() >= kMaxInkPieces) return {};
+        const int id = int(pieces.size());
+        Rect r{int(start % size_t(w)), int(start / size_t(w)), int(start % size_t(w)) + 1, int(start / size_t(w)) + 1};
+        label[start] = id;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const size_t i = stack.back();
+            stack.pop_back();
+            const int x = int(i % size_t(w)), y = int(i / size_t(w));
+            r.left = std::min(r.left, x), r.right = std::max(r.right, x + 1);
+            r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y + 1);
+            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                    const size_t n = size_t(ny) * size_t(w) + size_t(nx);
+                    if (ink[n] >= kInk && label[n] < 0) {
+                        label[n] = id;
+                        stack.push_back(n);
+                    }
+                }
+        }
+        pieces.push_back(r);
+    }
+    // Pieces one under the other join, and so do the groups they make, until none is
+    // left to join: the strokes of a character first, then the characters of a column,
+    // whose gaps are measured against the characters' width, not a stroke's.
+    std::vector<int> parent(pieces.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = int(i);
+    const auto root = [&](int i) {
+        while (parent[size_t(i)] != i) i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        return i;
+    };
+    std::vector<Rect> groups = pieces;
+    std::vector<int> count(pieces.size(), 1);
+    std::vector<size_t> alive(pieces.size());
+    for (size_t i = 0; i < alive.size(); ++i) alive[i] = i;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t ai = 0; ai < alive.size(); ++ai)
+            for (size_t bi = ai + 1; bi < alive.size(); ++bi) {
+                Rect &a = groups[alive[ai]], &b = groups[alive[bi]];
+                if (std::min(a.right, b.right) <= std::max(a.left, b.left)) continue;
+                const int gap = std::max(a.top, b.top) - std::min(a.bottom, b.bottom);
+                const int widest = std::max(a.right - a.left, b.right - b.left);
+                if (gap > std::max(2, widest * 3 / 5)) continue;
+                a = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                     std::max(a.bottom, b.bottom)};
+                count[alive[ai]] += count[alive[bi]];
+                count[alive[bi]] = 0;
+                parent[alive[bi]] = int(alive[ai]);
+                alive.erase(alive.begin() + std::ptrdiff_t(bi));
+                --bi;
+                joined = true;
+            }
+    }
+    std::vector<InkColumn> out;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (count[g] < 2) continue;
+        const Rect& c = groups[g];
+        const int cw = c.right - c.left, ch = c.bottom - c.top;
+        if (cw < kMinColumnWidth || cw > kMaxColumnWidth || ch < kTallBoxRatio * cw) continue;
+        // Lettering beside it, within half its width, makes it part of something wider: a
+        // character of a line that happens to stand over one of the next line.
+        const Rect beside{c.left - cw / 2, c.top, c.right + cw / 2, c.bottom};
+        bool alone = true;
+        for (size_t o = 0; o < groups.size() && alone; ++o)
+            if (o != g && count[o] > 0 && std::max(beside.left, groups[o].left) < std::min(beside.right, groups[o].right) &&
+                std::max(beside.top, groups[o].top) < std::min(beside.bottom, groups[o].bottom))
+                alone = false;
+        if (!alone) continue;
+        const int margin = std::max(6, cw);
+        InkColumn column{{c.left, c.top, cw, ch}, Image(cw + 2 * margin, ch + 2 * margin, Rgb{255, 255, 255})};
+        for (int y = c.top; y < c.bottom; ++y)
+            for (int x = c.left; x < c.right; ++x) {
+                const size_t i = size_t(y) * size_t(w) + size_t(x);
+                if (label[i] < 0 || root(label[i]) != int(g)) continue;
+                const uint8_t v = uint8_t(255 - ink[i]);
+                column.image.setPixel(x - c.left + margin, y - c.top + margin, {v, v, v});
+            }
+        out.push_back(std::move(column));
+    }
     return out;
 }
 
@@ -278,17 +378,34 @@ std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int p
 std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, double minConfidence) {
     std::erase_if(readings, [&](const RecognizedLine& r) { return r.confidence < minConfidence; });
     // Read as one block, the vertical model also strings characters of lines one above the
-    // other into a column: a column that crosses two lines of the other passes is such.
+    // other into a column: a column that crosses two lines of the other passes, lines that
+    // reach out of it to the side, is such. (Characters of a real column read one by one
+    // stay within it.)
     std::vector<Rect> across;
     for (const RecognizedLine& r : readings)
         if (!r.vertical) across.push_back(boundsOf(r.corners));
     std::erase_if(readings, [&](const RecognizedLine& r) {
-        if (!r.vertical) return false;
+        if (!r.vertical || r.ownColumn) return false;
         const Rect b = boundsOf(r.corners);
+        const int reach = (b.right - b.left) / 2;
         return std::count_if(across.begin(), across.end(), [&](const Rect& a) {
                    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
-                          std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+                          std::max(a.top, b.top) < std::min(a.bottom, b.bottom) &&
+                          (a.left < b.left - reach || a.right > b.right + reach);
                }) >= 2;
+    });
+    // A column standing alone in the ink, read whole, is one text: a reading of a part of
+    // it (a character read upright, a piece read turned) does not stand for it.
+    std::vector<Rect> columns;
+    for (const RecognizedLine& r : readings)
+        if (r.ownColumn) columns.push_back(boundsOf(r.corners));
+    std::erase_if(readings, [&](const RecognizedLine& r) {
+        if (r.ownColumn) return false;
+        const Rect b = boundsOf(r.corners);
+        return std::any_of(columns.begin(), columns.end(), [&](const Rect& c) {
+            return b.left >= c.left - 2 && b.right <= c.right + 2 && b.top >= c.top - 2 && b.bottom <= c.bottom + 2 &&
+                   2 * b.area() < c.area();
+        });
     });
     std::stable_sort(readings.begin(), readings.end(),
                      [](const RecognizedLine& a, const RecognizedLine& b) { return score(a) > score(b); });
@@ -305,6 +422,51 @@ std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, 
         return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
     });
     return kept;
+}
+
+std::vector<RecognizedLine> readInkColumns(const std::vector<InkColumn>& columns, TesseractRunner& runner,
+                                           const EngineSettings& settings, const fs::path& workFolder, int width,
+                                           int height) {
+    // The vertical model reads strokes a few pixels wide on characters some 20 to 50
+    // pixels wide best: each column is read thickened, and enlarged by 2 and 3 as long as
+    // it stays within kColumnReadWidth; the merge keeps the best reading.
+    std::vector<fs::path> images;
+    std::vector<size_t> of;  // the column of each image
+    for (size_t c = 0; c < columns.size(); ++c) {
+        for (int scale = 1; scale <= 3 && (scale == 1 || scale * columns[c].box.width <= kColumnReadWidth); ++scale) {
+            std::string name = "column";
+            name.append(std::to_string(c)).append("-x").append(std::to_string(scale)).append(".png");
+            images.push_back(workFolder / name);
+            savePng(thickenInk(enlargeImage(columns[c].image, scale)), images.back());
+            of.push_back(c);
+        }
+    }
+    if (images.empty()) return {};
+    const std::vector<TsvLine> lines = parseTesseractTsv(readTsv(runner, settings, images, settings.verticalLanguages,
+                                                                 settings.verticalPageSegmentation, workFolder,
+                                                                 "columns"));
+    std::vector<RecognizedLine> out;
+    for (size_t i = 0; i < images.size(); ++i) {
+        // The page holds the column alone: all its words, in order, are its text.
+        TsvLine all;
+        for (const TsvLine& line : lines)
+            if (line.page == int(i) + 1) all.words.insert(all.words.end(), line.words.begin(), line.words.end());
+        RecognizedLine r;
+        for (const TsvWord& word : all.words) r.text += word.text;
+        // The vertical model reads a turned Latin line, which stands alone as a column too,
+        // as short Latin garbage: a column is Japanese lettering.
+        if (utf16Length(r.text) < 2 || 2 * countJapanese(r.text) <= countCharacters(r.text)) continue;
+        // Japanese characters are about as tall as wide: more of them than the column holds
+        // is what the vertical model makes of narrower Latin letters.
+        const PixelBox& box = columns[of[i]].box;
+        if (double(box.height) < kMinColumnPitch * box.width * double(countCharacters(r.text))) continue;
+        r.confidence = lineConfidence(all);
+        r.vertical = true;
+        r.ownColumn = true;
+        r.corners = mapBoxBack(box, Turn::None, width, height);
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& runner, const EngineSettings& settings,
@@ -350,10 +512,14 @@ std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& 
     collect(parseTesseractTsv(readTsv(runner, settings, images, settings.languages, settings.pageSegmentation,
                                       workFolder, "horizontal")),
             pages, false);
-    if (!settings.verticalLanguages.empty())
+    if (!settings.verticalLanguages.empty()) {
         collect(parseTesseractTsv(readTsv(runner, settings, columnImages, settings.verticalLanguages,
                                           settings.verticalPageSegmentation, workFolder, "vertical")),
                 columnPages, true);
+        std::vector<RecognizedLine> columns =
+            readInkColumns(findInkColumns(image), runner, settings, workFolder, image.width(), image.height());
+        readings.insert(readings.end(), columns.begin(), columns.end());
+    }
     return mergeReadings(std::move(readings), settings.minConfidence);
 }
 

@@ -79,7 +79,26 @@ struct RecognizedLine {
     std::array<Corner, 4> corners;  // C1 top-left, C2 top-right, C3 bottom-right, C4 bottom-left, as read
     Turn turn = Turn::None;
     bool vertical = false;  // read by the vertical model: a tall box, written downward
+    bool ownColumn = false;  // read from a column's own ink alone (findInkColumns)
 };
+
+// A column of lettering standing by itself in the image: its box and an image of its own
+// ink only (dark on white, with a margin). Read as a page of its own, the vertical model
+// reads columns whole that it splits or misses on the whole image, where neighbouring
+// columns and lines run into them.
+struct InkColumn {
+    PixelBox box;  // in the image's pixels
+    Image image;
+};
+// Ink pieces (8-connected) that stand one under the other, overlapping across and apart
+// by less than most of their width, make a column; one at least kTallBoxRatio times taller
+// than wide, of at least two pieces, kMinColumnWidth to kMaxColumnWidth pixels wide and
+// with no other ink within half its width to either side, is one. A busy image (more than
+// kMaxInkPieces pieces: hatching, a full plan) gives none.
+inline constexpr int kMinColumnWidth = 6;
+inline constexpr int kMaxColumnWidth = 160;
+inline constexpr size_t kMaxInkPieces = 6000;
+std::vector<InkColumn> findInkColumns(const Image& image);
 
 struct EngineSettings {
     std::string program;      // Tesseract's executable; empty: the platform's default
@@ -133,6 +152,16 @@ std::vector<RecognizedLine> linesOfPage(const std::vector<TsvLine>& lines, int p
 // that overlap, the one with the best score (confidence, favouring longer readings) stays.
 // The result is in reading order (top to bottom, then left to right).
 std::vector<RecognizedLine> mergeReadings(std::vector<RecognizedLine> readings, double minConfidence);
+
+// The columns read with the vertical model, each image a page of its own (thickened, and
+// enlarged too when narrow), as readings with the columns' boxes.
+inline constexpr int kColumnReadWidth = 48;
+// A column's reading is dropped when its characters would stand closer than this share of
+// the column's width one under the other.
+inline constexpr double kMinColumnPitch = 0.8;
+std::vector<RecognizedLine> readInkColumns(const std::vector<InkColumn>& columns, TesseractRunner& runner,
+                                           const EngineSettings& settings, const fs::path& workFolder, int width,
+                                           int height);
 
 // The whole recognition of an image: turned copies written to workFolder, the passes,
 // the merge.

@@ -169,6 +169,13 @@ size_t countLetters(std::string_view utf8) {
     return n;
 }
 
+size_t countJapanese(std::string_view utf8) {
+    size_t n = 0;
+    for (char32_t c : codePoints(utf8))
+        if (isWide(c) && isLetterOrDigit(c)) ++n;
+    return n;
+}
+
 size_t countCharacters(std::string_view utf8) {
     size_t n = 0;
     for (char32_t c : codePoints(utf8))

@@ -50,5 +50,7 @@ double lineConfidence(const TsvLine& line);
 // worth reporting; a line of dashes, bars and dots is what hatching and arrows read as.
 size_t countLetters(std::string_view utf8);
 size_t countCharacters(std::string_view utf8);
+// Kana and CJK ideographs (full-width letters and digits too).
+size_t countJapanese(std::string_view utf8);
 
 }  // namespace vorlix::ocrengine

@@ -2,6 +2,8 @@
 // cases that real Tesseract output on a few images does not all reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/settings.h"
 #include "ocrengine/ocr_engine.h"
 #include "ocrengine/tesseract_tsv.h"
@@ -122,6 +124,48 @@ TEST(MergeTest, OneReadingPerTextByScoreThenReadingOrder) {
     EXPECT_EQ(texts, (std::vector<std::string>{"ABC-123", "縦書きの文字", "C"}));
 }
 
+// The merge's two rules about columns, case by case: characters of a real column read
+// one by one do not make it a column strung across lines, wide lines do; and a column
+// found standing alone in the ink outvotes a smaller reading inside it.
+TEST(MergeTest, ColumnsAgainstTheReadingsInsideAndAcrossThem) {
+    const std::array<Corner, 4> column{{{200, 20}, {216, 20}, {216, 100}, {200, 100}}};
+    const auto box = [](int l, int t, int r, int b) { return std::array<Corner, 4>{{{l, t}, {r, t}, {r, b}, {l, b}}}; };
+    struct Case {
+        const char* what;
+        bool ownColumn;
+        std::vector<RecognizedLine> others;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"single characters inside a column read whole", false,
+         {reading("縮", 93, box(200, 20, 216, 36)), reading("根", 92, box(200, 84, 216, 100))},
+         {"縮尺屋根"}},
+        {"two lines crossing it: characters of lines strung together", false,
+         {reading("PLAN A", 90, box(150, 22, 260, 36)), reading("DOOR B", 90, box(150, 84, 260, 98))},
+         {"PLAN A", "DOOR B"}},
+        {"its own ink, two lines that run into it all the same", true,
+         {reading("PLAN A", 90, box(150, 22, 260, 36)), reading("DOOR B", 90, box(150, 84, 260, 98))},
+         {"縮尺屋根", "PLAN A", "DOOR B"}},
+        {"a confident short reading of a part of a column standing alone", true,
+         {reading("ァにビュ", 95, box(202, 80, 214, 90))},
+         {"縮尺屋根"}},
+        {"the same part against a column of the whole image: the better score wins", false,
+         {reading("ァにビュ", 95, box(202, 80, 214, 90))},
+         {"ァにビュ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RecognizedLine> in = c.others;
+        RecognizedLine whole = reading("縮尺屋根", 70, column);
+        whole.vertical = true;
+        whole.ownColumn = c.ownColumn;
+        in.push_back(whole);
+        std::vector<std::string> texts;
+        for (const RecognizedLine& r : mergeReadings(in, kDefaultMinConfidence)) texts.push_back(r.text);
+        EXPECT_EQ(texts, c.expected);
+    }
+}
+
 TEST(ResultTest, LinesFollowTheGrammarTheCaptureReads) {
     const std::vector<RecognizedLine> lines = {
         reading("ROTATED 90", 90, {{{580, 298}, {580, 171}, {600, 171}, {600, 298}}}),
@@ -188,6 +232,95 @@ TEST(ThickenTest, StrokesComeOutDarkAndThreePixelsWide) {
         EXPECT_LT(out.pixel(4, 0).r, 64);
         EXPECT_EQ(out.pixel(0, 0), (Rgb{255, 255, 255}));
     }
+}
+
+}  // namespace
+}  // namespace vorlix::ocrengine
+
+namespace vorlix::ocrengine {
+namespace {
+
+// Draws a "character" of a stroke font: two upright strokes and a bar across, one pixel
+// wide, size x size pixels with its top-left corner at (x, y).
+void drawCharacter(Image& image, int x, int y, int size, Rgb ink) {
+    for (int i = 0; i < size; ++i) {
+        image.setPixel(x + 1, y + i, ink);
+        image.setPixel(x + size - 2, y + i, ink);
+        image.setPixel(x + i, y + size / 2, ink);
+    }
+}
+
+// Columns of characters found in the ink, case by case; what is not a column standing by
+// itself gives none.
+TEST(ColumnTest, ColumnsStandingAloneAreFoundWithTheirOwnInk) {
+    const Rgb view{33, 40, 48}, ink{255, 255, 255};
+    struct Placed {
+        int x, y, size;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Placed> characters;
+        std::vector<PixelBox> expected;
+    };
+    const auto column = [](int x, int y, int size, int count, int pitch) {
+        std::vector<Placed> out;
+        for (int i = 0; i < count; ++i) out.push_back({x, y + i * pitch, size});
+        return out;
+    };
+    const auto join = [](std::vector<Placed> a, const std::vector<Placed>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {"one column", column(40, 20, 16, 4, 20), {{40, 20, 16, 76}}},
+        {"two columns side by side", join(column(40, 20, 16, 4, 20), column(90, 30, 24, 3, 30)),
+         {{40, 20, 16, 76}, {90, 30, 24, 84}}},
+        {"a character alone is no column", column(40, 20, 16, 1, 20), {}},
+        {"too narrow to read", column(40, 20, 4, 5, 6), {}},
+        // Two lines of characters, one over the other: each pair stacks like a column,
+        // but stands between its neighbours in the line.
+        {"lines of characters one over the other",
+         join(join(column(40, 20, 16, 2, 22), column(58, 20, 16, 2, 22)), column(76, 20, 16, 2, 22)),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image(200, 160, view);
+        for (const Placed& p : c.characters) drawCharacter(image, p.x, p.y, p.size, ink);
+        const std::vector<InkColumn> found = findInkColumns(image);
+        std::vector<PixelBox> boxes;
+        for (const InkColumn& f : found) boxes.push_back(f.box);
+        std::sort(boxes.begin(), boxes.end(), [](const PixelBox& a, const PixelBox& b) { return a.left < b.left; });
+        EXPECT_EQ(boxes, c.expected);
+    }
+}
+
+// A column's image holds its ink dark on white with a margin, and nothing of the column
+// beside it.
+TEST(ColumnTest, ColumnImageHoldsOnlyItsOwnInk) {
+    Image image(200, 160, Rgb{33, 40, 48});
+    for (int i = 0; i < 4; ++i) drawCharacter(image, 40, 20 + 20 * i, 16, {255, 255, 0});
+    for (int i = 0; i < 4; ++i) drawCharacter(image, 70, 20 + 20 * i, 16, {255, 255, 0});
+    const std::vector<InkColumn> found = findInkColumns(image);
+    ASSERT_EQ(found.size(), 2u);
+    const InkColumn& c = found[0].box.left == 40 ? found[0] : found[1];
+    const int margin = (c.image.width() - c.box.width) / 2;
+    EXPECT_GE(margin, 6);
+    EXPECT_EQ(c.image.height(), c.box.height + 2 * margin);
+    int dark = 0;
+    for (int y = 0; y < c.image.height(); ++y)
+        for (int x = 0; x < c.image.width(); ++x) {
+            const Rgb p = c.image.pixel(x, y);
+            const bool stroke = image.pixel(x - margin + c.box.left, y - margin + c.box.top) != Rgb{33, 40, 48} &&
+                                x - margin + c.box.left < 60;
+            if (stroke) {
+                EXPECT_LT(p.r, 64) << x << "," << y;
+                ++dark;
+            } else {
+                EXPECT_EQ(p, (Rgb{255, 255, 255})) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(dark, 4 * (3 * 16 - 2));
 }
 
 }  // namespace
