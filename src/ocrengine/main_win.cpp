@@ -12,6 +12,7 @@
 //                   and a path starting with "/" is a Linux program)
 //   TessdataDir=    Tesseract's --tessdata-dir
 //   Languages=eng+jpn   VerticalLanguages=jpn_vert (empty: no vertical pass)
+//   UprightLanguages=jpn (the upright pages read again with it; empty: not)
 //   PageSegmentation=11 VerticalPageSegmentation=5
 //   MinConfidence=60    Scales=1,3
 #include <windows.h>

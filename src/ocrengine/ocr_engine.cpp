@@ -275,6 +275,7 @@ EngineSettings readEngineSettings(const IniFile& ini) {
     s.program = std::string(trimBlanks(ini.readString(kEngineSection, "Program", "")));
     s.tessdataDir = std::string(trimBlanks(ini.readString(kEngineSection, "TessdataDir", "")));
     if (auto v = ini.readString(kEngineSection, "Languages")) s.languages = std::string(trimBlanks(*v));
+    if (auto v = ini.readString(kEngineSection, "UprightLanguages")) s.uprightLanguages = std::string(trimBlanks(*v));
     if (auto v = ini.readString(kEngineSection, "VerticalLanguages")) s.verticalLanguages = std::string(trimBlanks(*v));
     s.pageSegmentation = ini.readInteger(kEngineSection, "PageSegmentation", s.pageSegmentation);
     s.verticalPageSegmentation =
@@ -512,6 +513,10 @@ std::vector<RecognizedLine> recognizeImage(const Image& image, TesseractRunner& 
     collect(parseTesseractTsv(readTsv(runner, settings, images, settings.languages, settings.pageSegmentation,
                                       workFolder, "horizontal")),
             pages, false);
+    if (!settings.uprightLanguages.empty())
+        collect(parseTesseractTsv(readTsv(runner, settings, columnImages, settings.uprightLanguages,
+                                          settings.pageSegmentation, workFolder, "upright")),
+                columnPages, false);
     if (!settings.verticalLanguages.empty()) {
         collect(parseTesseractTsv(readTsv(runner, settings, columnImages, settings.verticalLanguages,
                                           settings.verticalPageSegmentation, workFolder, "vertical")),

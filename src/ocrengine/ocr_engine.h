@@ -104,6 +104,9 @@ struct EngineSettings {
     std::string program;      // Tesseract's executable; empty: the platform's default
     std::string tessdataDir;  // --tessdata-dir; empty: Tesseract's own
     std::string languages = "eng+jpn";
+    // Upright pages read once more with the Japanese model alone: the mixed model takes small
+    // Japanese for Latin. Empty: no such pass.
+    std::string uprightLanguages = "jpn";
     std::string verticalLanguages = "jpn_vert";  // empty: no vertical pass
     int pageSegmentation = 11;                   // sparse text: drawings have no paragraphs
     // One block of vertically aligned text: with layout analysis (3) the vertical model
@@ -113,7 +116,7 @@ struct EngineSettings {
     std::vector<int> scales = {1, 3};  // enlargements before reading (scalesFor); enlarged pages are thickened
 };
 
-// [Tesseract] Program, TessdataDir, Languages, VerticalLanguages, PageSegmentation,
+// [Tesseract] Program, TessdataDir, Languages, UprightLanguages, VerticalLanguages, PageSegmentation,
 // VerticalPageSegmentation, MinConfidence, Scales (a list like 1,2); anything missing or unparsable keeps its default.
 EngineSettings readEngineSettings(const IniFile& ini);
 

@@ -181,14 +181,16 @@ TEST(SettingsTest, EngineSettingsFromTheIniFile) {
     EXPECT_EQ(none.program, "");
     EXPECT_EQ(none.languages, "eng+jpn");
     EXPECT_EQ(none.verticalLanguages, "jpn_vert");
+    EXPECT_EQ(none.uprightLanguages, "jpn");
     EXPECT_EQ(none.scales, (std::vector<int>{1, 3}));
     EXPECT_DOUBLE_EQ(none.minConfidence, kDefaultMinConfidence);
 
     const EngineSettings set = readEngineSettings(IniFile::parse(
-        "[Tesseract]\r\nProgram=C:\\Tesseract-OCR\\tesseract.exe\r\nVerticalLanguages=\r\nMinConfidence=72.5\r\n"
+        "[Tesseract]\r\nProgram=C:\\Tesseract-OCR\\tesseract.exe\r\nVerticalLanguages=\r\nUprightLanguages=\r\nMinConfidence=72.5\r\n"
         "Scales= 1, 4 ,x\r\nPageSegmentation=12\r\n"));
     EXPECT_EQ(set.program, "C:\\Tesseract-OCR\\tesseract.exe");
     EXPECT_EQ(set.verticalLanguages, "");
+    EXPECT_EQ(set.uprightLanguages, "");
     EXPECT_DOUBLE_EQ(set.minConfidence, 72.5);
     EXPECT_EQ(set.scales, (std::vector<int>{1, 4}));
     EXPECT_EQ(set.pageSegmentation, 12);
