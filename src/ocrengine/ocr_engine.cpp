@@ -216,7 +216,8 @@ std::vector<InkColumn> findInkColumns(const Image& image) {
         const Rect beside{c.left - cw / 2, c.top, c.right + cw / 2, c.bottom};
         bool alone = true;
         for (size_t o = 0; o < groups.size() && alone; ++o)
-            if (o != g && count[o] > 0 && std::max(beside.left, groups[o].left) < std::min(beside.right, groups[o].right) &&
+            if (o != g && count[o] > 0 &&
+                std::max(beside.left, groups[o].left) < std::min(beside.right, groups[o].right) &&
                 std::max(beside.top, groups[o].top) < std::min(beside.bottom, groups[o].bottom))
                 alone = false;
         if (!alone) continue;
@@ -443,9 +444,9 @@ std::vector<RecognizedLine> readInkColumns(const std::vector<InkColumn>& columns
         }
     }
     if (images.empty()) return {};
-    const std::vector<TsvLine> lines = parseTesseractTsv(readTsv(runner, settings, images, settings.verticalLanguages,
-                                                                 settings.verticalPageSegmentation, workFolder,
-                                                                 "columns"));
+    const std::vector<TsvLine> lines =
+        parseTesseractTsv(readTsv(runner, settings, images, settings.verticalLanguages,
+                                  settings.verticalPageSegmentation, workFolder, "columns"));
     std::vector<RecognizedLine> out;
     for (size_t i = 0; i < images.size(); ++i) {
         // The page holds the column alone: all its words, in order, are its text.

@@ -78,7 +78,7 @@ struct RecognizedLine {
     double confidence = 0;
     std::array<Corner, 4> corners;  // C1 top-left, C2 top-right, C3 bottom-right, C4 bottom-left, as read
     Turn turn = Turn::None;
-    bool vertical = false;  // read by the vertical model: a tall box, written downward
+    bool vertical = false;   // read by the vertical model: a tall box, written downward
     bool ownColumn = false;  // read from a column's own ink alone (findInkColumns)
 };
 

@@ -137,19 +137,24 @@ TEST(MergeTest, ColumnsAgainstTheReadingsInsideAndAcrossThem) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"single characters inside a column read whole", false,
+        {"single characters inside a column read whole",
+         false,
          {reading("縮", 93, box(200, 20, 216, 36)), reading("根", 92, box(200, 84, 216, 100))},
          {"縮尺屋根"}},
-        {"two lines crossing it: characters of lines strung together", false,
+        {"two lines crossing it: characters of lines strung together",
+         false,
          {reading("PLAN A", 90, box(150, 22, 260, 36)), reading("DOOR B", 90, box(150, 84, 260, 98))},
          {"PLAN A", "DOOR B"}},
-        {"its own ink, two lines that run into it all the same", true,
+        {"its own ink, two lines that run into it all the same",
+         true,
          {reading("PLAN A", 90, box(150, 22, 260, 36)), reading("DOOR B", 90, box(150, 84, 260, 98))},
          {"縮尺屋根", "PLAN A", "DOOR B"}},
-        {"a confident short reading of a part of a column standing alone", true,
+        {"a confident short reading of a part of a column standing alone",
+         true,
          {reading("ァにビュ", 95, box(202, 80, 214, 90))},
          {"縮尺屋根"}},
-        {"the same part against a column of the whole image: the better score wins", false,
+        {"the same part against a column of the whole image: the better score wins",
+         false,
          {reading("ァにビュ", 95, box(202, 80, 214, 90))},
          {"ァにビュ"}},
     };
@@ -185,9 +190,10 @@ TEST(SettingsTest, EngineSettingsFromTheIniFile) {
     EXPECT_EQ(none.scales, (std::vector<int>{1, 3}));
     EXPECT_DOUBLE_EQ(none.minConfidence, kDefaultMinConfidence);
 
-    const EngineSettings set = readEngineSettings(IniFile::parse(
-        "[Tesseract]\r\nProgram=C:\\Tesseract-OCR\\tesseract.exe\r\nVerticalLanguages=\r\nUprightLanguages=\r\nMinConfidence=72.5\r\n"
-        "Scales= 1, 4 ,x\r\nPageSegmentation=12\r\n"));
+    const EngineSettings set =
+        readEngineSettings(IniFile::parse("[Tesseract]\r\nProgram=C:\\Tesseract-OCR\\tesseract."
+                                          "exe\r\nVerticalLanguages=\r\nUprightLanguages=\r\nMinConfidence=72.5\r\n"
+                                          "Scales= 1, 4 ,x\r\nPageSegmentation=12\r\n"));
     EXPECT_EQ(set.program, "C:\\Tesseract-OCR\\tesseract.exe");
     EXPECT_EQ(set.verticalLanguages, "");
     EXPECT_EQ(set.uprightLanguages, "");
@@ -275,7 +281,8 @@ TEST(ColumnTest, ColumnsStandingAloneAreFoundWithTheirOwnInk) {
     };
     const std::vector<Case> cases = {
         {"one column", column(40, 20, 16, 4, 20), {{40, 20, 16, 76}}},
-        {"two columns side by side", join(column(40, 20, 16, 4, 20), column(90, 30, 24, 3, 30)),
+        {"two columns side by side",
+         join(column(40, 20, 16, 4, 20), column(90, 30, 24, 3, 30)),
          {{40, 20, 16, 76}, {90, 30, 24, 84}}},
         {"a character alone is no column", column(40, 20, 16, 1, 20), {}},
         {"too narrow to read", column(40, 20, 4, 5, 6), {}},
