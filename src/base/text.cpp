@@ -189,4 +189,21 @@ std::string joinLinesCrLf(const std::vector<std::string>& lines) {
     return out;
 }
 
+std::wstring commandLineTail(std::wstring_view line) {
+    // Windows separates the program's name by spaces and tabs only; an ideographic space
+    // belongs to a Japanese path.
+    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    size_t i = 0;
+    if (!line.empty() && line[0] == L'"') {
+        i = line.find(L'"', 1);
+        i = i == std::wstring_view::npos ? line.size() : i + 1;
+    } else {
+        while (i < line.size() && !blank(line[i])) ++i;
+    }
+    while (i < line.size() && blank(line[i])) ++i;
+    size_t end = line.size();
+    while (end > i && blank(line[end - 1])) --end;
+    return std::wstring(line.substr(i, end - i));
+}
+
 }  // namespace vorlix

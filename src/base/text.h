@@ -36,4 +36,9 @@ std::vector<std::string> splitLines(std::string_view text);
 // Every line followed by CR LF.
 std::string joinLinesCrLf(const std::vector<std::string>& lines);
 
+// What a Windows command line holds after the program's own name (quoted, or up to the
+// first blank), without the spaces and tabs around it: the OCR programs are handed the
+// image path unquoted, so a path with blanks arrives as the whole rest of the line.
+std::wstring commandLineTail(std::wstring_view line);
+
 }  // namespace vorlix

@@ -18,13 +18,13 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cwctype>
 #include <string>
 #include <system_error>
 
 #include "base/files.h"
 #include "base/image.h"
 #include "base/settings.h"
+#include "base/text.h"
 #include "base/wide_win.h"
 #include "ocrengine/ocr_engine.h"
 #include "ocrengine/tesseract_runner.h"
@@ -37,17 +37,8 @@ using namespace vorlix::ocrengine;
 // The command line after the program's own name; the caller does not quote the image
 // path, so a path with blanks arrives as several words. Quotes around it are tolerated.
 std::wstring imageArgument() {
-    std::wstring line = GetCommandLineW();
-    size_t i = 0;
-    if (!line.empty() && line[0] == L'"') {
-        i = line.find(L'"', 1);
-        i = i == std::wstring::npos ? line.size() : i + 1;
-    } else {
-        while (i < line.size() && !std::iswspace(line[i])) ++i;
-    }
-    while (i < line.size() && std::iswspace(line[i])) ++i;
-    std::wstring rest = line.substr(i);
-    while (!rest.empty() && std::iswspace(rest.back())) rest.pop_back();
+    std::wstring rest = commandLineTail(GetCommandLineW());
+    // Quotes around it are tolerated.
     if (rest.size() >= 2 && rest.front() == L'"' && rest.back() == L'"') rest = rest.substr(1, rest.size() - 2);
     return rest;
 }

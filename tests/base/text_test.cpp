@@ -89,5 +89,22 @@ TEST(JoinLines, EndsEveryLineWithCrLf) {
     EXPECT_EQ(splitLines(joinLinesCrLf({"x", "", "y"})), (std::vector<std::string>{"x", "", "y"}));
 }
 
+TEST(CommandLineTail, IsWhatFollowsTheProgramsName) {
+    const struct {
+        const wchar_t* line;
+        const wchar_t* tail;
+    } cases[] = {
+        {L"\"C:\\Program Files\\ocr.exe\" C:\\a b\\source.png", L"C:\\a b\\source.png"},
+        {L"ocr.exe \t C:\\x.png \t ", L"C:\\x.png"},
+        {L"\"C:\\o.exe\"C:\\x.png", L"C:\\x.png"},
+        {L"\"C:\\o.exe\" \"C:\\x.png\"", L"\"C:\\x.png\""},      // quotes are the caller's to judge
+        {L"ocr.exe \u56F3\u9762\u3000", L"\u56F3\u9762\u3000"},  // an ideographic space is no blank
+        {L"ocr.exe", L""},
+        {L"\"C:\\unterminated name", L""},
+        {L"", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(commandLineTail(c.line), c.tail) << testing::PrintToString(c.line);
+}
+
 }  // namespace
 }  // namespace vorlix

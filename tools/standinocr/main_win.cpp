@@ -19,7 +19,6 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <cwctype>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,21 +34,9 @@ namespace {
 
 using namespace vorlix;
 
-// The command line after the program's own name.
-std::wstring imageArgument() {
-    std::wstring line = GetCommandLineW();
-    size_t i = 0;
-    if (!line.empty() && line[0] == L'"') {
-        i = line.find(L'"', 1);
-        i = i == std::wstring::npos ? line.size() : i + 1;
-    } else {
-        while (i < line.size() && !std::iswspace(line[i])) ++i;
-    }
-    while (i < line.size() && std::iswspace(line[i])) ++i;
-    std::wstring rest = line.substr(i);
-    while (!rest.empty() && std::iswspace(rest.back())) rest.pop_back();
-    return rest;
-}
+// The command line after the program's own name, as the real program takes it: quotes
+// are not removed.
+std::wstring imageArgument() { return commandLineTail(GetCommandLineW()); }
 
 std::string progId() {
     wchar_t buf[256];
