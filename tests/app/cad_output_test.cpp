@@ -68,10 +68,7 @@ struct Bench : testing::HeadlessMainFormControls {
         running->cad = cad;
         running->registered = progId;
         MainFormComponents c = testing::headlessComponents(*this);
-        MainFormEnvironment env;
-        env.programFolder = temp.folder();
-        env.settingsFile = temp.file("VORLIX.ini");
-        env.snapshotFile = temp.file("VORLIX.tsv");
+        MainFormEnvironment env = testing::environmentIn(temp.folder());
         env.runningObjects = running;
         env.desktop = desktop;
         f = std::make_unique<TForm102>(c, platform, env);

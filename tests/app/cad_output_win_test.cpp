@@ -52,10 +52,7 @@ struct CadOutputFixture : ::testing::Test, testing::HeadlessMainFormControls {
 
     void makeForm(const std::string& progId) {
         MainFormComponents c = testing::headlessComponents(*this);
-        MainFormEnvironment env;
-        env.programFolder = fs::path(temp.path()).make_preferred() / "";
-        env.settingsFile = temp / "VORLIX.ini";
-        env.snapshotFile = temp / "VORLIX.tsv";
+        MainFormEnvironment env = testing::environmentIn(fs::path(temp.path()).make_preferred());
         env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
         env.desktop = std::make_shared<win::SystemDesktop>();
         f = std::make_unique<TForm102>(c, platform, env);

@@ -144,10 +144,7 @@ struct CaptureBench : testing::HeadlessMainFormControls {
         running->object = cad.application();
 
         MainFormComponents c = testing::headlessComponents(*this);
-        MainFormEnvironment env;
-        env.programFolder = temp.folder();
-        env.settingsFile = temp.file("VORLIX.ini");
-        env.snapshotFile = temp.file("VORLIX.tsv");
+        MainFormEnvironment env = testing::environmentIn(temp.folder());
         env.runningObjects = running;
         env.desktop = desktop;
         // The screen and the export show the view's pixels, each telling where it came from.
@@ -159,7 +156,6 @@ struct CaptureBench : testing::HeadlessMainFormControls {
         };
         desktop->bitmap = [this](const fs::path&) { return viewImage(host->w, host->h); };
         env.processRunner = runner;
-        env.bmpExportFile = temp.file("VORLIX.bmp");
         form.setBounds({0, 0, 612, 499});
         main = std::make_unique<TForm102>(c, platform, env);
         main->FormCreate();

@@ -48,14 +48,10 @@ struct CaptureWinTest : ::testing::Test, testing::HeadlessMainFormControls {
         testing::installOcrStandIn(folder);
 
         MainFormComponents c = testing::headlessComponents(*this);
-        MainFormEnvironment env;
-        env.programFolder = folder / "";
-        env.settingsFile = folder / "VORLIX.ini";
-        env.snapshotFile = folder / "VORLIX.tsv";
+        MainFormEnvironment env = testing::environmentIn(folder);
         env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
         env.desktop = std::make_shared<win::SystemDesktop>(window.get());
         env.processRunner = std::make_shared<SystemProcessRunner>();
-        env.bmpExportFile = folder / "VORLIX.bmp";
         form.setBounds({0, 0, 612, 499});
         main = std::make_unique<TForm102>(c, platform, env);
         main->FormCreate();

@@ -104,10 +104,7 @@ struct InsertBench : testing::HeadlessMainFormControls {
     explicit InsertBench(IDispatch* cad) {
         Microsoft::WRL::ComPtr<IDispatch> owned;
         owned.Attach(cad);
-        MainFormEnvironment env;
-        env.programFolder = temp.folder();
-        env.settingsFile = temp.file("VORLIX.ini");
-        env.snapshotFile = temp.file("VORLIX.tsv");
+        MainFormEnvironment env = testing::environmentIn(temp.folder());
         env.runningObjects = std::make_shared<FixedRunningObjects>(cad::wrapDispatch(owned));
         env.desktop = desktop;
         form.setBounds({0, 0, 612, 499});

@@ -51,14 +51,10 @@ struct OcrBench : testing::HeadlessMainFormControls {
         cad.drawing().viewHeight = 300;
         cad.drawing().scriptedPicks = {{false, {-100, 50}}, {false, {100, -50}}};
 
-        MainFormEnvironment env;
-        env.programFolder = folder / "";
-        env.settingsFile = folder / "VORLIX.ini";
-        env.snapshotFile = folder / "VORLIX.tsv";
+        MainFormEnvironment env = testing::environmentIn(folder);
         env.runningObjects = std::make_shared<FakeRunningObjects>(cad.application());
         env.desktop = desktop;
         env.processRunner = runner;
-        env.bmpExportFile = folder / "VORLIX.bmp";
         form.setBounds({0, 0, 612, 499});
         main = std::make_unique<TForm102>(testing::headlessComponents(*this), platform, env);
         main->FormCreate();

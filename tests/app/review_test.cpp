@@ -57,10 +57,7 @@ struct ReviewBench {
 
     ReviewBench() {
         MainFormComponents c = testing::headlessComponents(*this);
-        MainFormEnvironment env;
-        env.programFolder = temp.folder();
-        env.settingsFile = temp.file("VORLIX.ini");
-        env.snapshotFile = temp.file("VORLIX.tsv");
+        MainFormEnvironment env = testing::environmentIn(temp.folder());
         env.desktop = desktop;
         desktop->onMessages = [this] {
             captionsAtPump.push_back(l2.caption());

@@ -30,6 +30,17 @@ MainFormComponents headlessComponents(Bench& b) {
     return c;
 }
 
+// The environment of a main window whose program folder is `folder`: the settings, the
+// snapshot and the export file in it. The caller adds the outside things it works through.
+inline MainFormEnvironment environmentIn(const fs::path& folder) {
+    MainFormEnvironment env;
+    env.programFolder = folder / "";
+    env.settingsFile = folder / "VORLIX.ini";
+    env.snapshotFile = folder / "VORLIX.tsv";
+    env.bmpExportFile = folder / "VORLIX.bmp";
+    return env;
+}
+
 // The plain set of headless controls.
 struct HeadlessMainFormControls {
     ui::headless::HeadlessForm form;
