@@ -9,28 +9,14 @@
 #include "base/files.h"
 #include "base/image.h"
 #include "capture/result_reader.h"
+#include "drawing_fixture.h"
 #include "review/erased_image.h"
 
 namespace vorlix {
 namespace {
 
-std::vector<std::string> resultLines(int count, int width, int height) {
-    std::mt19937 random(1);
-    std::vector<std::string> lines;
-    lines.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const int x = int(random() % unsigned(width - 120)), y = int(random() % unsigned(height - 30));
-        const int w = 20 + int(random() % 100), h = 8 + int(random() % 20);
-        lines.push_back(std::to_string(i + 1) + ": 図面の文字 " + std::to_string(i) + ", (" + std::to_string(x) + "," +
-                        std::to_string(y) + "),(" + std::to_string(x + w) + "," + std::to_string(y) + "),(" +
-                        std::to_string(x + w) + "," + std::to_string(y + h) + "),(" + std::to_string(x) + "," +
-                        std::to_string(y + h) + ")");
-    }
-    return lines;
-}
-
 void BM_ReadResult100k(benchmark::State& state) {
-    const auto lines = resultLines(100000, 4000, 3000);
+    const auto lines = bench::boxLines(100000, 4000, 3000);
     const CaptureGeometry geometry{0.25, 1000, 5000, 4000, 3000};
     FixedWidthMeasurer measurer;
     for (auto _ : state) {
@@ -41,7 +27,7 @@ void BM_ReadResult100k(benchmark::State& state) {
 BENCHMARK(BM_ReadResult100k)->Unit(benchmark::kMillisecond);
 
 void BM_ReadResult100kWithSnapshot(benchmark::State& state) {
-    const auto lines = resultLines(100000, 4000, 3000);
+    const auto lines = bench::boxLines(100000, 4000, 3000);
     const CaptureGeometry geometry{0.25, 1000, 5000, 4000, 3000};
     FixedWidthMeasurer measurer;
     const fs::path snapshot = fs::temp_directory_path() / "vorlix_bench.tsv";
@@ -70,7 +56,7 @@ Image photo(int width, int height) {
 struct FillFixture {
     fs::path source = fs::temp_directory_path() / "vorlix_bench_source.png";
     fs::path output = fs::temp_directory_path() / "vorlix_bench_result.png";
-    std::vector<std::string> lines = resultLines(1000, 4000, 3000);
+    std::vector<std::string> lines = bench::boxLines(1000, 4000, 3000);
     FillFixture() { savePng(photo(4000, 3000), source); }
     ~FillFixture() {
         fs::remove(source);
@@ -89,7 +75,7 @@ BENCHMARK(BM_FillKind4000x3000)->Unit(benchmark::kMillisecond);
 
 void BM_FillOnly4000x3000(benchmark::State& state) {
     const Image source = photo(4000, 3000);
-    const auto lines = resultLines(1000, 4000, 3000);
+    const auto lines = bench::boxLines(1000, 4000, 3000);
     for (auto _ : state) {
         state.PauseTiming();
         Image image = source;

@@ -49,9 +49,9 @@ using testing::FakeDesktop;
 
 // The desktop's record of the arrow "x,y length halfHeight" drawn on a surface: a triangle
 // from the tip to the two back corners.
-std::string arrow(int64_t surface, const std::string& spec) {
+std::string arrow(int64_t surface, const std::string& shape) {
     int x = 0, y = 0, length = 0, half = 0;
-    EXPECT_EQ(std::sscanf(spec.c_str(), "%d,%d %d %d", &x, &y, &length, &half), 4) << spec;
+    EXPECT_EQ(std::sscanf(shape.c_str(), "%d,%d %d %d", &x, &y, &length, &half), 4) << shape;
     return FakeDesktop::outline(surface, {{x, y}, {x - length, y - half}, {x - length, y + half}});
 }
 
@@ -267,7 +267,7 @@ TEST(RowHighlight, HalfPixelScreenSizesReachTheArrowRoundedToEven) {
         {{1542.5, 834.5}, "771,417 77 38"},
         {{1543.5, 835.5}, "772,418 77 38"},
     };
-    for (const auto& [reported, spec] : cases) {
+    for (const auto& [reported, shape] : cases) {
         SCOPED_TRACE(reported.first);
         Bench bench;
         bench.drawing().reportedScreenSize = reported;
@@ -276,7 +276,7 @@ TEST(RowHighlight, HalfPixelScreenSizesReachTheArrowRoundedToEven) {
         bench.setRows({row("ABC", "2.5", "0", "5", "6")});
         bench.desktop->events.clear();
         bench.selectRow(1);
-        EXPECT_EQ(bench.desktop->events, std::vector<std::string>{arrow(kDrawingWindow, spec)});
+        EXPECT_EQ(bench.desktop->events, std::vector<std::string>{arrow(kDrawingWindow, shape)});
     }
 }
 
