@@ -299,6 +299,10 @@ EngineSettings readEngineSettings(const IniFile& ini) {
         const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
         if (ec == std::errc() && end == t.data() + t.size() && std::isfinite(d)) s.minConfidence = d;
     }
+    const int workers = ini.readInteger(kEngineSection, "Workers", 0);
+    if (workers >= 0 && workers <= 64) s.workers = unsigned(workers);
+    const int limit = ini.readInteger(kEngineSection, "TimeLimit", s.timeLimitSeconds);
+    if (limit >= 1 && limit <= 3600) s.timeLimitSeconds = limit;
     return s;
 }
 

@@ -114,10 +114,13 @@ struct EngineSettings {
     int verticalPageSegmentation = 5;
     double minConfidence = kDefaultMinConfidence;
     std::vector<int> scales = {1, 3};  // enlargements before reading (scalesFor); enlarged pages are thickened
+    unsigned workers = 0;              // reading threads, one Tesseract each; 0: one per core
+    int timeLimitSeconds = 60;         // the program ends itself after this long, without a result
 };
 
 // [Tesseract] Program, TessdataDir, Languages, UprightLanguages, VerticalLanguages, PageSegmentation,
-// VerticalPageSegmentation, MinConfidence, Scales (a list like 1,2); anything missing or unparsable keeps its default.
+// VerticalPageSegmentation, MinConfidence, Scales (a list like 1,2), Workers, TimeLimit (seconds, 1 to 3600);
+// anything missing or unparsable keeps its default.
 EngineSettings readEngineSettings(const IniFile& ini);
 
 // Runs Tesseract on one platform.

@@ -1,0 +1,36 @@
+// The engine as the OCR program uses it: Tesseract's models loaded once, then any number of
+// images read into text lines. Everything runs in this process on pixels in memory: no
+// program is started and no file is written.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/image.h"
+#include "ocrengine/ocr_engine.h"
+
+namespace vorlix::ocrengine {
+
+class Engine {
+public:
+    // Loads the models of the settings from settings.tessdataDir (a folder holding
+    // eng.traineddata, jpn.traineddata, jpn_vert.traineddata), once per worker. Throws
+    // EngineError, with a message for the user, when a model is missing or cannot be loaded.
+    explicit Engine(const EngineSettings& settings);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The text lines of an image, C1 the start-top corner of each. Throws EngineError when
+    // Tesseract fails.
+    std::vector<RecognizedLine> recognize(const Image& image);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The worker count for a setting: 0 means one per core.
+unsigned workerCount(unsigned setting);
+
+}  // namespace vorlix::ocrengine
