@@ -57,8 +57,7 @@ struct Engine::Impl {
 Engine::Engine(const EngineSettings& settings) : impl_(std::make_unique<Impl>()) {
     impl_->settings = settings;
     const std::string dir = settings.tessdataDir;
-    if (impl_->api.Init(dir.empty() ? nullptr : dir.c_str(), settings.languages.c_str(),
-                        tesseract::OEM_LSTM_ONLY) != 0)
+    if (impl_->api.Init(dir.empty() ? nullptr : dir.c_str(), settings.languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
         throw EngineError("言語データ " + settings.languages + " を読み込めません (" + dir + ").");
 }
 
