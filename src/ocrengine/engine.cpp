@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "base/files.h"
+
 namespace vorlix::ocrengine {
 namespace {
 
@@ -42,7 +44,27 @@ PixPtr toGreyPix(const Image& image) {
     return pix;
 }
 
+// Tesseract opens its model files with the C library's ANSI fopen, which cannot open a
+// folder with Japanese characters on Windows. Its files are read here instead, through
+// the project's own file functions, which take the UTF-8 path Tesseract builds.
+bool readModelFile(const char* filename, std::vector<char>* data) {
+    try {
+        const std::string bytes = readFileBytes(pathFromUtf8(filename));
+        data->assign(bytes.begin(), bytes.end());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
+
+int initTesseract(tesseract::TessBaseAPI& api, const std::string& tessdataDir, const std::string& languages) {
+    std::string dir = tessdataDir;
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+    return api.Init(dir.c_str(), 0, languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr, nullptr, false,
+                    &readModelFile);
+}
 
 unsigned workerCount(unsigned setting) {
     if (setting > 0) return setting;

@@ -9,6 +9,10 @@
 #include "base/image.h"
 #include "ocrengine/ocr_engine.h"
 
+namespace tesseract {
+class TessBaseAPI;
+}
+
 namespace vorlix::ocrengine {
 
 class Engine {
@@ -29,6 +33,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Init of one Tesseract with its files read through readFileBytes (Unicode paths on
+// Windows); languages like "eng+jpn". Returns Tesseract's code, 0 on success.
+int initTesseract(tesseract::TessBaseAPI& api, const std::string& tessdataDir, const std::string& languages);
 
 // The worker count for a setting: 0 means one per core.
 unsigned workerCount(unsigned setting);
