@@ -17,7 +17,8 @@
 # (see tools/accuracy/replay.py).
 #
 #   VORLIX_ACCURACY_SEED      the drawings' seed (default 20251115)
-#   VORLIX_ACCURACY_PER_CLASS drawings per class and kind of font (default 1; 12 lines each)
+#   VORLIX_ACCURACY_SHEETS    sheets to make (default 4, about 45 lines each; every fourth
+#                             is 1920 x 1080, every third from the second on is white)
 #   VORLIX_ACCURACY_MIN_CONFIDENCE  the engine's MinConfidence (default: the engine's own)
 #   VORLIX_REPLAY_BUILD       the native Release tree of the replay (default build/native-rel,
 #                             configured without sanitizers when missing)
@@ -63,7 +64,7 @@ if ! $replay; then
     rm -rf "$drawings" "$captures" "$acc/engine" "$acc/plain" "$acc/plain-inverse"
     mkdir -p "$folder" "$captures"
     /usr/bin/python3 "$root/tools/accuracy/make_drawings.py" "$drawings" \
-        --seed "${VORLIX_ACCURACY_SEED:-20251115}" --per-class "${VORLIX_ACCURACY_PER_CLASS:-1}"
+        --seed "${VORLIX_ACCURACY_SEED:-20251115}" --sheets "${VORLIX_ACCURACY_SHEETS:-4}"
 
     # The program folder as a user fills it: the exes and tessdata\ with the three models.
     progid=StandIn.Accuracy
@@ -75,8 +76,8 @@ if ! $replay; then
     # No TessdataDir: the exe finds its models in tessdata\ beside it.
     engine_ini "" > "$folder/vorlix-tesseract.ini"
 
-    # The sheets are 1280 x 800 views: the stand-in's window needs a larger screen.
-    export VORLIX_XVFB_SCREEN=1920x1200x24
+    # Views of up to 1920 x 1080: the stand-in's window needs a larger screen.
+    export VORLIX_XVFB_SCREEN=2048x1280x24
     "$root/scripts/winebench.sh" start "$acc/bench" >/dev/null
     trap '"$root/scripts/winebench.sh" stop "$acc/bench" >/dev/null' EXIT
     # shellcheck disable=SC1091
