@@ -16,8 +16,9 @@
 # captures/NAME/source.png and geometry.txt beside a drawings/truth.json that names them
 # (see tools/accuracy/replay.py).
 #
-#   VORLIX_ACCURACY_SEED      the drawings' seed (default 20251115)
-#   VORLIX_ACCURACY_SHEETS    sheets to make (default 4, about 45 lines each; every fourth
+#   VORLIX_ACCURACY_SEED      the drawings' seed, or several ("20251115 2 3") scored as one
+#                             (default 20251115)
+#   VORLIX_ACCURACY_SHEETS    sheets per seed (default 4, about 45 lines each; every fourth
 #                             is 1920 x 1080, every third from the second on is white)
 #   VORLIX_ACCURACY_MIN_CONFIDENCE  the engine's MinConfidence (default: the engine's own)
 #   VORLIX_REPLAY_BUILD       the native Release tree of the replay (default build/native-rel,
@@ -63,8 +64,9 @@ if ! $replay; then
     folder=$acc/vorlix bench=$acc/bench
     rm -rf "$drawings" "$captures" "$acc/engine" "$acc/plain" "$acc/plain-inverse"
     mkdir -p "$folder" "$captures"
+    read -ra seeds <<< "${VORLIX_ACCURACY_SEED:-20251115}"
     /usr/bin/python3 "$root/tools/accuracy/make_drawings.py" "$drawings" \
-        --seed "${VORLIX_ACCURACY_SEED:-20251115}" --sheets "${VORLIX_ACCURACY_SHEETS:-4}"
+        --seed "${seeds[@]}" --sheets "${VORLIX_ACCURACY_SHEETS:-4}"
 
     # The program folder as a user fills it: the exes and tessdata\ with the three models.
     progid=StandIn.Accuracy

@@ -13,7 +13,7 @@ or several. The stand-in draws LINE and TEXT only: everything else is made of li
 Writes the drawings, truth.json (every line: class, text, font, height, angle, the point
 the reading should give, the line's extent) and jobs.txt for vorlix-drive.exe.
 
-    make_drawings.py OUT_DIR [--seed N] [--sheets N]
+    make_drawings.py OUT_DIR [--seed N [N ...]] [--sheets N]
 """
 import argparse
 import json
@@ -582,18 +582,21 @@ def windows_path(p):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
-    ap.add_argument("--seed", type=int, default=20251115)
-    ap.add_argument("--sheets", type=int, default=4)
+    ap.add_argument("--seed", type=int, nargs="+", default=[20251115], help="one or more seeds")
+    ap.add_argument("--sheets", type=int, default=4, help="sheets per seed")
     args = ap.parse_args()
-    rng = random.Random(args.seed)
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
-    truth, jobs = {}, []
-    for k in range(args.sheets):
+    truth, jobs, rngs = {}, [], {}
+    # each seed gives the same sheets alone or among others
+    for seed, k in ((seed, k) for seed in args.seed for k in range(args.sheets)):
+        rng = rngs.setdefault(seed, random.Random(seed))
         size = SIZES[k % len(SIZES)]
         ppu = rng.choice(PPU)
         white = k % 3 == 1
         name = f"sheet{k}-{'white' if white else 'dark'}-{size[0]}x{size[1]}"
+        if len(args.seed) > 1:
+            name = f"{seed}-{name}"
         s = make_sheet(name, size, ppu, white, rng)
         path = out / f"{name}.dxf"
         write_dxf(s, path)

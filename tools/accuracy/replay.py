@@ -12,7 +12,7 @@ CAPTURES/NAME/ per capture (NAME as in truth.json):
                    coordinates of the image's top-left corner ("." as decimal point);
                    made from the first line of VORLIX.tsv when only that is there
 OUT/engine/NAME/, OUT/plain/NAME/, OUT/plain-inverse/NAME/: result.txt, table.txt (the
-rows, a header line first, as the grid holds them), times.txt (ocr_ms), a link to
+rows, a header line first, as the grid holds them), times.txt (ocr_ms, ocr_cpu_ms), a link to
 source.png and geometry.txt. Plain readings are kept and only made again when missing.
 """
 import argparse
@@ -47,6 +47,22 @@ def geometry(capture):
     return upp, ox, oy
 
 
+def run_timed(command, cwd, log):
+    """Runs a program; returns its exit code, wall time and CPU time (its own, children
+    included) in ms. The machine may be shared: CPU time is the firmer figure."""
+    start = time.monotonic()
+    with open(log, "wb") as out:
+        child = subprocess.Popen(command, cwd=cwd, stdout=out, stderr=out, env=ENV)
+        _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    return child.returncode, int(1000 * (time.monotonic() - start)), int(1000 * (usage.ru_utime + usage.ru_stime))
+
+
+def write_times(out, code, wall, cpu):
+    (out / "times.txt").write_text(f"ocr_ms\t{wall if code == 0 else -1}\nocr_cpu_ms\t{cpu if code == 0 else -1}\n",
+                                   encoding="ascii")
+
+
 def image_size(png):
     with open(png, "rb") as f:
         head = f.read(24)
@@ -75,14 +91,10 @@ def write_rows(out, cli, geo, size):
 def run_engine(engine, cli, capture, out, geo):
     out.mkdir(parents=True, exist_ok=True)
     (out / "result.txt").unlink(missing_ok=True)
-    start = time.monotonic()
-    with open(out / "engine.log", "wb") as log:
-        done = subprocess.run([engine, str((capture / "source.png").resolve())], cwd=out, stdout=log, stderr=log,
-                              env=ENV, timeout=600, check=False)
-    ms = int(1000 * (time.monotonic() - start))
-    (out / "times.txt").write_text(f"ocr_ms\t{ms if done.returncode == 0 else -1}\n", encoding="ascii")
+    code, wall, cpu = run_timed([engine, str((capture / "source.png").resolve())], out, out / "engine.log")
+    write_times(out, code, wall, cpu)
     write_rows(out, cli, geo, image_size(capture / "source.png"))
-    return done.returncode == 0
+    return code == 0
 
 
 def tsv_lines(tsv):
@@ -112,17 +124,17 @@ def run_plain(cli, capture, out, geo, inverse):
         from PIL import Image, ImageOps
         ImageOps.invert(Image.open(image).convert("RGB")).save(out / "inverse.png")
         image = out / "inverse.png"
-    start = time.monotonic()
-    done = subprocess.run(["tesseract", str(image), "stdout", "--psm", "11", "-l", "eng+jpn", "--tessdata-dir",
-                           TESSDATA, "tsv"], capture_output=True, env=ENV, timeout=600, check=False)
-    ms = int(1000 * (time.monotonic() - start))
+    (out / "plain.tsv").unlink(missing_ok=True)
+    code, wall, cpu = run_timed(["tesseract", str(image.resolve()), "plain", "--psm", "11", "-l", "eng+jpn",
+                                 "--tessdata-dir", TESSDATA, "tsv"], out, out / "tesseract.log")
+    tsv = (out / "plain.tsv").read_text(encoding="utf-8", errors="replace") if (out / "plain.tsv").exists() else ""
     result = []
-    for n, (text, _, (l, t, r, b)) in enumerate(tsv_lines(done.stdout.decode("utf-8", errors="replace")), 1):
+    for n, (text, _, (l, t, r, b)) in enumerate(tsv_lines(tsv), 1):
         result.append(f"{n}: {text}, ({l},{t}),({r},{t}),({r},{b}),({l},{b})\r\n")
     (out / "result.txt").write_text("".join(result), encoding="utf-8", newline="")
     write_rows(out, cli, geo, image_size(capture / "source.png"))
-    (out / "times.txt").write_text(f"ocr_ms\t{ms if done.returncode == 0 else -1}\n", encoding="ascii")
-    return done.returncode == 0
+    write_times(out, code, wall, cpu)
+    return code == 0
 
 
 def main():

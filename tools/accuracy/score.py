@@ -95,7 +95,7 @@ def match(truth_all, results):
     """Per line of every drawing its best row (or None) and the edit distance of its text;
     per drawing the rows that lie on no line; the stage times."""
     outcomes, spurious = [], 0
-    times = {"capture_ms": [], "ocr_ms": [], "read_ms": [], "total_ms": []}
+    times = {"capture_ms": [], "ocr_ms": [], "ocr_cpu_ms": [], "read_ms": [], "total_ms": []}
     for name, drawing in truth_all.items():
         out = results / name
         rows = read_rows(out / "table.txt")
@@ -193,8 +193,9 @@ def print_comparison(engine, engine_spurious, engine_times, plains):
         if n:
             print(f"{label:<12} {n:>5} " + " ".join(f"{exact_share(o, classes):>10.1f}" for _, o in sets))
     print(f"{'no-text rows':<12} {'':>5} {engine_spurious:>10} {img_spur:>10} {inv_spur:>10}")
-    med = [statistics.median(t["ocr_ms"]) if t["ocr_ms"] else math.nan for t in (engine_times, img_times, inv_times)]
-    print(f"{'median ms':<12} {'':>5} " + " ".join(f"{m:>10.0f}" for m in med))
+    for key, label in (("ocr_ms", "median ms"), ("ocr_cpu_ms", "median CPU")):
+        med = [statistics.median(t[key]) if t[key] else math.nan for t in (engine_times, img_times, inv_times)]
+        print(f"{label:<12} {'':>5} " + " ".join(f"{m:>10.0f}" for m in med))
     return exact_share(engine, UPRIGHT) - exact_share(best, UPRIGHT)
 
 
@@ -297,7 +298,8 @@ def main():
           "found with the angle within 5 degrees; ins.: distance of the row's insertion point from the middle "
           "of the line's start edge; h err%: median |height read / height drawn - 1|; rows matching no text: "
           "rows on no line of the drawing; plain: one `tesseract --psm 11` call (eng+jpn, one core) on the "
-          "capture, inverse: on its inverted image, best of 2: the better of the two per line.")
+          "capture, inverse: on its inverted image, best of 2: the better of the two per line; median ms: wall time of "
+          "the OCR program per capture (under Wine for the Wine run), CPU: its processor time where measured.")
     save_worst(outcomes, args.results, args.worst)
 
 
