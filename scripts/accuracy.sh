@@ -6,8 +6,11 @@
 # capture and on its inverse. Crops of the worst lines go to DIR/worst/.
 #
 #   scripts/accuracy.sh            make the drawings, capture them under Wine, score
-#   scripts/accuracy.sh --replay   read the saved captures again with the NATIVE engine
-#                                  (seconds, no Wine) and score that
+#   scripts/accuracy.sh --replay [FROM_DIR]
+#                                  read the saved captures again with the NATIVE engine
+#                                  (seconds, no Wine) and score that; FROM_DIR: another
+#                                  run's DIR to take drawings/ and captures/ from (left
+#                                  unchanged), the readings still going to DIR
 #
 # DIR (VORLIX_ACCURACY_DIR, default build/accuracy) holds drawings/ (the DXF files,
 # truth.json, jobs.txt), captures/NAME/ (source.png and geometry.txt, "UPP,OX,OY", plus
@@ -27,13 +30,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 replay=false
-case "${1:-}" in
-    --replay) replay=true ;;
-    "") ;;
-    *) echo "usage: scripts/accuracy.sh [--replay]" >&2; exit 2 ;;
-esac
 acc=${VORLIX_ACCURACY_DIR:-$root/build/accuracy}
-drawings=$acc/drawings captures=$acc/captures
+from=$acc
+case "${1:-}" in
+    --replay) replay=true; from=${2:-$acc} ;;
+    "") ;;
+    *) echo "usage: scripts/accuracy.sh [--replay [FROM_DIR]]" >&2; exit 2 ;;
+esac
+drawings=$from/drawings captures=$from/captures
 tessdata=/usr/share/tesseract-ocr/5/tessdata
 engine_ini() {
     printf '[Tesseract]\r\n'
@@ -94,7 +98,7 @@ if ! $replay; then
     trap - EXIT
     scored=$captures
 else
-    [ -f "$drawings/truth.json" ] || { echo "no captures in $acc: run scripts/accuracy.sh first" >&2; exit 1; }
+    [ -f "$drawings/truth.json" ] || { echo "no captures in $from: run scripts/accuracy.sh first" >&2; exit 1; }
     # A copy of the native engine with its settings beside it.
     program=$acc/replay-program
     mkdir -p "$program"

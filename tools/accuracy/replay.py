@@ -10,10 +10,11 @@ CAPTURES/NAME/ per capture (NAME as in truth.json):
     source.png     the captured image, as VORLIX hands it to the OCR program
     geometry.txt   one line "UPP,OX,OY": drawing units per pixel and the drawing
                    coordinates of the image's top-left corner ("." as decimal point);
-                   made from the first line of VORLIX.tsv when only that is there
+                   or else VORLIX.tsv, whose first line says the same
 OUT/engine/NAME/, OUT/plain/NAME/, OUT/plain-inverse/NAME/: result.txt, table.txt (the
 rows, a header line first, as the grid holds them), times.txt (ocr_ms, ocr_cpu_ms), a link to
-source.png and geometry.txt. Plain readings are kept and only made again when missing.
+source.png and its geometry.txt. CAPTURES is only read. Plain readings are kept and made
+again only when missing or older than their capture.
 """
 import argparse
 import concurrent.futures
@@ -31,20 +32,19 @@ ENV = dict(os.environ, OMP_THREAD_LIMIT="1")
 
 
 def geometry(capture):
-    """(UPP, OX, OY) of a capture, writing geometry.txt from VORLIX.tsv when needed."""
+    """(UPP, OX, OY) of a capture: geometry.txt, or the first line of VORLIX.tsv."""
     path = capture / "geometry.txt"
-    if not path.exists():
-        snapshot = capture / "VORLIX.tsv"
-        if not snapshot.exists():
-            return None
-        first = snapshot.read_bytes().split(b"\r\n")[0].decode("ascii").split("\t")
-        origin = first[2].split(",")
-        if len(origin) == 4:  # "," as the decimal separator
-            origin = [origin[0] + "." + origin[1], origin[2] + "." + origin[3]]
-        upp = first[0].replace(",", ".")
-        path.write_text(f"{upp},{origin[0]},{origin[1]}\n", encoding="ascii")
-    upp, ox, oy = (float(v) for v in path.read_text(encoding="ascii").strip().split(","))
-    return upp, ox, oy
+    if path.exists():
+        upp, ox, oy = (float(v) for v in path.read_text(encoding="ascii").strip().split(","))
+        return upp, ox, oy
+    snapshot = capture / "VORLIX.tsv"
+    if not snapshot.exists():
+        return None
+    first = snapshot.read_bytes().split(b"\r\n")[0].decode("ascii").split("\t")
+    origin = first[2].split(",")
+    if len(origin) == 4:  # "," as the decimal separator
+        origin = [origin[0] + "." + origin[1], origin[2] + "." + origin[3]]
+    return float(first[0].replace(",", ".")), float(origin[0]), float(origin[1])
 
 
 def run_timed(command, cwd, log):
@@ -116,7 +116,8 @@ def tsv_lines(tsv):
 
 def run_plain(cli, capture, out, geo, inverse):
     """One plain Tesseract call on the capture (or its inverse), as result.txt in VORLIX's grammar."""
-    if (out / "table.txt").exists() and (out / "times.txt").exists():
+    made = out / "times.txt"
+    if made.exists() and (out / "table.txt").exists() and made.stat().st_mtime >= (capture / "source.png").stat().st_mtime:
         return True
     out.mkdir(parents=True, exist_ok=True)
     image = capture / "source.png"
@@ -162,7 +163,8 @@ def main():
             dest = out / kind / capture.name
             dest.mkdir(parents=True, exist_ok=True)
             link(capture / "source.png", dest / "source.png")
-            link(capture / "geometry.txt", dest / "geometry.txt")
+            (dest / "geometry.txt").unlink(missing_ok=True)
+            (dest / "geometry.txt").write_text("{:.9g},{:.9g},{:.9g}\n".format(*geo), encoding="ascii")
             tasks.append((kind, capture, dest, geo))
     if not tasks:
         sys.exit(f"replay.py: nothing to read in {captures}")
