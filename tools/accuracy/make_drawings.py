@@ -277,8 +277,9 @@ def title_block(s, inner):
             ["平面図", "断面図", "詳細図", "立面図", "配置図"]), value_h)],
         [("japanese_0", "尺度", label_h), ("latin_0", rng.choice(SCALES), value_h), ("latin_0", "SCALE", label_h),
          ("latin_0", rng.choice(SCALES), value_h)],
-        [("japanese_0", rng.choice(["設計", "製図", "承認"]), label_h), ("japanese_0", rng.choice(["設計部", "工務課", "技術部"]), value_h),
-         ("japanese_0", "日付", label_h), ("latin_0", f"{rng.randint(2019, 2026)}.{rng.randint(1, 12)}.{rng.randint(1, 28)}", value_h)],
+        [("japanese_0", rng.choice(["設計", "製図", "承認"]), label_h),
+         ("japanese_0", rng.choice(["設計部", "工務課", "技術部"]), value_h), ("japanese_0", "日付", label_h),
+         ("latin_0", f"{rng.randint(2019, 2026)}.{rng.randint(1, 12)}.{rng.randint(1, 28)}", value_h)],
         [("latin_0", "DWG NO.", label_h), ("latin_0", drawing_number(rng), value_h), ("latin_0", "SHEET", label_h),
          ("latin_0", f"{rng.randint(1, 9)}/{rng.randint(10, 20)}", value_h)],
     ]
@@ -429,13 +430,16 @@ def circle(s):
         t = -r - over
         while t < r + over:
             a, b = t, min(t + dash, r + over)
-            g.line(*((a, 0), (b, 0))[0], *((a, 0), (b, 0))[1]) if horizontal else g.line(0, a, 0, b)
+            g.line(a, 0, b, 0) if horizontal else g.line(0, a, 0, b)
             t = b + gap
             if t + dot < r + over:
                 g.line(t, 0, t + dot, 0) if horizontal else g.line(0, t, 0, t + dot)
             t += dot + gap
     h = rng.choice([10, 12, 14, 16, 20])
-    value = f"{rng.choice(['φ', 'Ø'])}{int(2 * r / s.ppu) // 5 * 5 or 10}" if rng.random() < 0.7 else f"R{int(r / s.ppu) // 5 * 5 or 5}"
+    if rng.random() < 0.7:
+        value = f"{rng.choice(['φ', 'Ø'])}{int(2 * r / s.ppu) // 5 * 5 or 10}"
+    else:
+        value = f"R{int(r / s.ppu) // 5 * 5 or 5}"
     ang = math.radians(rng.choice([35, 45, 55]))
     tip = (r * math.cos(ang), -r * math.sin(ang))
     knee = (tip[0] + 30, tip[1] - 30)
@@ -479,7 +483,7 @@ def turned(s, cls):
         length = (t["width"] + 2 * t["bearing"]) * s.ppu
         off = rng.choice([2, 4, 6])
         # a sloping line under the text, parallel to it
-        g.line(-6 * math.cos(a) - off * math.sin(a), 6 * math.sin(a) + off * math.cos(a) * 1,
+        g.line(-6 * math.cos(a) - off * math.sin(a), 6 * math.sin(a) + off * math.cos(a),
                (length + 6) * math.cos(a) - off * math.sin(a), -(length + 6) * math.sin(a) + off * math.cos(a))
     return g.place()
 
@@ -494,14 +498,11 @@ def frame_column(s, inner, x_side):
     gap = rng.choice([4, 5, 6, 8, 10])
     cx = inner[0] + gap + h / 2 if x_side == "left" else inner[2] - gap - h / 2
     g.column(text, h, 0, 0, pitch)
-    x0, _, x1, y1 = g.box()
+    *_, y1 = g.box()
+    # in the upper half, clear of the title block; placed by hand, since the strip along
+    # the border is kept free of everything else
     top = rng.uniform(inner[1] + 10, max(inner[1] + 11, s.h * 0.55 - y1))
-    # the border is taken already: place it in the gap by hand when free
-    box = (cx - h / 2, top, cx + h / 2, top + y1)
-    if all(box[2] + 4 <= a or b <= box[0] - 4 or box[3] + 4 <= c or d <= box[1] - 4 for a, c, b, d in s.taken[-1:]):
-        g.commit(cx, top)
-        return True
-    return False
+    g.commit(cx, top)
 
 
 def free_column(s):
