@@ -110,7 +110,7 @@ def match(truth_all, results):
             candidates = [i for i, r in enumerate(rows) if i not in used and inside(t, *centre(r), pad)]
             want = squeeze(t["text"])
             if not candidates:
-                outcomes.append(dict(name=name, truth=t, row=None, dist=len(want)))
+                outcomes.append(dict(name=name, white=drawing.get("white", False), truth=t, row=None, dist=len(want)))
                 continue
             best = min(candidates, key=lambda i: (levenshtein(squeeze(rows[i]["text"]), want),
                                                   math.dist((rows[i]["x"], rows[i]["y"]), t["point"])))
@@ -119,7 +119,8 @@ def match(truth_all, results):
                 if inside(t, *centre(rows[i]), 0):
                     used.add(i)
             used.add(best)
-            outcomes.append(dict(name=name, truth=t, row=rows[best], dist=levenshtein(squeeze(rows[best]["text"]), want)))
+            outcomes.append(dict(name=name, white=drawing.get("white", False), truth=t, row=rows[best],
+                                 dist=levenshtein(squeeze(rows[best]["text"]), want)))
         spurious += sum(1 for i in range(len(rows)) if i not in used)
     return outcomes, spurious, times
 
@@ -171,6 +172,14 @@ def print_table(outcomes, spurious):
     print(f"{'all':<12} {total:>5} {pct(sum(o['row'] is not None for o in outcomes), total):>6} "
           f"{pct(sum(o['dist'] == 0 and o['row'] is not None for o in outcomes), total):>6}")
     print(f"Rows matching no text: {spurious} ({pct(spurious, total).strip()} % of the lines)")
+    kinds = [("dark sheets", lambda o: not o["white"]), ("white sheets", lambda o: o["white"]),
+             ("stroke fonts", lambda o: o["truth"]["style"] != "TT"), ("TrueType", lambda o: o["truth"]["style"] == "TT")]
+    shares = []
+    for label, keep in kinds:
+        picked = [o for o in outcomes if keep(o)]
+        exact = sum(o["row"] is not None and o["dist"] == 0 for o in picked)
+        shares.append(f"{label} {pct(exact, len(picked)).strip()} ({len(picked)})")
+    print("Exact % by kind: " + ", ".join(shares))
     return stats
 
 
