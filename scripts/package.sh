@@ -48,7 +48,7 @@ done
 crlf_bom() { printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$1"; }
 crlf_bom "$root/package/VORLIX.ini" >"$stage/VORLIX.ini"
 crlf_bom "$root/package/使い方.txt" >"$stage/使い方.txt"
-cp "$root/README.ja.md" "$stage/README.ja.md"
+crlf_bom "$root/README.ja.md" >"$stage/README.ja.md"
 # The CAD list is plain ASCII: no mark, read in any code page.
 sed 's/$/\r/' "$root/package/TargetCAD_APIVersion.txt" >"$stage/TargetCAD_APIVersion.txt"
 

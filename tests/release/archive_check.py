@@ -61,7 +61,7 @@ for line in files.get("SHA256SUMS", b"").decode().splitlines():
 check(sorted(sums) == sorted(n for n in names if n != "SHA256SUMS"), f"SHA256SUMS lists {sorted(sums)}")
 for file, digest in sums.items():
     check(hashlib.sha256(files.get(file, b"")).hexdigest() == digest, f"SHA256SUMS: {file}")
-for text in ("使い方.txt", "VORLIX.ini"):
+for text in ("使い方.txt", "VORLIX.ini", "README.ja.md"):
     data = files.get(text, b"")
     check(data.startswith(b"\xef\xbb\xbf") and b"\r\n" in data and b"\n" not in data.replace(b"\r\n", b""),
           f"{text}: UTF-8 with mark, CR LF")
