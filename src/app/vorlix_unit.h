@@ -21,10 +21,11 @@
 #include "review/highlight.h"
 #include "targetcad/target_cad_form.h"
 #include "ui/components.h"
+#include "vorlix_version.h"
 
 namespace vorlix {
 
-inline constexpr const char* kApplicationTitle = "VORLIX 0.97e 2025.11.15";
+inline constexpr const char* kApplicationTitle = "VORLIX " VORLIX_VERSION_TEXT " " VORLIX_VERSION_DATE;
 inline constexpr const char* kDefaultProgId = "BricscadApp.AcadApplication";
 
 // The designed client area at 96 DPI.

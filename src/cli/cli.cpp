@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -27,7 +28,7 @@ Usage:
   vorlix-cli table RESULT.txt (--geometry UPP,OX,OY [--size W,H] | --geometry-from SNAPSHOT.tsv)
                    [--decimal SEP] [--snapshot OUT.tsv]
   vorlix-cli dxf RESULT.txt (--geometry UPP,OX,OY | --geometry-from SNAPSHOT.tsv)
-                 [--sort COL] [--angle-step S] [--xy-step S] [--decimal SEP] [--codepage N] -o OUT.dxf
+                 [--sort COL] [--angle-step S] [--xy-step S] [--decimal SEP] [--codepage N] [--dwgcodepage] -o OUT.dxf
   vorlix-cli erase SOURCE.png RESULT.txt --mode LN|BK|WH [--color COLOUR] -o OUT.png
   vorlix-cli --help
 
@@ -57,6 +58,9 @@ Options:
   --xy-step S            rounds X and Y to multiples of S (same rule), after --angle-step
   --codepage N           code page of the DXF file (default: the ANSI code page on Windows,
                          932 elsewhere); 65001 writes UTF-8 with a byte-order mark
+  --dwgcodepage          also names the code page in the DXF header ($DWGCODEPAGE, such as
+                         ANSI_932), so that other programs read the text right; only for
+                         the Windows ANSI code pages (874, 932, 936, 949, 950, 1250-1258)
   --mode LN|BK|WH        erase mode: line through each box, black fill or white fill
   --color COLOUR         line colour of the LN mode as the settings file writes it: a name
                          such as clLime (the default), clRed or clHighlight, or $00BBGGRR
@@ -75,6 +79,13 @@ struct Args {
     std::string command;
     std::vector<std::string> positional;
     std::map<std::string, std::string> options;
+    std::vector<std::string> flags;
+
+    bool has(const std::string& flag) const {
+        for (const auto& f : flags)
+            if (f == flag) return true;
+        return false;
+    }
 
     std::optional<std::string> get(const std::string& name) const {
         auto it = options.find(name);
@@ -88,12 +99,17 @@ struct Args {
     }
 };
 
-Args parseArgs(const std::vector<std::string>& raw, const std::vector<std::string>& allowed, size_t positionalCount) {
+// Options in `allowed` take a value; those in `allowedFlags` stand alone.
+Args parseArgs(const std::vector<std::string>& raw, const std::vector<std::string>& allowed, size_t positionalCount,
+               const std::vector<std::string>& allowedFlags = {}) {
     Args a;
     a.command = raw[0];
     for (size_t i = 1; i < raw.size(); ++i) {
         const std::string& s = raw[i];
-        if (s.size() > 1 && s[0] == '-') {
+        if (std::find(allowedFlags.begin(), allowedFlags.end(), s) != allowedFlags.end()) {
+            if (a.has(s)) throw CliError("option " + s + " given twice");
+            a.flags.push_back(s);
+        } else if (s.size() > 1 && s[0] == '-') {
             bool known = false;
             for (const auto& name : allowed) known = known || name == s;
             if (!known) throw CliError("unknown option " + s + " for " + a.command);
@@ -251,7 +267,7 @@ int runTable(const std::vector<std::string>& raw, CliOutput& output) {
 int runDxf(const std::vector<std::string>& raw, CliOutput&) {
     const Args a = parseArgs(
         raw, {"--geometry", "--geometry-from", "--sort", "--angle-step", "--xy-step", "--decimal", "--codepage", "-o"},
-        1);
+        1, {"--dwgcodepage"});
     applyDecimal(a);
     const CaptureGeometry g = readGeometry(a, false);
     unsigned codePage = ansiCodePage();
@@ -259,6 +275,13 @@ int runDxf(const std::vector<std::string>& raw, CliOutput&) {
         const int32_t n = cliInteger(*cp, "--codepage");
         if (n <= 0 || !codePageAvailable(unsigned(n))) throw CliError("unknown code page " + *cp);
         codePage = unsigned(n);
+    }
+    std::string dwgCodePage;
+    if (a.has("--dwgcodepage")) {
+        dwgCodePage = dwgCodePageName(codePage);
+        if (dwgCodePage.empty())
+            throw CliError("--dwgcodepage: code page " + std::to_string(codePage) +
+                           " has no name in an R12 DXF header; use a Windows ANSI code page such as 932");
     }
     std::optional<TableSort> sort;
     if (const auto col = a.get("--sort")) {
@@ -274,9 +297,9 @@ int runDxf(const std::vector<std::string>& raw, CliOutput&) {
     if (const auto s = a.get("--angle-step")) roundResultAngles(table, *s);
     if (const auto s = a.get("--xy-step")) roundResultCoordinates(table, *s);
     if (lines.empty())
-        saveDxfLines(resultTableDxfLines(table), out, codePage);
+        saveDxfLines(resultTableDxfLines(table, dwgCodePage), out, codePage);
     else
-        writeResultTableDxf(table, int(lines.size()), out, codePage);
+        writeResultTableDxf(table, int(lines.size()), out, codePage, dwgCodePage);
     return 0;
 }
 

@@ -121,13 +121,41 @@ std::string DxfTagWriter::formatDxfReal(double value) {
     return out;
 }
 
-void addDxfHeader(DxfLines& lines) {
+std::string dwgCodePageName(unsigned codePage) {
+    // The Windows ANSI code pages; R12 names the others (DOS, Mac, ISO) differently, and
+    // readers disagree on them.
+    switch (codePage) {
+        case 874:
+        case 932:
+        case 936:
+        case 949:
+        case 950:
+        case 1250:
+        case 1251:
+        case 1252:
+        case 1253:
+        case 1254:
+        case 1255:
+        case 1256:
+        case 1257:
+        case 1258:
+            return "ANSI_" + std::to_string(codePage);
+        default:
+            return {};
+    }
+}
+
+void addDxfHeader(DxfLines& lines, std::string_view dwgCodePage) {
     lines.clear();
     DxfTagWriter w(lines);
     w.tag(0, "SECTION");
     w.tag(2, "HEADER");
     w.tag(9, "$ACADVER");
     w.tag(1, "AC1009");
+    if (!dwgCodePage.empty()) {
+        w.tag(9, "$DWGCODEPAGE");
+        w.tag(3, dwgCodePage);
+    }
     w.tag(0, "ENDSEC");
     w.tag(0, "SECTION");
     w.tag(2, "TABLES");

@@ -28,8 +28,13 @@ private:
     DxfLines& lines_;
 };
 
-// Empties the list, then appends the HEADER section ($ACADVER AC1009) and opens TABLES.
-void addDxfHeader(DxfLines& lines);
+// The name R12 gives a Windows code page in $DWGCODEPAGE ("ANSI_932"); empty for a code page
+// it has no name for (65001 among them).
+std::string dwgCodePageName(unsigned codePage);
+
+// Empties the list, then appends the HEADER section ($ACADVER AC1009, then $DWGCODEPAGE when
+// a name is given) and opens TABLES.
+void addDxfHeader(DxfLines& lines, std::string_view dwgCodePage = {});
 // A STYLE table with one entry.
 void addDxfStyleTable(DxfLines& lines, std::string_view styleName, std::string_view fontFile,
                       std::string_view bigFontFile);

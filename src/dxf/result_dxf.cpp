@@ -4,9 +4,9 @@
 
 namespace vorlix {
 
-DxfLines resultTableDxfLines(const ResultTable& table) {
+DxfLines resultTableDxfLines(const ResultTable& table, std::string_view dwgCodePage) {
     DxfLines lines;
-    addDxfHeader(lines);
+    addDxfHeader(lines, dwgCodePage);
     addDxfStyleTable(lines, "Standard", "Txt.shx", "BigFont.shx");
     addDxfEntitiesStart(lines);
     double point[3] = {0.0, 0.0, 0.0};
@@ -24,10 +24,11 @@ DxfLines resultTableDxfLines(const ResultTable& table) {
     return lines;
 }
 
-bool writeResultTableDxf(ResultTable& table, int resultLineCount, const fs::path& path, unsigned codePage) {
+bool writeResultTableDxf(ResultTable& table, int resultLineCount, const fs::path& path, unsigned codePage,
+                         std::string_view dwgCodePage) {
     if (resultLineCount <= 0) return false;
     table.setRowCount(resultLineCount + 1);
-    saveDxfLines(resultTableDxfLines(table), path, codePage);
+    saveDxfLines(resultTableDxfLines(table, dwgCodePage), path, codePage);
     return true;
 }
 

@@ -15,12 +15,14 @@ inline constexpr int16_t kInsertLayerColor = 6;
 // written), in table order: layer "VORLIX", colour 6, style "StanDard" (table entry
 // "Standard", Txt.shx, BigFont.shx), justification ML, width factor 0.8. Height, angle, X
 // and Y are read from columns 2 to 5 with the regional separator; a cell that is not a
-// number gives 2.5 for the height, 0 for the others.
-DxfLines resultTableDxfLines(const ResultTable& table);
+// number gives 2.5 for the height, 0 for the others. A non-empty dwgCodePage goes into the
+// header as $DWGCODEPAGE.
+DxfLines resultTableDxfLines(const ResultTable& table, std::string_view dwgCodePage = {});
 
 // Writes the insertion file for the table: nothing when resultLineCount is 0 (returns
 // false). Otherwise the table first gets resultLineCount + 1 rows (the count the reader
 // gave it), then the file is written through saveDxfLines. Throws FileError.
-bool writeResultTableDxf(ResultTable& table, int resultLineCount, const fs::path& path, unsigned codePage);
+bool writeResultTableDxf(ResultTable& table, int resultLineCount, const fs::path& path, unsigned codePage,
+                         std::string_view dwgCodePage = {});
 
 }  // namespace vorlix

@@ -159,6 +159,23 @@ TEST(IniFile, WritingKeepsOtherLinesAndAddsKeysAtTheEndOfTheirSection) {
               "Key=v\r\n");
 }
 
+// A line is commented out by a ';' in front: the shipped settings file tells the user so.
+TEST(IniFile, SemicolonLinesAreNoKeys) {
+    const IniFile chosen = IniFile::parse(
+        "\xEF\xBB\xBF; [OCR] と Program= の 2 行を消すか, 行頭に ; を付けてください.\r\n"
+        "[OCR]\r\n"
+        ";Program=SnippingToolOcrText.exe\r\n"
+        "Program=vorlix-tesseract.exe\r\n");
+    EXPECT_EQ(chosen.readString("OCR", "Program", ""), "vorlix-tesseract.exe");
+    const IniFile commented = IniFile::parse(
+        "\xEF\xBB\xBF;[OCR]\r\n"
+        "; Program=vorlix-tesseract.exe\r\n"
+        "[Form]\r\n"
+        " ;Left=5\r\n");
+    EXPECT_EQ(commented.readString("OCR", "Program"), std::nullopt);
+    EXPECT_EQ(commented.readInteger("Form", "Left", -1), -1);
+}
+
 TEST(IniFile, StringValuesRoundTripExactly) {
     const std::string values[] = {
         "", "90", " 5.0", "tab\t", "\"quoted\"", "'single'", "a=b;c", "\xE6\x96\x87\xE5\xAD\x97",

@@ -230,6 +230,22 @@ def check_dxf():
     check(b"\r\n  1\r\n???\r\n" in data, "characters outside code page 1252 become ?")
     read_dxf(out, "cp1252")
 
+    # --dwgcodepage names the code page in the header: ezdxf then needs no encoding from us.
+    plain = read_bytes(work("examples.dxf"))
+    for codepage, name, texts in (("932", b"ANSI_932", ["ABC", "縦書き", "7", "f(x): 3 (a)", "数字"]),
+                                  ("1252", b"ANSI_1252", ["ABC", "???", "7", "f(x): 3 (a)", "??"])):
+        out = work(f"named{codepage}.dxf")
+        code, _, err = run("dxf", path(EXAMPLES), *GEOMETRY, "--codepage", codepage, "--dwgcodepage", "-o", path(out))
+        check(code == 0, f"--dwgcodepage {codepage}: {err}")
+        lines = dxf_lines(out) if code == 0 else []
+        check(lines[8:12] == [b"  9", b"$DWGCODEPAGE", b"  3", name], f"{codepage}: header {lines[:12]}")
+        if codepage == "932":
+            check(lines[:8] + lines[12:] == plain.split(b"\r\n")[:-1], "the flag adds the two header groups only")
+        doc = ezdxf.readfile(out)
+        check(doc.header["$DWGCODEPAGE"] == name.decode(), f"ezdxf reads {doc.header['$DWGCODEPAGE']}")
+        check([e.dxf.text for e in doc.modelspace()] == texts,
+              f"{codepage}: texts {[e.dxf.text for e in doc.modelspace()]}")
+
 
 def make_png(name, width, height, colour):
     Image.new("RGB", (width, height), colour).save(work(name))
@@ -291,6 +307,10 @@ def check_errors():
                             path(WORK, "no-such-dir", "x.png")]),
         ("unwritable snapshot", ["table", path(EXAMPLES), *GEOMETRY, "--snapshot", path(WORK, "no-such-dir", "s.tsv")]),
         ("bad code page", ["dxf", path(EXAMPLES), *GEOMETRY, "--codepage", "12345", "-o", path(old)]),
+        ("UTF-8 named", ["dxf", path(EXAMPLES), *GEOMETRY, "--codepage", "65001", "--dwgcodepage", "-o", path(old)]),
+        ("DOS code page named", ["dxf", path(EXAMPLES), *GEOMETRY, "--codepage", "437", "--dwgcodepage", "-o",
+                                 path(old)]),
+        ("flag twice", ["dxf", path(EXAMPLES), *GEOMETRY, "--dwgcodepage", "--dwgcodepage", "-o", path(old)]),
         ("bad sort", ["dxf", path(EXAMPLES), *GEOMETRY, "--sort", "x", "-o", path(old)]),
         ("missing -o", ["dxf", path(EXAMPLES), *GEOMETRY]),
         ("unknown option", ["table", path(EXAMPLES), *GEOMETRY, "--bogus", "1"]),
@@ -312,7 +332,7 @@ def check_errors():
     code, out, err = run("--help")
     check(code == 0, "--help exit code")
     for option in ("table", "dxf", "erase", "--geometry", "--size", "--geometry-from", "--decimal", "--snapshot",
-                   "--sort", "--angle-step", "--xy-step", "--codepage", "--mode", "--color", "-o"):
+                   "--sort", "--angle-step", "--xy-step", "--codepage", "--dwgcodepage", "--mode", "--color", "-o"):
         check(option in out, f"--help mentions {option}")
 
 

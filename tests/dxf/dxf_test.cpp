@@ -192,6 +192,23 @@ TEST(DxfWriterTest, SavedBytes) {
     EXPECT_NE(readFileBytes(path).find("\r\n????\r\n"), std::string::npos);
 }
 
+TEST(DxfWriterTest, CodePageNamedInTheHeader) {
+    const std::pair<unsigned, const char*> names[] = {
+        {932, "ANSI_932"}, {936, "ANSI_936"},   {949, "ANSI_949"},   {950, "ANSI_950"},
+        {874, "ANSI_874"}, {1250, "ANSI_1250"}, {1252, "ANSI_1252"}, {1258, "ANSI_1258"},
+        {65001, ""},       {437, ""},           {1200, ""},          {20127, ""},
+        {0, ""},
+    };
+    for (const auto& [codePage, name] : names) EXPECT_EQ(dwgCodePageName(codePage), name) << codePage;
+
+    ResultTable table;
+    Lines named = fileLines(resultTableDxfLines(table, "ANSI_932"));
+    const Lines header = {"  9", "$DWGCODEPAGE", "  3", "ANSI_932"};
+    EXPECT_EQ(Lines(named.begin() + 8, named.begin() + 12), header);
+    named.erase(named.begin() + 8, named.begin() + 12);
+    EXPECT_EQ(named, kEmptyFile);
+}
+
 TEST(DxfWriterTest, AddDxfHeaderEmptiesTheList) {
     Lines lines{"old"};
     addDxfHeader(lines);
