@@ -171,6 +171,8 @@ TEST_F(EngineProgramTest, FailuresLeaveNoResultButTheirReason) {
         bool giveImage;                         // the path on the command line
         DWORD code;
         const char* says;
+        const char* ini = nullptr;          // vorlix-tesseract.ini
+        const char* brokenModel = nullptr;  // a file in tessdata that is no model
     };
     const std::string png = encodePng(capture);
     const Case cases[] = {
@@ -179,11 +181,22 @@ TEST_F(EngineProgramTest, FailuresLeaveNoResultButTheirReason) {
         {"not a PNG", {"eng", "jpn", "jpn_vert"}, "plain text", true, kExitImage, "読み込めません."},
         {"image missing", {"eng", "jpn", "jpn_vert"}, std::nullopt, true, kExitImage, "source.png が見つかりません."},
         {"no image given", {"eng", "jpn", "jpn_vert"}, png, false, kExitUsage, "画像ファイルが指定されていません."},
+        // Tesseract's own complaints about the file stay off standard error.
+        {"a model Tesseract cannot load",
+         {"eng"},
+         png,
+         true,
+         kExitLanguageData,
+         "eng",
+         "[Tesseract]\r\nLanguages=eng\r\nUprightLanguages=\r\nVerticalLanguages=\r\n",
+         "eng.traineddata"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
         testing::installTesseractEngine(folder, c.models);
+        if (c.ini) replaceFileAtomically(folder / "vorlix-tesseract.ini", c.ini);
+        if (c.brokenModel) replaceFileAtomically(folder / "tessdata" / c.brokenModel, "not a model");
         if (c.imageBytes) replaceFileAtomically(source, *c.imageBytes);
         expectFailure(run(c.giveImage ? source.wstring() : L""), c.code, c.says);
     }
