@@ -75,15 +75,16 @@ protected:
     void SetUp() override { fs::create_directories(userTemp); }
 
     // Starts the exe as VORLIX does, with a result and a reason of an earlier run left over.
-    EngineRun run(const std::wstring& args) {
-        replaceFileAtomically(result, "1: OLD, (0,0),(1,0),(1,1),(0,1)\r\n");
-        replaceFileAtomically(log, "an earlier run's reason\r\n");
+    EngineRun run(const std::wstring& args) { return runIn(folder, args); }
+    EngineRun runIn(const fs::path& work, const std::wstring& args) {
+        replaceFileAtomically(work / "result.txt", "1: OLD, (0,0),(1,0),(1,1),(0,1)\r\n");
+        replaceFileAtomically(work / "vorlix-tesseract.log", "an earlier run's reason\r\n");
         const fs::path errFile = temp.file("stderr.txt");
         testing::ChildProcess engine;
         EngineRun r;
         if (!engine.start(folder / "vorlix-tesseract.exe",
                           {.args = args,
-                           .folder = folder,
+                           .folder = work,
                            .show = SW_SHOWMINIMIZED,
                            .environment = {{L"TEMP", userTemp.wstring()}, {L"TMP", userTemp.wstring()}},
                            .standardErrorFile = errFile})) {
@@ -161,6 +162,19 @@ TEST_F(EngineProgramTest, ReadsACaptureWithNothingButItsModelsBesideIt) {
         EXPECT_NEAR(read.c[4], ink->right, 4);  // C3 bottom-right
         EXPECT_NEAR(read.c[5], ink->bottom, 4);
     }
+}
+
+// The models are found beside the exe, not in the working folder, which gets the result.
+TEST_F(EngineProgramTest, WorkingFolderElsewhereGetsTheResult) {
+    testing::installTesseractEngine(folder);
+    const fs::path work = (temp / "作業 フォルダ").make_preferred();
+    fs::create_directories(work);
+    savePng(capture, work / "source.png");
+    const EngineRun r = runIn(work, (work / "source.png").wstring());
+    EXPECT_EQ(r.exitCode, DWORD(kExitSuccess)) << r.standardError;
+    EXPECT_NE(readFileBytes(work / "result.txt").find("DRAWING 4711"), std::string::npos);
+    EXPECT_FALSE(fileExists(work / "vorlix-tesseract.log"));
+    EXPECT_EQ(folderNames(), (std::set<std::string>{"vorlix-tesseract.exe", "tessdata"}));
 }
 
 TEST_F(EngineProgramTest, FailuresLeaveNoResultButTheirReason) {
