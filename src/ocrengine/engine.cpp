@@ -79,7 +79,7 @@ struct Engine::Impl {
 Engine::Engine(const EngineSettings& settings) : impl_(std::make_unique<Impl>()) {
     impl_->settings = settings;
     const std::string dir = settings.tessdataDir;
-    if (impl_->api.Init(dir.empty() ? nullptr : dir.c_str(), settings.languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+    if (initTesseract(impl_->api, dir, settings.languages) != 0)
         throw EngineError("言語データ " + settings.languages + " を読み込めません (" + dir + ").");
 }
 
