@@ -27,6 +27,8 @@ run_ctest() {
 }
 # Every C++ file as the checked-in .clang-format makes it.
 if "$root/scripts/check-format.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+# Nothing of the program, the tools or the benchmarks builds on anything under tests/.
+if "$root/scripts/check-tests-apart.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 run_ctest native
 # Each fuzz harness a few seconds on its corpus, a smoke run; scripts/fuzz.sh --seconds 600
 # is the long run.

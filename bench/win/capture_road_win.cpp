@@ -21,7 +21,7 @@
 #include "capture/process_win.h"
 #include "capture_setup_win.h"
 #include "headless.h"
-#include "headless_main_form.h"
+#include "main_form_components.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "window_driver_win.h"
