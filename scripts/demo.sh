@@ -28,7 +28,7 @@ for f in SnippingToolOcrText.exe SnippingToolOcr.dll oneocr.dll onnxruntime.dll 
 done
 rm -f "$demo/SnippingToolOcrText.exe"
 # A first run points VORLIX at the stand-in CAD; later runs keep what the user chose.
-[ -f "$demo/TargetCAD_APIVersion.txt" ] || cp "$root/tools/demo/TargetCAD_APIVersion.txt" "$demo/"
+[ -f "$demo/TargetCAD_APIVersion.txt" ] || cp "$root/tools/driver/TargetCAD_APIVersion.txt" "$demo/"
 if [ ! -f "$demo/VORLIX.ini" ]; then
     printf '[TargetCAD]\r\nProgID=StandIn.CadApplication\r\nName=%s\r\n' \
         "$(printf 'スタンドイン CAD (デモ)' | iconv -f UTF-8 -t CP932)" > "$demo/VORLIX.ini"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/desktop_win.h"
 #include "base/scoped_win.h"
 #include "base/text.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/encoding.h"
 #include "base/text.h"
 #include "dxf/insertion.h"

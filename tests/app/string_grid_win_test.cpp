@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "headless_main_form.h"
 #include "temp_dir.h"
 #include "ui/controls_win.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "app/control_ids.h"
+#include "app/main_window_control_ids.h"
 #include "base/image.h"
 #include "base/text.h"
 #include "vorlix_process_win.h"

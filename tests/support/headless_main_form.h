@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "fake_desktop.h"
 #include "headless.h"
 #include "main_form_components.h"

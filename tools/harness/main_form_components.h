@@ -1,7 +1,7 @@
 // The main window's component slots filled from a bench of headless controls.
 #pragma once
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 
 namespace vorlix::testing {
 
