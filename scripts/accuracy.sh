@@ -13,11 +13,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 win=$root/build/win
-if [ -f "$win/build.ninja" ]; then
-    cmake --build "$win" --target VORLIX vorlix-tesseract standin-cad vorlix-drive
-else
-    "$root/scripts/build.sh" windows
-fi
+# shellcheck source=scripts/lib.sh
+source "$root/scripts/lib.sh"
+vorlix_win_build VORLIX vorlix-tesseract standin-cad vorlix-drive
 
 acc=$root/build/accuracy
 drawings=$acc/drawings results=$acc/results folder=$acc/vorlix bench=$acc/bench
@@ -35,11 +33,7 @@ if [ -n "${VORLIX_ACCURACY_MIN_CONFIDENCE:-}" ]; then
     printf '[Tesseract]\r\nMinConfidence=%s\r\n' "$VORLIX_ACCURACY_MIN_CONFIDENCE" > "$folder/vorlix-tesseract.ini"
 fi
 
-"$root/scripts/winebench.sh" start "$bench" >/dev/null
-trap '"$root/scripts/winebench.sh" stop "$bench" >/dev/null' EXIT
-# shellcheck disable=SC1091
-source "$bench/env"
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+vorlix_bench_enter "$bench" >/dev/null
 start=$(date +%s)
 timeout -k 10 3600 wine "$win/vorlix-drive.exe" --folder "$(winepath -w "$folder")" --progid "$progid" \
     --out "$(winepath -w "$results")" --jobs "$(winepath -w "$drawings/jobs.txt")" \

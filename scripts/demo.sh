@@ -38,11 +38,9 @@ if ! grep -q '^\[OCR\]' "$demo/VORLIX.ini"; then
 fi
 
 if [ -n "${DISPLAY:-}" ]; then export VORLIX_USE_DISPLAY=1; fi
-"$root/scripts/winebench.sh" start "$bench"
-trap '"$root/scripts/winebench.sh" stop "$bench" >/dev/null' EXIT
-# shellcheck disable=SC1091
-source "$bench/env"
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# shellcheck source=scripts/lib.sh
+source "$root/scripts/lib.sh"
+vorlix_bench_enter "$bench"
 
 progid=StandIn.CadApplication
 drawing=$(winepath -w "$root/tests/data/cad/stroke_sample.dxf")
