@@ -8,7 +8,7 @@
 
 #include "base/files.h"
 #include "base/image.h"
-#include "capture/result_line.h"
+#include "base/result_line.h"
 #include "drawing_fixture.h"
 #include "review/erased_image.h"
 

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/files.h"
-#include "capture/result_line.h"
+#include "base/result_line.h"
 #include "drawing_fixture.h"
 #include "review/highlight.h"
 

@@ -1,6 +1,6 @@
 // Result lines drawn into a small image: the box parser, the line and the fill kinds, and
 // the scaling; boxes may lie anywhere, far outside the image included.
-#include "capture/result_line.h"
+#include "base/result_line.h"
 #include "fuzz_input.h"
 #include "review/erased_image.h"
 

@@ -1,6 +1,6 @@
 // One line of the OCR program's output through the line grammar.
+#include "base/result_line.h"
 #include "base/text.h"
-#include "capture/result_line.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

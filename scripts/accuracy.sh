@@ -60,11 +60,9 @@ cli=$native/vorlix-cli
 if ! $replay; then
     "$root/scripts/deps.sh"
     win=$root/build/win
-    if [ -f "$win/build.ninja" ]; then
-        nice cmake --build "$win" --target VORLIX vorlix-tesseract standin-cad vorlix-drive
-    else
-        "$root/scripts/build.sh" windows
-    fi
+    # shellcheck source=scripts/lib.sh
+    source "$root/scripts/lib.sh"
+    vorlix_win_build VORLIX vorlix-tesseract standin-cad vorlix-drive
     folder=$acc/vorlix bench=$acc/bench
     rm -rf "$drawings" "$captures" "$acc/engine" "$acc/plain" "$acc/plain-inverse"
     mkdir -p "$folder" "$captures"
@@ -84,11 +82,7 @@ if ! $replay; then
 
     # Views of up to 1920 x 1080: the stand-in's window needs a larger screen.
     export VORLIX_XVFB_SCREEN=2048x1280x24
-    "$root/scripts/winebench.sh" start "$acc/bench" >/dev/null
-    trap '"$root/scripts/winebench.sh" stop "$acc/bench" >/dev/null' EXIT
-    # shellcheck disable=SC1091
-    source "$bench/env"
-    export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+    vorlix_bench_enter "$bench" >/dev/null
     start=$(date +%s)
     timeout -k 10 3600 wine "$win/vorlix-drive.exe" --folder "$(winepath -w "$folder")" --progid "$progid" \
         --out "$(winepath -w "$captures")" --jobs "$(winepath -w "$drawings/jobs.txt")" \

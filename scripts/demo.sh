@@ -34,7 +34,7 @@ for f in SnippingToolOcrText.exe SnippingToolOcr.dll oneocr.dll onnxruntime.dll 
 done
 rm -f "$demo/SnippingToolOcrText.exe"
 # A first run points VORLIX at the stand-in CAD; later runs keep what the user chose.
-[ -f "$demo/TargetCAD_APIVersion.txt" ] || cp "$root/tools/demo/TargetCAD_APIVersion.txt" "$demo/"
+[ -f "$demo/TargetCAD_APIVersion.txt" ] || cp "$root/tools/driver/TargetCAD_APIVersion.txt" "$demo/"
 if [ ! -f "$demo/VORLIX.ini" ]; then
     printf '[TargetCAD]\r\nProgID=StandIn.CadApplication\r\nName=%s\r\n' \
         "$(printf 'スタンドイン CAD (デモ)' | iconv -f UTF-8 -t CP932)" > "$demo/VORLIX.ini"
@@ -44,11 +44,9 @@ if ! grep -q '^\[OCR\]' "$demo/VORLIX.ini"; then
 fi
 
 if [ -n "${DISPLAY:-}" ]; then export VORLIX_USE_DISPLAY=1; fi
-"$root/scripts/winebench.sh" start "$bench"
-trap '"$root/scripts/winebench.sh" stop "$bench" >/dev/null' EXIT
-# shellcheck disable=SC1091
-source "$bench/env"
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# shellcheck source=scripts/lib.sh
+source "$root/scripts/lib.sh"
+vorlix_bench_enter "$bench"
 
 progid=StandIn.CadApplication
 drawing=$(winepath -w "$root/tests/data/cad/stroke_sample.dxf")

@@ -29,6 +29,8 @@ run_ctest() {
 if "$root/scripts/check-format.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 # Every message a user can see has its row in the Japanese guide.
 if /usr/bin/python3 "$root/scripts/check-guide.py" "$root"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+# Nothing of the program, the tools or the benchmarks builds on anything under tests/.
+if "$root/scripts/check-tests-apart.sh"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 run_ctest native
 # Each fuzz harness a few seconds on its corpus, a smoke run; scripts/fuzz.sh --seconds 600
 # is the long run.

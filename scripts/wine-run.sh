@@ -7,10 +7,7 @@
 set -euo pipefail
 bench=${1:?usage: wine-run.sh BENCHDIR EXE [ARGS...]}
 shift
-here=$(cd "$(dirname "$0")" && pwd)
-[ -f "$bench/env" ] || "$here/winebench.sh" start "$bench" >/dev/null
-# shellcheck disable=SC1091
-source "$bench/env"
-export LANG=${VORLIX_WINE_LANG:-ja_JP.UTF-8}
-export LC_ALL=$LANG
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
+vorlix_bench_join "$bench"
 exec timeout -k 5 "${VORLIX_TIMEOUT:-240}" wine "$@"

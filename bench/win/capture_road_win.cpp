@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/desktop_win.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
@@ -21,7 +21,7 @@
 #include "capture/process_win.h"
 #include "capture_setup_win.h"
 #include "headless.h"
-#include "headless_main_form.h"
+#include "main_form_components.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "window_driver_win.h"

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/vorlix_unit_win.h"
+#include "app/main_window_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     return vorlix::runApplication(instance, showCommand);

@@ -6,8 +6,8 @@
 #include "base/encoding.h"
 #include "base/geometry.h"
 #include "base/numtext.h"
+#include "base/result_line.h"
 #include "base/text.h"
-#include "capture/result_line.h"
 
 namespace vorlix {
 namespace {
@@ -45,7 +45,7 @@ void writeGeometry(ResultRow& row, const std::vector<std::u16string>& fields, si
     const double h = pointDistance(c[0], c[3]);
     double height = 0.8 * h;
     // Negated so that a NaN comparison takes the rule, as the original comparison did.
-    const bool tall = textUnits > 1 && !(h < 1.4 * w);
+    const bool tall = textUnits > 1 && !(h < kTallBoxRatio * w);
     if (tall) {
         p = midpoint(c[0], c[1]);
         q = midpoint(c[3], c[2]);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "capture/result_line.h"
+#include "base/result_line.h"
 
 namespace vorlix {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "base/numtext.h"
+#include "base/result_line.h"
 #include "base/text.h"
-#include "capture/result_line.h"
 
 namespace vorlix {
 

@@ -1,6 +1,6 @@
 #include "targetcad/target_cad_form_win.h"
 
-#include "targetcad/control_ids.h"
+#include "targetcad/target_cad_control_ids.h"
 
 namespace vorlix {
 

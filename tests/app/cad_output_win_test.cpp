@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/desktop_win.h"
 #include "base/files.h"
 #include "base/scoped_win.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/desktop_win.h"
 #include "base/image.h"
 #include "base/scoped_win.h"

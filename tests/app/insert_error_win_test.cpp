@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "cad/dispatch_win.h"

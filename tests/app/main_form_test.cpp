@@ -5,7 +5,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/encoding.h"
 #include "base/settings.h"
 #include "base/text.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/control_ids.h"
-#include "app/vorlix_unit_win.h"
+#include "app/main_window_control_ids.h"
+#include "app/main_window_win.h"
 #include "base/files.h"
 #include "window_driver_win.h"
 

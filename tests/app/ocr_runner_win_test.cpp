@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/image.h"
 #include "capture/ocr_runner.h"
 #include "capture/process_win.h"

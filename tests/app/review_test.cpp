@@ -4,7 +4,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/image.h"
 #include "base/text.h"
 #include "headless.h"

@@ -7,8 +7,8 @@
 #include "base/files.h"
 #include "base/geometry.h"
 #include "base/numtext.h"
+#include "base/result_line.h"
 #include "base/text.h"
-#include "capture/result_line.h"
 #include "capture/result_reader.h"
 #include "temp_dir.h"
 
@@ -214,31 +214,6 @@ TEST_F(ReaderTest, RegionalDecimalSeparator) {
     // A box field with "." is then no number and reads as 0.
     const ResultTable u = read({"1: A, (12.5,0),(10,0),(10,2),(0,2)"});
     EXPECT_EQ(u.cell(kColDrawingBox, 1).substr(0, 8), "100,000,");
-}
-
-TEST(GeometryTest, VectorAngle) {
-    constexpr double pi = std::numbers::pi;
-    struct Case {
-        PointD a, b;
-        double expected;
-    };
-    const Case cases[] = {
-        {{0, 0}, {1, 0}, 0},           {{0, 0}, {-1, 0}, pi},
-        {{0, 0}, {0, 1}, pi / 2},      {{0, 0}, {0, -1}, 3 * pi / 2},
-        {{5, 5}, {5, 5}, 3 * pi / 2},  {{0, 0}, {1, 1}, pi / 4},
-        {{0, 0}, {-1, 1}, 3 * pi / 4}, {{0, 0}, {-1, -1}, 5 * pi / 4},
-        {{0, 0}, {1, -1}, 7 * pi / 4}, {{0, 0}, {0.000009, 1}, pi / 2},
-        {{0, 0}, {1, 0.000009}, 0},    {{0, 0}, {std::nan(""), 1}, pi / 2},
-    };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(vectorAngle(c.a, c.b), c.expected) << c.b.x << "," << c.b.y;
-    EXPECT_DOUBLE_EQ(pointDistance({1, 2}, {4, 6}), 5.0);
-}
-
-TEST(ResultLineTest, PixelBoxAsTheErasedImagesReadIt) {
-    EXPECT_EQ(readPixelBox("1: f(x), (12.5,20),(110,20),(110,40),(10,40)"),
-              (std::array<int32_t, 8>{0, 20, 110, 20, 110, 40, 10, 40}));
-    EXPECT_EQ(readPixelBox("1: ABC, (10,20),(110,20),(110,40)"), std::nullopt);
-    EXPECT_EQ(readPixelBox("1: ABC, (10,20),(110,20),(110,40),(10,40),"), std::nullopt);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "app/main_window_control_ids.h"
 #include "base/files.h"
 #include "base/scoped_win.h"
 #include "base/settings.h"

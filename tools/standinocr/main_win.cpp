@@ -18,6 +18,8 @@
 //                      directory with standin-ocr-filler.bin
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@
 
 #include "base/files.h"
 #include "base/image.h"
+#include "base/result_line.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "cad/connect_win.h"
@@ -74,25 +77,20 @@ std::optional<size_t> sizedMode(const std::string& m, std::string_view name) {
     return size_t(std::strtoull(m.c_str() + name.size() + 1, nullptr, 10));
 }
 
-constexpr char kBox[] = ", (10,20),(110,20),(110,40),(10,40)\n";
+constexpr std::array<int64_t, 8> kBox{10, 20, 110, 20, 110, 40, 10, 40};
 
 std::string hugeLine(size_t bytes) {
-    std::string line = "1: ";
-    const size_t tail = sizeof kBox - 1;
-    line.append(bytes > line.size() + tail ? bytes - line.size() - tail : 1, 'W');
-    return line + kBox;
+    const size_t frame = formatResultLine(1, "", kBox).size();
+    return formatResultLine(1, std::string(bytes > frame ? bytes - frame : 1, 'W'), kBox);
 }
 
 std::string manyLines(size_t count) {
     std::string out;
     out.reserve(count * 56);
     for (size_t i = 1; i <= count; ++i) {
-        const size_t x = 10 + i % 500, y = 20 + i % 300;
-        const std::string x1 = std::to_string(x), x2 = std::to_string(x + 40);
-        const std::string y1 = std::to_string(y), y2 = std::to_string(y + 12);
-        out.append(std::to_string(i)).append(": L").append(std::to_string(i)).append(", (");
-        out.append(x1).append(",").append(y1).append("),(").append(x2).append(",").append(y1).append("),(");
-        out.append(x2).append(",").append(y2).append("),(").append(x1).append(",").append(y2).append(")\n");
+        const int64_t x = 10 + i % 500, y = 20 + i % 300;
+        const std::string text = std::string("L").append(std::to_string(i));
+        out += formatResultLine(i, text, {x, y, x + 40, y, x + 40, y + 12, x, y + 12});
     }
     return out;
 }

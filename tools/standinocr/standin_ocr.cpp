@@ -1,10 +1,13 @@
 #include "standin_ocr.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <vector>
+
+#include "base/result_line.h"
 
 namespace standinocr {
 
@@ -119,18 +122,16 @@ std::string recognizeFromDump(std::string_view dump, int imageWidth, int imageHe
                                       {bx + run * dx + h * nx, by + run * dy + h * ny},
                                       {bx + run * dx, by + run * dy},
                                       {bx, by}};
-        std::string boxes;
+        std::array<int64_t, 8> box{};
         bool inside = true;
-        for (const auto& c : corners) {
-            const long px = std::lround((c[0] - origin->first) / u);
-            const long py = std::lround((origin->second - c[1]) / u);
+        for (size_t k = 0; k < 4; ++k) {
+            const long px = std::lround((corners[k][0] - origin->first) / u);
+            const long py = std::lround((origin->second - corners[k][1]) / u);
             if (px < 0 || py < 0 || px > imageWidth || py > imageHeight) inside = false;
-            if (!boxes.empty()) boxes.push_back(',');
-            boxes.push_back('(');
-            boxes.append(std::to_string(px)).append(",").append(std::to_string(py)).push_back(')');
+            box[2 * k] = px, box[2 * k + 1] = py;
         }
         if (!inside) continue;
-        out.append(std::to_string(++n)).append(": ").append(t.text).append(", ").append(boxes).push_back('\n');
+        out += vorlix::formatResultLine(++n, t.text, box);
     }
     return out;
 }

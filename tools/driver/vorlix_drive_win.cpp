@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "app/main_window_control_ids.h"
 #include "base/files.h"
 #include "base/image.h"
 #include "base/scoped_win.h"

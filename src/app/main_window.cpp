@@ -1,4 +1,4 @@
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // The main window TForm102: its components, the state the other handlers share, start-up
 // (FormCreate) and shut-down (FormDestroy) with the settings file, and the event handlers.
 // The handlers work through the component interfaces, so they run natively against
-// headless components; vorlix_unit_win.cpp builds the real window.
+// headless components; main_window_win.cpp builds the real window.
 #pragma once
 
 #include <array>
@@ -81,7 +81,7 @@ struct MainFormEnvironment {
     std::function<void()> registerMessageFilter;
     std::function<void()> revokeMessageFilter;
 
-    // --- capture and recognition (form_capture.cpp) ---
+    // --- capture and recognition (main_window_capture.cpp) ---
     // The runner of the OCR program (Windows or a fake).
     std::shared_ptr<ProcessRunner> processRunner;
     fs::path bmpExportFile;  // where the CAD exports its view: VORLIX.bmp beside the executable
@@ -177,21 +177,21 @@ private:
     int busy_ = 0;
     bool closePending_ = false;
 
-    // --- capture and recognition (form_capture.cpp) ---
+    // --- capture and recognition (main_window_capture.cpp) ---
     // True when every OCR engine file lies in the program folder; else logs and a box.
     bool checkOcrEngineFiles();
     bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode);
     void captureRegionToSource();  // the picks and source.png
     void recognizeSource();        // the OCR program on source.png, then the table
 
-    // --- review (form_review.cpp) ---
+    // --- review (main_window_review.cpp) ---
     // Moves the current row one step (Shift: back), wrapping at both ends, then highlights.
     void stepRow(bool backwards);
     // Writes result<suffix>.png from source.png and result.txt with every box struck through
     // (lineKind) or painted over, and opens it; returns whether an image was saved.
     bool makeErasedImage(ColorValue colour, bool lineKind, const std::string& suffix);
 
-    // --- CAD output: highlight and insertion (form_cad_output.cpp) ---
+    // --- CAD output: highlight and insertion (main_window_cad_output.cpp) ---
     // Centres the CAD view on P (X, Y, 0) and draws the arrow; swallows every error.
     void showPointOnCad(cad::Object& application, const std::array<double, 3>& P, bool drawArrow);
     // The preview of row r's box from source.png; false leaves Image1 as it was.

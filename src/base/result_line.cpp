@@ -1,9 +1,20 @@
-#include "capture/result_line.h"
+#include "base/result_line.h"
 
 #include "base/numtext.h"
 #include "base/text.h"
 
 namespace vorlix {
+
+std::string formatResultLine(size_t number, std::string_view utf8Text, const std::array<int64_t, 8>& box) {
+    std::string out = std::to_string(number);
+    out.append(": ").append(utf8Text).append(", ");
+    for (size_t k = 0; k < 8; k += 2) {
+        if (k) out += ',';
+        out.append("(").append(std::to_string(box[k])).append(",").append(std::to_string(box[k + 1])).append(")");
+    }
+    out.append(kResultLineEnd);
+    return out;
+}
 
 std::optional<size_t> findBoxStart(std::u16string_view line) {
     int found = 0;

@@ -1,7 +1,7 @@
 // Drives VORLIX.exe from outside through window messages: the erased-image entries of the
 // image menu against files prepared in a scratch folder, their message boxes, and Enter in
 // the step fields.
-//   app_review_gui_test <VORLIX.exe>
+//   e2e_review_gui_test <VORLIX.exe>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "app/control_ids.h"
+#include "app/main_window_control_ids.h"
 #include "base/image.h"
 #include "base/text.h"
 #include "vorlix_process_win.h"
@@ -174,7 +174,7 @@ TEST_F(ReviewGuiTest, EnterInTheStepFieldsLeavesNoCharacter) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: app_review_gui_test VORLIX.exe\n");
+        std::fprintf(stderr, "usage: e2e_review_gui_test VORLIX.exe\n");
         return 2;
     }
     g_exe = windowsPath(argv[1]);

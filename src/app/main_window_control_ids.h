@@ -1,9 +1,9 @@
 // Control identifiers and the window class name of the main window (the target dialog's are
-// in targetcad/control_ids.h, included here for the tools that drive both).
+// in targetcad/target_cad_control_ids.h, included here for the tools that drive both).
 // They stay fixed so that tools and tests can find a control by its ID.
 #pragma once
 
-#include "targetcad/control_ids.h"
+#include "targetcad/target_cad_control_ids.h"
 
 namespace vorlix::ids {
 

@@ -1,5 +1,6 @@
 // The line grammar of the OCR program's output: "label: text, (x1,y1),(x2,y2),(x3,y3),(x4,y4)".
-// Positions are UTF-16 code units, as the grammar was defined on Windows strings.
+// Positions are UTF-16 code units, as the grammar was defined on Windows strings. The
+// programs that write result.txt and the readers of it share this one module.
 #pragma once
 
 #include <array>
@@ -10,6 +11,19 @@
 #include <vector>
 
 namespace vorlix {
+
+// A box at least this much taller than wide holds a line written downward, when the line
+// has more than one character.
+inline constexpr double kTallBoxRatio = 1.4;
+
+// The end of every written line. Readers take CR LF, LF and CR alike; the Windows line end
+// is what the OCR programs of this kind write.
+inline constexpr std::string_view kResultLineEnd = "\r\n";
+
+// One written line, its end included: "number: text, (x1,y1),(x2,y2),(x3,y3),(x4,y4)", the
+// corners as x, y pairs in the order given (top-left, top-right, bottom-right, bottom-left
+// of the text as read).
+std::string formatResultLine(size_t number, std::string_view utf8Text, const std::array<int64_t, 8>& box);
 
 // Index (0-based, UTF-16 units) of the fourth "(" counted from the end of the line: the
 // start of the box part. nullopt when the line holds fewer than four "(".

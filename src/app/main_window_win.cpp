@@ -1,12 +1,12 @@
-#include "app/vorlix_unit_win.h"
+#include "app/main_window_win.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "app/control_ids.h"
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
+#include "app/main_window_control_ids.h"
 #include "base/desktop_win.h"
 #include "base/numtext.h"
 #include "base/scoped_win.h"

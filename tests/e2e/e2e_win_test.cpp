@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "app/main_window_control_ids.h"
 #include "base/image.h"
 #include "base/scoped_win.h"
 #include "base/text.h"

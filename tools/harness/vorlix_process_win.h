@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "app/control_ids.h"
+#include "app/main_window_control_ids.h"
 #include "base/files.h"
 #include "child_process_win.h"
 #include "window_driver_win.h"

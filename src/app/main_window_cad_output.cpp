@@ -1,6 +1,6 @@
 #include <exception>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/encoding.h"
 #include "base/numtext.h"
 #include "base/text.h"

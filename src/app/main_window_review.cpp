@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "app/vorlix_unit.h"
+#include "app/main_window.h"
 #include "base/encoding.h"
 #include "base/image.h"
 #include "base/numtext.h"

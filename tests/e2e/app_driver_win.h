@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "app/main_window_control_ids.h"
 #include "base/files.h"
 #include "base/text.h"
 #include "capture/ocr_runner.h"

@@ -2,7 +2,7 @@
 // in an empty folder, the target CAD dialog, the settings file, and a second run that
 // must find everything restored. Screenshots of both windows go to the folder given as
 // the second argument.
-//   app_gui_test <VORLIX.exe> <screenshot folder>
+//   e2e_gui_test <VORLIX.exe> <screenshot folder>
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "app/main_window_control_ids.h"
 #include "base/image.h"
 #include "base/text.h"
 #include "screen_win.h"
@@ -455,7 +455,7 @@ TEST_F(GuiTest, UnicodeSettingsFileIsWrittenBackAsUnicode) {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: app_gui_test VORLIX.exe [screenshot folder]\n");
+        std::fprintf(stderr, "usage: e2e_gui_test VORLIX.exe [screenshot folder]\n");
         return 2;
     }
     g_exe = windowsPath(argv[1]);
