@@ -1,5 +1,6 @@
 #include "app/vorlix_unit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -12,6 +13,12 @@ namespace vorlix {
 ui::Bounds clampToScreen(ui::Bounds b, ui::Point screen) {
     if (b.left + b.width > screen.x) b.left = screen.x - b.width;
     if (b.top + b.height > screen.y) b.top = screen.y - b.height;
+    return b;
+}
+
+ui::Bounds moveOntoWorkArea(ui::Bounds b, const PixelRect& area) {
+    b.left = std::max(area.left, std::min(b.left, area.left + area.width - b.width));
+    b.top = std::max(area.top, std::min(b.top, area.top + area.height - b.height));
     return b;
 }
 
@@ -70,6 +77,10 @@ void TForm102::FormCreate() {
     const ui::Bounds placed = Form->bounds();
     const ui::Bounds clamped = clampToScreen(placed, screen);
     if (clamped != placed) Form->setBounds(clamped);
+    // A position saved on a monitor that is gone would open the window where nobody sees it.
+    // A window on a monitor left of or above the primary one is where the user put it.
+    if (const auto area = env_.desktop->workAreaIfOffScreen({clamped.left, clamped.top, clamped.width, clamped.height}))
+        Form->setBounds(moveOntoWorkArea(clamped, *area));
     TargetCad.progId = s.progId;
     TargetCad.name = s.cadName;
     CheckBox1->setChecked(s.zoomCenter);

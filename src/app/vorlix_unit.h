@@ -202,5 +202,8 @@ private:
 // The window bounds after the settings: both clamps pull a window that sticks out of the
 // primary screen to the right or the bottom back to its edge; nothing pushes it right or down.
 ui::Bounds clampToScreen(ui::Bounds bounds, ui::Point screen);
+// The window moved the least way into a monitor's work area (its top-left corner kept in it
+// when the window is larger).
+ui::Bounds moveOntoWorkArea(ui::Bounds bounds, const PixelRect& area);
 
 }  // namespace vorlix
