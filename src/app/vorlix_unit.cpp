@@ -109,6 +109,8 @@ void TForm102::FormCreate() {
 }
 
 void TForm102::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
     ResultLines.reset();
 
     AppSettings s;
@@ -163,8 +165,22 @@ std::optional<int32_t> TForm102::readResultSL() {
 
 bool TForm102::FormCloseQuery() {
     if (!busy()) return true;
+    // The OCR program may never end: the user decides whether it is ended for the close.
+    if (ocrWaiting_ && !askToCancelOcr()) return false;
     closePending_ = true;
     return false;
+}
+
+void TForm102::FormEndSession() {
+    // The wait would go on after the process is gone; its program goes with the session.
+    if (ocrWaiting_) ocrCancelRequested_ = true;
+    FormDestroy();
+}
+
+bool TForm102::refusedWhileBusy() {
+    if (!busy()) return false;
+    Memo1->appendLine("処理中です.");
+    return true;
 }
 
 TForm102::BusyScope::~BusyScope() {
@@ -180,6 +196,8 @@ bool TForm102::connectCad(cad::ObjectPtr& cad, bool bringToFront) {
 }
 
 void TForm102::Button4Click() {
+    // Its modal loop would hold up a capture until the dialog is closed.
+    if (refusedWhileBusy()) return;
     if (!TargetCADForm) return;
     TargetCADForm->PreselectProgID = TargetCad.progId;
     Form->setTopmost(false);
@@ -198,6 +216,8 @@ void TForm102::Button6Click() {
 }
 
 void TForm102::Button8Click() {
+    // Every entry of the menu but the folder reads the files a capture is replacing.
+    if (refusedWhileBusy()) return;
     const ui::Bounds b = Button8->screenBounds();
     PopupMenu1->popup({b.left, b.top + b.height});
 }

@@ -28,10 +28,11 @@ struct FakeRunningObjects final : cad::RunningObjects {
 
 // The real runner, with something done between the engine-file check and the start.
 struct RealRunner final : ProcessRunner {
-    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) override {
+    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode, ProcessEnd& end,
+                     const ProcessWait& wait) override {
         if (beforeStart) beforeStart();
         ++runs;
-        return SystemProcessRunner().execAndWait(program, arguments, errorCode);
+        return SystemProcessRunner().execAndWait(program, arguments, errorCode, end, wait);
     }
     std::function<void()> beforeStart;
     int runs = 0;
@@ -67,7 +68,8 @@ fs::path writesNothing() { return programFolder() / "ocr-writes-nothing.exe"; }
 TEST(SystemProcessRunner, MissingProgramGivesTheSystemsErrorCode) {
     testing::TempDir temp;
     uint32_t code = 0;
-    EXPECT_FALSE(SystemProcessRunner().execAndWait(temp.path() / "no such program.exe", "x", code));
+    ProcessEnd end;
+    EXPECT_FALSE(SystemProcessRunner().execAndWait(temp.path() / "no such program.exe", "x", code, end, {}));
     EXPECT_EQ(code, uint32_t(ERROR_FILE_NOT_FOUND));
 }
 
@@ -78,7 +80,10 @@ TEST(SystemProcessRunner, WaitsForAProgramThatWritesNothing) {
     fs::copy_file(writesNothing(), program);
     uint32_t code = 12345;
     const ULONGLONG start = GetTickCount64();
-    EXPECT_TRUE(SystemProcessRunner().execAndWait(program, "Z:\\some path\\source.png", code));
+    ProcessEnd end;
+    EXPECT_TRUE(SystemProcessRunner().execAndWait(program, "Z:\\some path\\source.png", code, end, {}));
+    EXPECT_FALSE(end.cancelled);
+    EXPECT_EQ(end.exitCode, 0u);
     EXPECT_GE(GetTickCount64() - start, 150u);  // it waited for the end
     EXPECT_EQ(code, 12345u);                    // untouched on success
 }
