@@ -310,6 +310,20 @@ TEST_F(FaultsTest, SessionEndWritesTheSettings) {
     EXPECT_STREQ(value, L"Faults");
 }
 
+// The message loop ends by a WM_QUIT that no close of the window preceded: the window is
+// destroyed on the way out, and FormDestroy writes the settings as at any exit.
+TEST_F(FaultsTest, QuitWithoutACloseWritesTheSettings) {
+    Workspace work(kProgId);
+    App app;
+    ASSERT_TRUE(app.start(work.folder()));
+    SendMessageW(app.item(ids::Edit1), WM_SETTEXT, 0, LPARAM(L"7.5"));
+    ASSERT_TRUE(PostThreadMessageW(GetWindowThreadProcessId(app.main, nullptr), WM_QUIT, 0, 0));
+    ASSERT_TRUE(app.waitForExit(30000));
+    wchar_t value[64] = {};
+    GetPrivateProfileStringW(L"Deg", L"Step", L"", value, 64, (work / "VORLIX.ini").wstring().c_str());
+    EXPECT_STREQ(value, L"7.5");
+}
+
 TEST_F(FaultsTest, OcrResultThatIsNotUtf8) {
     Workspace work(kProgId);
     ScopedEnv how(L"STANDIN_OCR_MODE", L"invalid-utf8");

@@ -171,6 +171,25 @@ TEST(MainForm, SettingsSurviveARoundTrip) {
     EXPECT_EQ(again.shape.brushColor(), 0xFF8040);
 }
 
+// The end of the session does what an exit does, at once: the process may be ended any
+// moment after it. The window's destruction that may still follow does it no second time.
+TEST(MainForm, SessionEndWritesTheSettingsOnce) {
+    MainFormBench bench;
+    auto f = bench.make();
+    f->FormCreate();
+    bench.e1.setText("22.5");
+    f->FormEndSession();
+    EXPECT_EQ(bench.filterCalls, (std::vector<std::string>{"register", "revoke"}));
+    const std::vector<std::string> lines = bench.iniLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Step=22.5"), lines.end());
+    EXPECT_FALSE(f->ResultLines.has_value());
+
+    bench.writeIni("[Other]\nKey=1\n");
+    f->FormDestroy();
+    EXPECT_EQ(bench.readIni(), "[Other]\nKey=1\n");
+    EXPECT_EQ(bench.filterCalls, (std::vector<std::string>{"register", "revoke"}));
+}
+
 TEST(MainForm, PlacementClamps) {
     struct Case {
         const char* ini;
