@@ -56,9 +56,12 @@ bool TForm102::execAndWait(const fs::path& program, const std::string& arguments
 
 bool TForm102::askToCancelOcr() {
     if (!ocrWaiting_) return false;
-    if (ocrCancelRequested_) return true;
-    if (platform_.messageBox("OCR を中止しますか?", ui::kMbYesNo | ui::kMbIconQuestion) == ui::kResultYes)
-        ocrCancelRequested_ = true;
+    // The box's own loop may bring another ESC or close: one question at a time.
+    if (ocrCancelRequested_ || askingToCancel_) return ocrCancelRequested_;
+    askingToCancel_ = true;
+    const int answer = platform_.messageBox("OCR を中止しますか?", ui::kMbYesNo | ui::kMbIconQuestion);
+    askingToCancel_ = false;
+    if (answer == ui::kResultYes) ocrCancelRequested_ = true;
     return ocrCancelRequested_;
 }
 

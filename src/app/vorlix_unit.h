@@ -191,6 +191,7 @@ private:
     // The OCR program runs and the window waits for it.
     bool ocrWaiting_ = false;
     bool ocrCancelRequested_ = false;
+    bool askingToCancel_ = false;
     // [OCR] Program= as read when the capture began: the value checked is the value run.
     std::string captureOcrProgram_;
 

@@ -606,6 +606,7 @@ TEST(CaptureTest, YesToTheQuestionEndsTheOcrProgram) {
         SCOPED_TRACE(byClose ? "close" : "ESC");
         CaptureBench b;
         b.platform.answer = ui::kResultYes;
+        b.platform.onMessageBox = [&](const std::string&) { b.runner->waitOfLastRun.onEscape(); };
         bool mayClose = true;
         b.runner->whileRunning = [&] {
             writeFile(b.temp.file("result.txt"), "1: HALF WRITTEN, (1,1),(9,1),(9,9),(1,9)\n");
@@ -613,7 +614,7 @@ TEST(CaptureTest, YesToTheQuestionEndsTheOcrProgram) {
                 mayClose = b.main->FormCloseQuery();
             else
                 b.runner->waitOfLastRun.onEscape();
-            // Asked once per wait.
+            // Asked once per wait, and not again while the box is open.
             b.runner->waitOfLastRun.onEscape();
         };
         b.b2.click();
