@@ -78,9 +78,10 @@ private:
 class TimedRunner final : public ProcessRunner {
 public:
     explicit TimedRunner(Marks& marks) : marks_(marks) {}
-    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) override {
+    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode, ProcessEnd& end,
+                     const ProcessWait& wait) override {
         marks_.mark("ocr");
-        const bool ok = inner_.execAndWait(program, arguments, errorCode);
+        const bool ok = inner_.execAndWait(program, arguments, errorCode, end, wait);
         marks_.mark("ocr done");
         return ok;
     }

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -12,6 +13,12 @@ namespace vorlix {
 ui::Bounds clampToScreen(ui::Bounds b, ui::Point screen) {
     if (b.left + b.width > screen.x) b.left = screen.x - b.width;
     if (b.top + b.height > screen.y) b.top = screen.y - b.height;
+    return b;
+}
+
+ui::Bounds moveOntoWorkArea(ui::Bounds b, const PixelRect& area) {
+    b.left = std::max(area.left, std::min(b.left, area.left + area.width - b.width));
+    b.top = std::max(area.top, std::min(b.top, area.top + area.height - b.height));
     return b;
 }
 
@@ -70,6 +77,10 @@ void TForm102::FormCreate() {
     const ui::Bounds placed = Form->bounds();
     const ui::Bounds clamped = clampToScreen(placed, screen);
     if (clamped != placed) Form->setBounds(clamped);
+    // A position saved on a monitor that is gone would open the window where nobody sees it.
+    // A window on a monitor left of or above the primary one is where the user put it.
+    if (const auto area = env_.desktop->workAreaIfOffScreen({clamped.left, clamped.top, clamped.width, clamped.height}))
+        Form->setBounds(moveOntoWorkArea(clamped, *area));
     TargetCad.progId = s.progId;
     TargetCad.name = s.cadName;
     CheckBox1->setChecked(s.zoomCenter);
@@ -98,6 +109,8 @@ void TForm102::FormCreate() {
 }
 
 void TForm102::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
     ResultLines.reset();
 
     AppSettings s;
@@ -152,8 +165,22 @@ std::optional<int32_t> TForm102::readResultSL() {
 
 bool TForm102::FormCloseQuery() {
     if (!busy()) return true;
+    // The OCR program may never end: the user decides whether it is ended for the close.
+    if (ocrWaiting_ && !askToCancelOcr()) return false;
     closePending_ = true;
     return false;
+}
+
+void TForm102::FormEndSession() {
+    // The wait would go on after the process is gone; its program goes with the session.
+    if (ocrWaiting_) ocrCancelRequested_ = true;
+    FormDestroy();
+}
+
+bool TForm102::refusedWhileBusy() {
+    if (!busy()) return false;
+    Memo1->appendLine("処理中です.");
+    return true;
 }
 
 TForm102::BusyScope::~BusyScope() {
@@ -169,6 +196,8 @@ bool TForm102::connectCad(cad::ObjectPtr& cad, bool bringToFront) {
 }
 
 void TForm102::Button4Click() {
+    // Its modal loop would hold up a capture until the dialog is closed.
+    if (refusedWhileBusy()) return;
     if (!TargetCADForm) return;
     TargetCADForm->PreselectProgID = TargetCad.progId;
     Form->setTopmost(false);
@@ -187,6 +216,8 @@ void TForm102::Button6Click() {
 }
 
 void TForm102::Button8Click() {
+    // Every entry of the menu but the folder reads the files a capture is replacing.
+    if (refusedWhileBusy()) return;
     const ui::Bounds b = Button8->screenBounds();
     PopupMenu1->popup({b.left, b.top + b.height});
 }

@@ -97,11 +97,18 @@ public:
     void setTargetCadForm(TTargetCADForm* form) { TargetCADForm = form; }
 
     void FormCreate();
+    // Runs once, on whichever comes first: the window's destruction or the end of the session.
     void FormDestroy();
-    // Whether the window may close now. Not while a capture or a fill runs: they handle
-    // messages while they wait, and the window would be destroyed under them; the close
-    // then follows when they end.
+    // Whether the window may close now. Not while a capture, an insertion or a fill runs:
+    // they handle messages while they wait, and the window would be destroyed under them;
+    // the close then follows when they end. During the OCR wait the user is asked whether
+    // to end the OCR program; a no keeps the window open.
     bool FormCloseQuery();
+    // The session ends (logoff or shutdown): the process may be ended at any moment after
+    // this returns, so the OCR program is ended and the settings written now.
+    void FormEndSession();
+    // ESC during the OCR wait: the user is asked whether to end the OCR program.
+    void OcrEscape();
 
     // This window's handlers.
     void Button4Click();     // "CAD": the target CAD dialog
@@ -170,17 +177,29 @@ private:
         TForm102& form_;
     };
     bool busy() const { return busy_ > 0; }
+    // The one rule for commands that change the table or start another long action: while
+    // something runs that handles messages, they are refused with a line in the log.
+    bool refusedWhileBusy();
+    // Asks once per wait; true when the user chose to end the OCR program.
+    bool askToCancelOcr();
 
     ui::Platform& platform_;
     MainFormEnvironment env_;
     TTargetCADForm* TargetCADForm = nullptr;
     int busy_ = 0;
     bool closePending_ = false;
+    bool destroyed_ = false;
+    // The OCR program runs and the window waits for it.
+    bool ocrWaiting_ = false;
+    bool ocrCancelRequested_ = false;
+    bool askingToCancel_ = false;
+    // [OCR] Program= as read when the capture began: the value checked is the value run.
+    std::string captureOcrProgram_;
 
     // --- capture and recognition (main_window_capture.cpp) ---
     // True when every OCR engine file lies in the program folder; else logs and a box.
     bool checkOcrEngineFiles();
-    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode);
+    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode, ProcessEnd& end);
     void captureRegionToSource();  // the picks and source.png
     void recognizeSource();        // the OCR program on source.png, then the table
 
@@ -198,10 +217,17 @@ private:
     bool showRowPreview(int r);
     // source.png as last decoded for the preview, while the file stays the same.
     CachedImageFile previewSource_;
+    // The image the table's rows came from, held from the start of a capture that replaces
+    // source.png until that capture rebuilds the table (not at all when it fails): the
+    // preview keeps showing the rows on their own image.
+    std::optional<Image> tableImage_;
 };
 
 // The window bounds after the settings: both clamps pull a window that sticks out of the
 // primary screen to the right or the bottom back to its edge; nothing pushes it right or down.
 ui::Bounds clampToScreen(ui::Bounds bounds, ui::Point screen);
+// The window moved the least way into a monitor's work area (its top-left corner kept in it
+// when the window is larger).
+ui::Bounds moveOntoWorkArea(ui::Bounds bounds, const PixelRect& area);
 
 }  // namespace vorlix

@@ -37,7 +37,7 @@ void TForm102::showPointOnCad(cad::Object& application, const std::array<double,
 
 bool TForm102::showRowPreview(int r) {
     const fs::path source = env_.programFolder / kSourceImage;
-    if (!fileExists(source)) return false;
+    if (!tableImage_ && !fileExists(source)) return false;
     // The row may have changed under a modal call; read the cell afresh.
     const ResultTable& table = StringGrid1->table();
     if (r >= table.rowCount()) return false;
@@ -45,7 +45,9 @@ bool TForm102::showRowPreview(int r) {
     if (!box) return false;
     // An unreadable image, or one too large for memory, leaves the previous preview.
     try {
-        Image1->setPicture(makeHighlightPreview(previewSource_.load(source), *box, resolveColor(FrameColor)));
+        const Image& image = tableImage_ ? *tableImage_ : previewSource_.load(source);
+        if (image.width() == 0) return false;
+        Image1->setPicture(makeHighlightPreview(image, *box, resolveColor(FrameColor)));
     } catch (const std::exception&) {
         return false;
     }
@@ -53,6 +55,10 @@ bool TForm102::showRowPreview(int r) {
 }
 
 void TForm102::Button1Click() {
+    // The CAD's calls handle messages while the CAD is busy: nothing may change the table
+    // under the insertion, nor start a capture.
+    if (refusedWhileBusy()) return;
+    BusyScope scope(*this);
     // Errors of the CAD and of the file end the click with their text in a message box,
     // as the application's default error handling shows them.
     try {

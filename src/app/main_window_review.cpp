@@ -15,6 +15,7 @@ namespace vorlix {
 void TForm102::StringGrid1FixedCellClick(int col, int row) {
     const auto sort = sortForHeaderClick(col, row);
     if (!sort) return;
+    if (refusedWhileBusy()) return;
     // The rows change under the grid's current row on purpose: the index stays, the line moves.
     ui::GridUpdate update(*StringGrid1);
     sortResultTable(StringGrid1->table(), sort->key, sort->secondKey, sort->numeric);
@@ -63,14 +64,19 @@ void TForm102::Memo1DblClick() {
     StringGrid1Click();
 }
 
-void TForm102::Button5Click() { readResultSL(); }
+void TForm102::Button5Click() {
+    if (refusedWhileBusy()) return;
+    readResultSL();
+}
 
 void TForm102::Button3Click() {
+    if (refusedWhileBusy()) return;
     ui::GridUpdate update(*StringGrid1);
     roundResultAngles(StringGrid1->table(), Edit1->text());
 }
 
 void TForm102::Button7Click() {
+    if (refusedWhileBusy()) return;
     ui::GridUpdate update(*StringGrid1);
     roundResultCoordinates(StringGrid1->table(), Edit3->text());
 }
@@ -94,7 +100,7 @@ void TForm102::OCRsource2png1Click() { makeErasedImage(0x00FFFFFF, false, "WH");
 
 bool TForm102::makeErasedImage(ColorValue colour, bool lineKind, const std::string& suffix) {
     // The fill handles messages between lines: the menu must not start another image then.
-    if (busy()) return false;
+    if (refusedWhileBusy()) return false;
     BusyScope scope(*this);
     const fs::path textPath = env_.programFolder / kResultFile;
     const fs::path imagePath = env_.programFolder / kSourceImage;

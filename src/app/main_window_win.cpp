@@ -47,6 +47,13 @@ Image greenTriangle(UINT dpi) {
 
 class MainWindow {
 public:
+    MainWindow() = default;
+    // The window goes before the handlers it calls: FormDestroy runs on this path too.
+    ~MainWindow() {
+        if (form_.hwnd()) DestroyWindow(form_.hwnd());
+    }
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
     bool create(WinPlatform& platform);
     WinForm& window() { return form_; }
     TForm102& handlers() { return *handlers_; }
@@ -158,7 +165,7 @@ bool MainWindow::create(WinPlatform& platform) {
     };
 
     // --- capture and recognition ---
-    env.processRunner = std::make_shared<SystemProcessRunner>();
+    env.processRunner = std::make_shared<SystemProcessRunner>(h);
     env.bmpExportFile = pathBesideExecutable(".bmp");
 
     handlers_ = std::make_unique<TForm102>(c, platform, std::move(env));
@@ -178,6 +185,7 @@ bool MainWindow::create(WinPlatform& platform) {
     };
     form_.onDestroy = [this] { handlers_->FormDestroy(); };
     form_.onCloseQuery = [this] { return handlers_->FormCloseQuery(); };
+    form_.onEndSession = [this] { handlers_->FormEndSession(); };
     makeFonts();
     layout();
     return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "base/colors.h"
@@ -17,6 +18,12 @@ namespace vorlix {
 struct PixelPoint {
     int x = 0, y = 0;
     bool operator==(const PixelPoint&) const = default;
+};
+
+// A rectangle on the screen: its top-left corner and its size.
+struct PixelRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
 };
 
 // Window handles travel as 64-bit integers, as the CAD reports them.
@@ -39,6 +46,9 @@ public:
     virtual PixelPoint firstChildScreenOrigin(int64_t hwnd) = 0;
     // The primary display's full size in pixels.
     virtual PixelPoint screenSize() = 0;
+    // For a rectangle that lies on no monitor at all, the work area of the monitor nearest
+    // to it; nothing when some monitor shows part of it.
+    virtual std::optional<PixelRect> workAreaIfOffScreen(const PixelRect& rect) = 0;
 
     // ESC (virtual key 0x1B with the scan code the keyboard layout gives it).
     virtual void escapeKeyDown() = 0;

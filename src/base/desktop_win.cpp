@@ -1,5 +1,6 @@
 #include "base/desktop_win.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -92,6 +93,16 @@ int64_t SystemDesktop::desktopWindow() { return static_cast<int64_t>(reinterpret
 PixelPoint SystemDesktop::windowScreenOrigin(int64_t hwnd) { return topLeft(toHwnd(hwnd)); }
 PixelPoint SystemDesktop::firstChildScreenOrigin(int64_t hwnd) { return topLeft(GetWindow(toHwnd(hwnd), GW_CHILD)); }
 PixelPoint SystemDesktop::screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+std::optional<PixelRect> SystemDesktop::workAreaIfOffScreen(const PixelRect& r) {
+    const RECT rect{r.left, r.top, r.left + std::max(r.width, 1), r.top + std::max(r.height, 1)};
+    if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL)) return std::nullopt;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) return std::nullopt;
+    const RECT& w = info.rcWork;
+    return PixelRect{w.left, w.top, w.right - w.left, w.bottom - w.top};
+}
+
 void SystemDesktop::escapeKeyDown() { sendEscape(false); }
 void SystemDesktop::escapeKeyUp() { sendEscape(true); }
 

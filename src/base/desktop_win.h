@@ -23,6 +23,7 @@ public:
     PixelPoint windowScreenOrigin(int64_t hwnd) override;
     PixelPoint firstChildScreenOrigin(int64_t hwnd) override;
     PixelPoint screenSize() override;
+    std::optional<PixelRect> workAreaIfOffScreen(const PixelRect& rect) override;
     void escapeKeyDown() override;
     void escapeKeyUp() override;
     void drawOutline(int64_t surface, std::span<const PixelPoint> corners, Rgb colour, int penWidth) override;

@@ -1,5 +1,6 @@
 #include "base/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -51,9 +52,20 @@ std::string readFileBytes(const fs::path& path) {
     return bytes;
 }
 
-void replaceFileAtomically(const fs::path& path, std::string_view bytes) {
+fs::path temporaryNameFor(const fs::path& path) {
+    // Two programs, or two threads of one, replacing the same file at once must not share a
+    // scratch file: the process id and a counter tell them apart.
+    static std::atomic<uint64_t> counter{0};
+    std::string suffix(1, '.');
+    suffix.append(std::to_string(detail::currentProcessId())).append(1, '-');
+    suffix.append(std::to_string(++counter)).append(".tmp");
     fs::path temp = path;
-    temp += ".tmp";
+    temp += suffix;
+    return temp;
+}
+
+void replaceFileAtomically(const fs::path& path, std::string_view bytes) {
+    const fs::path temp = temporaryNameFor(path);
     errno = 0;
     FilePtr file(detail::openFile(temp, "wb"));
     if (!file) fail(kCannotWrite, path, detail::lastErrorText());

@@ -28,8 +28,12 @@ bool fileExists(const fs::path& path);  // a regular file, or a link to one
 // Reads a whole file; throws FileError when it cannot.
 std::string readFileBytes(const fs::path& path);
 // Writes `bytes` beside the target and renames it over the target, so that a failed write
-// never leaves a half-written file. Throws FileError; the target is then unchanged.
+// never leaves a half-written file. Throws FileError; the target is then unchanged. Writers
+// that race leave one of their files whole.
 void replaceFileAtomically(const fs::path& path, std::string_view bytes);
+// A scratch name beside `path` that no other call, in this process or another, gets:
+// "<path>.<process id>-<counter>.tmp".
+fs::path temporaryNameFor(const fs::path& path);
 // Deletes a file; a missing file is no error. Returns false when it exists and cannot go.
 bool deleteFileIfExists(const fs::path& path);
 

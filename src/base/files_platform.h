@@ -14,6 +14,7 @@ std::FILE* openFile(const fs::path& path, const char* mode);
 bool syncFile(std::FILE* file);
 // Renames `from` over `to`, replacing an existing file in one step.
 bool renameReplacing(const fs::path& from, const fs::path& to);
+unsigned long currentProcessId();
 // The text of the last error of the calls above (errno or GetLastError), in UTF-8.
 std::string lastErrorText();
 

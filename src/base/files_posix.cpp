@@ -16,6 +16,8 @@ bool syncFile(std::FILE* file) { return fsync(fileno(file)) == 0; }
 
 bool renameReplacing(const fs::path& from, const fs::path& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
+unsigned long currentProcessId() { return static_cast<unsigned long>(getpid()); }
+
 std::string lastErrorText() { return std::strerror(errno); }
 
 }  // namespace detail

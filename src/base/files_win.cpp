@@ -37,8 +37,19 @@ bool syncFile(std::FILE* file) {
 
 bool renameReplacing(const fs::path& from, const fs::path& to) {
     lastErrorIsWin32 = true;
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // While another writer's rename replaces the same file, the system refuses this one for
+    // a moment (access denied or a sharing violation): it is tried again for a short while.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD error = GetLastError();
+        const bool transient = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!transient || attempt >= 40) return false;
+        Sleep(5);
+        SetLastError(error);
+    }
 }
+
+unsigned long currentProcessId() { return GetCurrentProcessId(); }
 
 std::string lastErrorText() {
     if (!lastErrorIsWin32) return std::strerror(errno);

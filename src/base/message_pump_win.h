@@ -2,6 +2,9 @@
 // else (a child process, a fixed delay) while the windows stay responsive.
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
 #include <optional>
 
 namespace vorlix::win {
@@ -10,6 +13,7 @@ namespace vorlix::win {
 // the pumping and is not dispatched: its exit code is returned, and it belongs to the
 // main loop, so the caller posts it again (PostQuitMessage) once its own wait is over.
 // Posting it at once would wake a MsgWaitForMultipleObjects wait again and again.
-std::optional<int> pumpWaitingMessages();
+// A message for which `intercept` returns true is taken as handled and not dispatched.
+std::optional<int> pumpWaitingMessages(const std::function<bool(const MSG&)>& intercept = {});
 
 }  // namespace vorlix::win

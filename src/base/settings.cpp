@@ -226,8 +226,9 @@ AppSettings readAppSettings(const IniFile& ini, const SettingsDefaults& defaults
     s.degStep = ini.readString("Deg", "Step", "90");
     s.xyStep = ini.readString("XY", "Step", "0.5");
     s.lineColor = ini.readColor("Color", "Line", defaults.lineColor);
-    s.zcadSleep = ini.readInteger("Zcad", "Sleep", 300);
-    s.acadSleep = ini.readInteger("Acad", "Sleep", 200);
+    // A typing slip of a few digits would hold the window for hours, a negative one for ever.
+    s.zcadSleep = std::clamp(ini.readInteger("Zcad", "Sleep", 300), 0, kMaxCadSleepMs);
+    s.acadSleep = std::clamp(ini.readInteger("Acad", "Sleep", 200), 0, kMaxCadSleepMs);
     return s;
 }
 

@@ -61,6 +61,9 @@ private:
     Section* findSection(std::string_view section);
 };
 
+// The longest wait for a CAD's repaint that the settings may ask for.
+inline constexpr int32_t kMaxCadSleepMs = 5000;
+
 // The values the main window keeps in the settings file, in file order.
 struct AppSettings {
     int32_t left = 0, top = 0, width = 0, height = 0;
@@ -71,7 +74,7 @@ struct AppSettings {
     std::string degStep = "90";
     std::string xyStep = "0.5";
     ColorValue lineColor = kClLime;
-    int32_t zcadSleep = 300;
+    int32_t zcadSleep = 300;  // both read into 0 .. kMaxCadSleepMs
     int32_t acadSleep = 200;
 };
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,21 @@ inline constexpr const char* kOcrProgram = "SnippingToolOcrText.exe";
 inline constexpr std::array<const char*, 5> kOcrEngineFiles = {"SnippingToolOcr.dll", kOcrProgram, "oneocr.dll",
                                                                "onnxruntime.dll", "oneocr.onemodel"};
 
+// What the window may do while it waits for a program.
+struct ProcessWait {
+    // ESC pressed in the program's own windows.
+    std::function<void()> onEscape;
+    // Asked after every round of window messages: true ends the program and every process
+    // it started.
+    std::function<bool()> cancelRequested;
+};
+
+// How a program that started came to its end.
+struct ProcessEnd {
+    uint32_t exitCode = 0;
+    bool cancelled = false;  // ended through cancelRequested
+};
+
 // Starts a program and waits for its end; the Windows implementation keeps handling
 // window messages meanwhile (process_win.h).
 class ProcessRunner {
@@ -25,8 +41,9 @@ public:
     virtual ~ProcessRunner() = default;
     // The command line is "\"" + program + "\" " + arguments, the arguments unchanged; the
     // working directory is the program's folder. True when the process started (and has
-    // ended); false with the system's error code when it could not be started.
-    virtual bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) = 0;
+    // ended, as `end` says); false with the system's error code when it could not be started.
+    virtual bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode,
+                             ProcessEnd& end, const ProcessWait& wait) = 0;
 };
 
 // The engine files missing from a folder, with the texts that report them.
@@ -45,7 +62,8 @@ std::string chosenOcrProgram(const IniFile& settings);
 fs::path ocrProgramPath(const fs::path& folder, const std::string& chosen);
 // With no program chosen, the engine files; else only that the chosen program exists. A
 // name with a folder in it is refused: the program must run in the program folder and
-// leave result.txt there.
+// leave result.txt there. So is any name but an .exe: a .bat or .cmd would run through
+// cmd.exe, which parses the image path in the command line once more.
 EngineFileCheck checkOcrProgram(const fs::path& folder, const std::string& chosen);
 
 // The command line of a program run: the program quoted, a blank, the arguments as they are.
@@ -54,7 +72,15 @@ std::string commandLineFor(const fs::path& program, const std::string& arguments
 fs::path workingFolderFor(const fs::path& program);
 
 // The lines of result.txt: UTF-8 unless a byte-order mark says otherwise (the mark is not
-// part of the first line). Throws FileError when the file cannot be read.
-std::vector<std::string> loadResultLines(const fs::path& file);
+// part of the first line), at most maxLines of them; `cut` tells whether more followed.
+// Throws FileError when the file cannot be read.
+std::vector<std::string> loadResultLines(const fs::path& file, size_t maxLines, bool& cut);
+inline constexpr size_t kMaxResultLines = 100000;
+
+// The OCR program's own account of a failure, in its working folder.
+inline constexpr const char* kOcrFailureLog = "vorlix-tesseract.log";
+// The log line of an OCR program that ended with a non-zero exit code: the code and the
+// first line of the failure log when there is one.
+std::string ocrExitLine(uint32_t exitCode, const fs::path& failureLog);
 
 }  // namespace vorlix

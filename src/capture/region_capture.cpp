@@ -1,5 +1,6 @@
 #include "capture/region_capture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -85,6 +86,15 @@ ViewPixel drawingToViewPixel(double px, double py, double cx, double cy, double 
     return {checkedInt32(double(x)), checkedInt32(double(y))};
 }
 
+CaptureRect clipToView(const CaptureRect& r, int32_t viewWidth, int32_t viewHeight) {
+    const int64_t left = std::max<int64_t>(r.left, 0), top = std::max<int64_t>(r.top, 0);
+    const int64_t right = std::min<int64_t>(int64_t(r.left) + r.width, viewWidth);
+    const int64_t bottom = std::min<int64_t>(int64_t(r.top) + r.height, viewHeight);
+    // A rectangle without area keeps its corner and size: it is refused as it was picked.
+    if (r.width <= 0 || r.height <= 0) return r;
+    return {int(left), int(top), int(std::max<int64_t>(right - left, 0)), int(std::max<int64_t>(bottom - top, 0))};
+}
+
 bool escapeByKeyPress(std::string_view progId) { return progId.find("Auto") != std::string_view::npos; }
 
 bool captureByBmpExport(std::string_view progId) {
@@ -131,12 +141,25 @@ std::optional<Image> captureRegion(cad::Object& application, const RegionCapture
         const double u = geometry.unitsPerPixel;
         const ViewPixel a = drawingToViewPixel((*p1)[0], (*p1)[1], center[0], center[1], u, w, h);
         const ViewPixel b = drawingToViewPixel((*p2)[0], (*p2)[1], center[0], center[1], u, w, h);
-        const CaptureRect r{a.x, a.y, checkedInt32(double(b.x) - a.x), checkedInt32(double(b.y) - a.y)};
+        const CaptureRect picked{a.x, a.y, checkedInt32(double(b.x) - a.x), checkedInt32(double(b.y) - a.y)};
+        // Only the view has pixels: a corner typed in or picked after a zoom may lie far
+        // outside it. The image's top-left corner moves with the cut, and the origin with it.
+        const CaptureRect r = clipToView(picked, w, h);
+        if (picked.width > 0 && picked.height > 0 && r != picked) log(kClippedMessage);
+        geometry.originX = (*p1)[0] + (r.left - picked.left) * u;
+        geometry.originY = (*p1)[1] - (r.top - picked.top) * u;
         geometry.width = r.width;
         geometry.height = r.height;
         // Corners picked in the wrong order span no image: nothing is captured, and the
         // OCR step reports the missing image.
         if (r.width <= 0 || r.height <= 0) return std::nullopt;
+        // A view larger than any screen (a CAD's answer gone wrong): no image that the
+        // program could not read back.
+        if (uint32_t(r.width) > kPngMaxSide || uint32_t(r.height) > kPngMaxSide ||
+            uint64_t(r.width) * uint64_t(r.height) > kPngMaxPixels) {
+            log(kTooLargeMessage);
+            return std::nullopt;
+        }
 
         if (captureByBmpExport(settings.progId)) return exportAndCrop(*document, settings, desktop, r, log);
         return desktop.copyWindowPixels(documentWindow, r.left, r.top, r.width, r.height);

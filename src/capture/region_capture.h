@@ -36,6 +36,10 @@ struct ViewPixel {
 ViewPixel drawingToViewPixel(double px, double py, double cx, double cy, double unitsPerPixel, int32_t screenW,
                              int32_t screenH);
 
+// The part of a rectangle that lies in a view of viewWidth x viewHeight pixels; one without
+// area comes back as it is.
+CaptureRect clipToView(const CaptureRect& r, int32_t viewWidth, int32_t viewHeight);
+
 // The CAD-specific choices, by the target ProgID.
 bool escapeByKeyPress(std::string_view progId);    // contains "Auto", case-sensitive
 bool captureByBmpExport(std::string_view progId);  // upper-cased: AUTOCAD, PCAD or DRAFTSIGHT first
@@ -43,6 +47,9 @@ bool captureByBmpExport(std::string_view progId);  // upper-cased: AUTOCAD, PCAD
 inline constexpr const char* kFirstCornerPrompt = "\n切り取りコーナーの 1 点目を指示 : ";
 inline constexpr const char* kSecondCornerPrompt = "\n切り取りコーナーの 2 点目を指示 : ";
 inline constexpr const char* kBmpMissingMessage = "BMPOUT した BMP ファイルが見つかりません.";
+inline constexpr const char* kClippedMessage =
+    "切り取り範囲が CAD の表示範囲の外にはみ出したため, 表示範囲の内側だけを切り取りました.";
+inline constexpr const char* kTooLargeMessage = "切り取り範囲が大きすぎます.";
 
 struct RegionCaptureSettings {
     std::string progId;      // the target ProgID

@@ -39,6 +39,9 @@ using KeyPressEvent = std::function<void(char16_t& ch)>;
 constexpr int kResultNone = 0;
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
+// The buttons of a message box with kMbYesNo.
+constexpr int kResultYes = 6;
+constexpr int kResultNo = 7;
 
 class Control {
 public:
@@ -191,7 +194,9 @@ public:
 // Message box buttons and icons (the Win32 values, so the Windows layer passes them on).
 enum MessageBoxFlags : unsigned {
     kMbOk = 0x0,
+    kMbYesNo = 0x4,
     kMbIconError = 0x10,
+    kMbIconQuestion = 0x20,
     kMbIconWarning = 0x30,
     kMbIconInformation = 0x40,
 };

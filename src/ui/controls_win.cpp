@@ -661,6 +661,12 @@ LRESULT WinForm::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (onCloseQuery && !onCloseQuery()) return 0;
             DestroyWindow(hwnd());
             return 0;
+        case WM_QUERYENDSESSION:
+            // Nothing here may hold up a logoff; the work of an exit follows at WM_ENDSESSION.
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wp && onEndSession) onEndSession();
+            return 0;
         case WM_DESTROY:
             if (onDestroy) onDestroy();
             if (options_.mainWindow) PostQuitMessage(0);

@@ -244,6 +244,7 @@ public:
     std::function<void()> onDpiChanged;  // before the new layout: fonts are to be remade
     std::function<void()> onDestroy;     // while the window is destroyed (FormDestroy)
     std::function<bool()> onCloseQuery;  // false: the main window is not to close now
+    std::function<void()> onEndSession;  // the session ends: the process may go at any moment
 
 protected:
     LRESULT handleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

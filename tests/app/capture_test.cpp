@@ -105,14 +105,23 @@ struct FakeRunningObjects final : cad::RunningObjects {
 };
 
 struct FakeRunner final : ProcessRunner {
-    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode) override {
+    bool execAndWait(const fs::path& program, const std::string& arguments, uint32_t& errorCode, ProcessEnd& end,
+                     const ProcessWait& wait) override {
         runs.push_back({program, arguments});
+        waitOfLastRun = wait;
         if (whileRunning) whileRunning();
         if (failWith) {
             errorCode = *failWith;
             return false;
         }
+        end = {};
+        // A program that would never end ends only through a cancel.
+        if (wait.cancelRequested && wait.cancelRequested()) {
+            end.cancelled = true;
+            return true;
+        }
         if (output) writeFile(program.parent_path() / "result.txt", *output);
+        end.exitCode = exitCode;
         return true;
     }
     struct Run {
@@ -123,6 +132,8 @@ struct FakeRunner final : ProcessRunner {
     std::optional<uint32_t> failWith;
     std::function<void()> whileRunning;  // what the user does while the OCR program runs
     std::optional<std::string> output = std::string("1: ABC, (10,20),(110,20),(110,40),(10,40)\r\n");
+    uint32_t exitCode = 0;
+    ProcessWait waitOfLastRun;
 };
 
 // The main window over headless components, the fake CAD with scripted picks, and fakes
@@ -565,8 +576,11 @@ TEST(CaptureTest, EmptyResultEnablesInsertionWithZeroLines) {
     EXPECT_TRUE(b.main->ResultLines->empty());
 }
 
+// A close during the OCR wait asks whether to end the OCR program; a no lets the capture
+// end as usual and keeps the window.
 TEST(CaptureTest, ClicksAndCloseDuringTheOcrWaitWaitForTheCaptureToEnd) {
     CaptureBench b;
+    b.platform.answer = ui::kResultNo;
     bool mayClose = true;
     b.runner->whileRunning = [&] {
         b.b2.click();  // a second capture would start picking again
@@ -576,10 +590,214 @@ TEST(CaptureTest, ClicksAndCloseDuringTheOcrWaitWaitForTheCaptureToEnd) {
     EXPECT_EQ(b.runner->runs.size(), 1u);
     EXPECT_EQ(b.calls("GetPoint").size(), 1u);
     EXPECT_FALSE(mayClose);
-    // The capture ended as usual, and the close the user asked for follows then.
-    EXPECT_EQ(b.memo.lines().back(), "1 データを読み込みました.");
-    EXPECT_EQ(b.form.closeRequests, 1);
+    ASSERT_EQ(b.platform.messages.size(), 1u);
+    EXPECT_EQ(b.platform.messages[0].text, "OCR を中止しますか?");
+    EXPECT_EQ(b.platform.messages[0].flags, unsigned(ui::kMbYesNo | ui::kMbIconQuestion));
+    EXPECT_EQ(b.memo.lines(),
+              (Lines{"OCR を起動中 ...", "処理中です.", "OCR 結果を読み込み中 ...", "1 データを読み込みました."}));
+    EXPECT_EQ(b.form.closeRequests, 0);
     EXPECT_TRUE(b.main->FormCloseQuery());
+}
+
+// ESC or a close while an OCR program that never ends runs: a yes ends it, the log says so,
+// nothing of the run is read, and a close follows once the capture has unwound.
+TEST(CaptureTest, YesToTheQuestionEndsTheOcrProgram) {
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "close" : "ESC");
+        CaptureBench b;
+        b.platform.answer = ui::kResultYes;
+        b.platform.onMessageBox = [&](const std::string&) { b.runner->waitOfLastRun.onEscape(); };
+        bool mayClose = true;
+        b.runner->whileRunning = [&] {
+            writeFile(b.temp.file("result.txt"), "1: HALF WRITTEN, (1,1),(9,1),(9,9),(1,9)\n");
+            if (byClose)
+                mayClose = b.main->FormCloseQuery();
+            else
+                b.runner->waitOfLastRun.onEscape();
+            // Asked once per wait, and not again while the box is open.
+            b.runner->waitOfLastRun.onEscape();
+        };
+        b.b2.click();
+        EXPECT_EQ(b.platform.messages.size(), 1u);
+        EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", "OCR を中止しました."}));
+        EXPECT_FALSE(b.b1.enabled());
+        EXPECT_FALSE(fileExists(b.temp.file("result.txt")));
+        EXPECT_EQ(b.grid.table().rowCount(), 1);
+        EXPECT_EQ(mayClose, !byClose);
+        EXPECT_EQ(b.form.closeRequests, byClose ? 1 : 0);
+        // Outside a wait, ESC asks nothing and a close is free.
+        b.main->OcrEscape();
+        EXPECT_EQ(b.platform.messages.size(), 1u);
+        EXPECT_TRUE(b.main->FormCloseQuery());
+    }
+}
+
+// A program that ends with a failure: its exit code and the first line of its log file are
+// shown; a result it may still have left is read, and without one the capture fails.
+TEST(CaptureTest, NonZeroExitCodeIsLoggedWithTheProgramsReason) {
+    struct Case {
+        uint32_t code;
+        std::optional<std::string> failureLog;
+        std::optional<std::string> output;
+        Lines log;
+    };
+    const Case cases[] = {
+        {3,
+         "\xEF\xBB\xBF言語データ jpn が見つかりません.\r\n詳細...\r\n",
+         std::nullopt,
+         {"OCR を起動中 ...", "OCR プログラムが終了コード 3 で終了しました. 言語データ jpn が見つかりません.",
+          "OCR 結果ファイル(result.txt) が見つかりません."}},
+        {1,
+         std::nullopt,
+         std::nullopt,
+         {"OCR を起動中 ...", "OCR プログラムが終了コード 1 で終了しました.",
+          "OCR 結果ファイル(result.txt) が見つかりません."}},
+        {0xC0000005,
+         "",
+         "1: A, (1,1),(9,1),(9,9),(1,9)\n",
+         {"OCR を起動中 ...", "OCR プログラムが終了コード 0xC0000005 で終了しました.", "OCR 結果を読み込み中 ...",
+          "1 データを読み込みました."}},
+        {0,
+         "stale reason of an earlier run\n",
+         "1: A, (1,1),(9,1),(9,9),(1,9)\n",
+         {"OCR を起動中 ...", "OCR 結果を読み込み中 ...", "1 データを読み込みました."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        CaptureBench b;
+        // A log of an earlier run is never taken for this run's.
+        writeFile(b.temp.file("vorlix-tesseract.log"), "an earlier run's reason\n");
+        b.runner->exitCode = c.code;
+        b.runner->output = c.output;
+        b.runner->whileRunning = [&] {
+            EXPECT_FALSE(fileExists(b.temp.file("vorlix-tesseract.log")));
+            if (c.failureLog && c.code != 0) writeFile(b.temp.file("vorlix-tesseract.log"), *c.failureLog);
+        };
+        b.b2.click();
+        EXPECT_EQ(b.memo.lines(), c.log);
+        EXPECT_EQ(b.b1.enabled(), c.output.has_value());
+    }
+}
+
+// While the OCR program runs, the commands that change the table or start another long
+// action are refused with one line each; the controls stay enabled, and row steps and the
+// preview keep working on the rows and the image the table came from.
+TEST(CaptureTest, CommandsDuringTheOcrWaitAreRefused) {
+    CaptureBench b;
+    b.b2.click();
+    ASSERT_EQ(b.memo.lines().back(), "1 データを読み込みました.");
+    const ResultTable before = b.grid.table();
+    const Image firstPreview = b.image.picture();
+    b.cad.drawing().scriptedPicks = {{false, {-50.25, 20.25}}, {false, {50.25, -20.25}}};
+    b.runner->output = "1: NEW, (0,0),(50,0),(50,20),(0,20)\n2: NEWER, (0,30),(50,30),(50,50),(0,50)\n";
+    Lines during;
+    b.runner->whileRunning = [&] {
+        b.b5.click();  // reload
+        b.b3.click();  // rounding
+        b.b7.click();
+        b.main->StringGrid1FixedCellClick(1, 0);  // sort
+        b.b1.click();                             // insertion (disabled by the capture)
+        b.main->Button1Click();
+        b.b4.click();  // target dialog
+        b.b8.click();  // image menu
+        b.main->N2OCR1Click();
+        during = b.memo.lines();
+        // The row step and the preview: the old row on the old image.
+        b.main->StringGrid1Click();
+        EXPECT_EQ(b.image.picture(), firstPreview);
+        EXPECT_EQ(b.grid.table().rows, before.rows);
+        EXPECT_TRUE(b.b5.enabled());
+        EXPECT_TRUE(b.b3.enabled());
+    };
+    b.b2.click();
+    EXPECT_EQ(during, (Lines{"OCR を起動中 ...", "処理中です.", "処理中です.", "処理中です.", "処理中です.",
+                             "処理中です.", "処理中です.", "処理中です.", "処理中です."}));
+    EXPECT_TRUE(b.menu.openedAt.empty());
+    EXPECT_EQ(b.memo.lines().back(), "2 データを読み込みました.");
+    EXPECT_EQ(b.grid.table().cell(kColText, 1), "NEW");
+}
+
+// A second corner far outside the view: the image is the part of the rectangle in the view,
+// the log says so, and the geometry maps the image's pixels where they lie in the drawing.
+TEST(CaptureTest, RectangleIsClippedToTheView) {
+    struct Case {
+        std::array<double, 2> p1, p2;
+        CaptureRect copied;
+        double originX, originY;
+        bool clipped;
+    };
+    // View 1000 x 800 pixels around (0, 0), 0.5 units a pixel: x -250 .. 250, y -200 .. 200.
+    const Case cases[] = {
+        {{-100.25, 50.25}, {100.25, -50.25}, {300, 300, 400, 200}, -100.25, 50.25, false},
+        {{-100.25, 50.25}, {8000, -6000}, {300, 300, 700, 500}, -100.25, 50.25, true},
+        {{-8000.25, 6000.25}, {100.25, -50.25}, {0, 0, 700, 500}, -8000.25 + 15500 * 0.5, 6000.25 - 11600 * 0.5, true},
+        {{-8000, 6000}, {8000, -6000}, {0, 0, 1000, 800}, -250, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p2[0]);
+        CaptureBench b;
+        b.cad.drawing().scriptedPicks = {{false, {c.p1[0], c.p1[1]}}, {false, {c.p2[0], c.p2[1]}}};
+        b.b2.click();
+        ASSERT_EQ(b.desktop->copies.size(), 1u);
+        EXPECT_EQ(rectOf(b.desktop->copies[0]), c.copied);
+        const Image saved = loadPng(b.source());
+        EXPECT_EQ(saved.width(), c.copied.width);
+        EXPECT_EQ(saved.height(), c.copied.height);
+        EXPECT_EQ(saved.pixel(0, 0), viewPixel(c.copied.left, c.copied.top));
+        const CaptureGeometry& g = b.main->CaptureGeometry;
+        EXPECT_DOUBLE_EQ(g.originX, c.originX);
+        EXPECT_DOUBLE_EQ(g.originY, c.originY);
+        EXPECT_EQ(g.width, c.copied.width);
+        EXPECT_EQ(g.height, c.copied.height);
+        const Lines log = b.memo.lines();
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(kClippedMessage)), c.clipped ? 1 : 0);
+        EXPECT_EQ(log.back(), "1 データを読み込みました.");
+    }
+}
+
+// A view larger than an image the program reads back (a CAD's screen size gone wrong).
+TEST(CaptureTest, ViewBeyondTheImageLimitGivesNoImage) {
+    CaptureBench b;
+    b.host->w = 40000;
+    b.host->h = 30000;
+    b.cad.drawing().scriptedPicks = {{false, {-180, 140}}, {false, {180, -140}}};
+    b.b2.click();
+    EXPECT_TRUE(b.desktop->copies.empty());
+    EXPECT_FALSE(fileExists(b.source()));
+    EXPECT_EQ(b.memo.lines(), (Lines{kTooLargeMessage, "PNG ファイルが見つかりません."}));
+}
+
+// [OCR] Program= is read once per capture: a value written during the picks (object snap
+// is set around them) is not run.
+TEST(CaptureTest, ProgramChangedDuringThePicksIsNotRun) {
+    CaptureBench b;
+    writeFile(b.temp.file("VORLIX.ini"), "[OCR]\r\nProgram=vorlix-tesseract.exe\r\n");
+    writeFile(b.temp.file("vorlix-tesseract.exe"), "");
+    b.intercept([&](const std::string& member, std::span<const Value>) -> std::optional<cad::Outcome> {
+        if (member == "SETVARIABLE") writeFile(b.temp.file("VORLIX.ini"), "[OCR]\r\nProgram=evil.bat\r\n");
+        return std::nullopt;
+    });
+    b.b2.click();
+    ASSERT_EQ(b.runner->runs.size(), 1u);
+    EXPECT_EQ(b.runner->runs[0].program, b.temp.folder() / "vorlix-tesseract.exe");
+    // The next capture checks the new value, and refuses it.
+    b.b2.click();
+    EXPECT_EQ(b.runner->runs.size(), 1u);
+    EXPECT_EQ(b.memo.lines(), (Lines{"evil.bat は .exe ではありません."}));
+}
+
+// result.txt of a million blank lines: read up to the cap, which the log reports.
+TEST(CaptureTest, ResultLinesAreCapped) {
+    CaptureBench b;
+    b.runner->output = std::string(1000000, '\n');
+    b.b2.click();
+    EXPECT_EQ(b.main->ResultLines->size(), kMaxResultLines);
+    EXPECT_EQ(b.grid.table().rowCount(), int(kMaxResultLines) + 1);
+    const Lines log = b.memo.lines();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "OCR 結果ファイル(result.txt) の行数が上限を超えています. 先頭の 100000 行だけを読み込みます."),
+              log.end());
+    EXPECT_EQ(log.back(), "100000 データを読み込みました.");
 }
 
 TEST(CaptureTest, UnwritableSnapshotEndsTheReadingWithAMessage) {
@@ -653,6 +871,28 @@ TEST(CaptureTest, ChosenOcrProgramReplacesTheEngineFiles) {
          "sub/vorlix-tesseract.exe\nOCR プログラムは VORLIX.exe と同じフォルダーに置き, [OCR] Program= "
          "にはファイル名だけを書いてください。",
          {"sub/vorlix-tesseract.exe が見つかりません."}},
+        // Only an .exe: cmd.exe would parse the image path of a .bat or .cmd once more.
+        {"[OCR]\r\nProgram=x.bat\r\n",
+         true,
+         true,
+         "",
+         "x.bat\nOCR プログラムには .exe のファイルだけを指定できます。VORLIX.ini の [OCR] Program= "
+         "を確認してください。",
+         {"x.bat は .exe ではありません."}},
+        {"[OCR]\r\nProgram=ocr.CMD\r\n",
+         true,
+         true,
+         "",
+         "ocr.CMD\nOCR プログラムには .exe のファイルだけを指定できます。VORLIX.ini の [OCR] Program= "
+         "を確認してください。",
+         {"ocr.CMD は .exe ではありません."}},
+        {"[OCR]\r\nProgram=vorlix-tesseract\r\n",
+         true,
+         true,
+         "",
+         "vorlix-tesseract\nOCR プログラムには .exe のファイルだけを指定できます。VORLIX.ini の [OCR] Program= "
+         "を確認してください。",
+         {"vorlix-tesseract は .exe ではありません."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);

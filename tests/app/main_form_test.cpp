@@ -171,6 +171,25 @@ TEST(MainForm, SettingsSurviveARoundTrip) {
     EXPECT_EQ(again.shape.brushColor(), 0xFF8040);
 }
 
+// The end of the session does what an exit does, at once: the process may be ended any
+// moment after it. The window's destruction that may still follow does it no second time.
+TEST(MainForm, SessionEndWritesTheSettingsOnce) {
+    MainFormBench bench;
+    auto f = bench.make();
+    f->FormCreate();
+    bench.e1.setText("22.5");
+    f->FormEndSession();
+    EXPECT_EQ(bench.filterCalls, (std::vector<std::string>{"register", "revoke"}));
+    const std::vector<std::string> lines = bench.iniLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Step=22.5"), lines.end());
+    EXPECT_FALSE(f->ResultLines.has_value());
+
+    bench.writeIni("[Other]\nKey=1\n");
+    f->FormDestroy();
+    EXPECT_EQ(bench.readIni(), "[Other]\nKey=1\n");
+    EXPECT_EQ(bench.filterCalls, (std::vector<std::string>{"register", "revoke"}));
+}
+
 TEST(MainForm, PlacementClamps) {
     struct Case {
         const char* ini;
@@ -194,6 +213,43 @@ TEST(MainForm, PlacementClamps) {
         auto f = bench.make();
         f->FormCreate();
         EXPECT_EQ(bench.form.bounds(), c.expected) << c.ini;
+    }
+}
+
+// The monitors judge where the window lands after the clamps: where it lies on none, it is
+// moved the least way into the nearest monitor's work area; where it lies on one, even left
+// of or above the primary, it stays.
+TEST(MainForm, PlacementOnNoMonitorMovesOntoTheNearestWorkArea) {
+    struct Case {
+        const char* ini;
+        std::optional<PixelRect> offScreenWorkArea;
+        ui::Bounds expected;
+    };
+    const PixelRect primary{0, 0, 1920, 1040};
+    const Case cases[] = {
+        // a monitor above and left of the primary that is gone
+        {"[Form]\nLeft=-3000\nTop=-2000\nWidth=600\nHeight=500\n", primary, {0, 0, 600, 500}},
+        // one that was left of the primary: the window comes in at the left edge, its top kept
+        {"[Form]\nLeft=-1700\nTop=300\nWidth=600\nHeight=500\n", primary, {0, 300, 600, 500}},
+        // below the work area (over the task bar and beyond)
+        {"[Form]\nLeft=200\nTop=-5000\nWidth=600\nHeight=500\n", PixelRect{-1600, 0, 1600, 900}, {-600, 0, 600, 500}},
+        // larger than the work area: its top-left corner in it
+        {"[Form]\nLeft=-9000\nTop=-9000\nWidth=2000\nHeight=1200\n", primary, {0, 0, 2000, 1200}},
+        // on a monitor left of the primary: kept, negative coordinates and all
+        {"[Form]\nLeft=-1700\nTop=-300\nWidth=600\nHeight=500\n", std::nullopt, {-1700, -300, 600, 500}},
+    };
+    for (const Case& c : cases) {
+        MainFormBench bench;
+        bench.desktop->offScreenWorkArea = c.offScreenWorkArea;
+        bench.writeIni(c.ini);
+        auto f = bench.make();
+        f->FormCreate();
+        EXPECT_EQ(bench.form.bounds(), c.expected) << c.ini;
+        // The monitors were asked about the window as the clamps left it.
+        ASSERT_FALSE(bench.desktop->placed.empty());
+        const ui::Bounds asked{bench.desktop->placed.back().left, bench.desktop->placed.back().top,
+                               bench.desktop->placed.back().width, bench.desktop->placed.back().height};
+        EXPECT_EQ(asked.width, c.expected.width) << c.ini;
     }
 }
 

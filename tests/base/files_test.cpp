@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "base/files.h"
 #include "temp_dir.h"
 
@@ -66,12 +71,6 @@ TEST(Files, FailedReplaceLeavesTargetUntouched) {
              replaceFileAtomically(target / "inside.txt", "keep");
          }},
         {"folder missing", [](const fs::path& dir, fs::path& target) { target = dir / "no" / "such" / "file.ini"; }},
-        {"temp name taken by a folder",
-         [](const fs::path& dir, fs::path& target) {
-             target = dir / "busy.ini";
-             replaceFileAtomically(target, "keep");
-             fs::create_directory(dir / "busy.ini.tmp");
-         }},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -92,10 +91,59 @@ TEST(Files, FailedReplaceLeavesTargetUntouched) {
         if (fs::is_directory(target)) {
             EXPECT_EQ(readFileBytes(target / "inside.txt"), "keep") << c.what;
         }
-        fs::path temp = target;
-        temp += ".tmp";
-        EXPECT_TRUE(!fs::exists(temp) || fs::is_directory(temp)) << c.what << ": temp file left";
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path(), ec))
+            EXPECT_NE(entry.path().extension(), ".tmp") << c.what << ": temp file left";
     }
+}
+
+// A scratch file that an earlier run left under the old fixed name, even a folder there,
+// no longer stands in the way.
+TEST(Files, ReplaceIgnoresALeftOverScratchName) {
+    TempDir dir;
+    const fs::path target = dir / "busy.ini";
+    replaceFileAtomically(target, "old");
+    fs::create_directory(dir / "busy.ini.tmp");
+    replaceFileAtomically(target, "new");
+    EXPECT_EQ(readFileBytes(target), "new");
+}
+
+TEST(Files, TemporaryNamesAreUniqueAndBesideTheFile) {
+    const fs::path target = fs::path("folder") / "VORLIX.ini";
+    const fs::path a = temporaryNameFor(target), b = temporaryNameFor(target);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.parent_path(), target.parent_path());
+    EXPECT_EQ(a.extension(), ".tmp");
+    EXPECT_TRUE(pathToUtf8(a.filename()).starts_with("VORLIX.ini.")) << pathToUtf8(a);
+}
+
+// Writers that replace one file at the same moment (two instances in one folder) each
+// write a file of their own: the file is whole afterwards, one writer's content.
+TEST(Files, ConcurrentWritersLeaveAWholeFile) {
+    TempDir dir;
+    const fs::path target = dir / "VORLIX.tsv";
+    constexpr int kWriters = 4, kRounds = 25;
+    std::vector<std::string> contents;
+    for (int w = 0; w < kWriters; ++w) contents.push_back(std::string(size_t(200000 + w * 1000), char('a' + w)));
+    std::vector<int> failures(kWriters, 0);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int round = 0; round < kRounds; ++round) {
+                try {
+                    replaceFileAtomically(target, contents[size_t(w)]);
+                } catch (const FileError&) {
+                    ++failures[size_t(w)];
+                }
+            }
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(failures, std::vector<int>(kWriters, 0));
+    const std::string final = readFileBytes(target);
+    EXPECT_NE(std::find(contents.begin(), contents.end(), final), contents.end())
+        << "mixed file of " << final.size() << " bytes";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(Files, DeleteFileIfExists) {

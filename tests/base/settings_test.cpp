@@ -282,6 +282,23 @@ TEST(AppSettings, ThirteenKeysInFileOrderAndBack) {
     EXPECT_EQ(back.acadSleep, s.acadSleep);
 }
 
+TEST(AppSettings, CadSleepsAreBounded) {
+    struct Case {
+        const char* value;
+        int32_t read;
+    };
+    const Case cases[] = {{"0", 0},  {"5000", 5000},     {"5001", kMaxCadSleepMs},      {"86400000", kMaxCadSleepMs},
+                          {"-1", 0}, {"-2147483648", 0}, {"0x7FFFFFFF", kMaxCadSleepMs}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string v = c.value;
+        const AppSettings s =
+            readAppSettings(IniFile::parse("[Zcad]\r\nSleep=" + v + "\r\n[Acad]\r\nSleep=" + v + "\r\n"), kDefaults);
+        EXPECT_EQ(s.zcadSleep, c.read);
+        EXPECT_EQ(s.acadSleep, c.read);
+    }
+}
+
 TEST(AppSettings, UnparsableValuesTakeDefaults) {
     const IniFile ini = IniFile::parse(
         "[Form]\r\nLeft=abc\r\nTop=\r\n"

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "base/desktop_win.h"
 #include "base/encoding.h"
 #include "base/numtext.h"
 #include "base/settings.h"
@@ -109,6 +110,20 @@ TEST(WindowsProfile, IniFileReadsWhatApiWrites) {
     EXPECT_EQ(profileString(path, "XY", "Step"), "1");
     EXPECT_EQ(profileString(path, "Other", kZumen), kSoftware);
     EXPECT_EQ(profileString(path, "TargetCAD", "Name"), kZumen);
+}
+
+// The monitors as Windows reports them judge a saved window position: on the primary
+// monitor it stays; far off every monitor, the primary's work area takes it in.
+TEST(WindowsMonitors, WorkAreaOnlyForARectangleOnNoMonitor) {
+    win::SystemDesktop desktop;
+    EXPECT_EQ(desktop.workAreaIfOffScreen({100, 100, 600, 500}), std::nullopt);
+    const int w = GetSystemMetrics(SM_CXSCREEN);
+    EXPECT_EQ(desktop.workAreaIfOffScreen({w - 10, 0, 600, 500}), std::nullopt);  // partly on the screen
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    const PixelRect expected{work.left, work.top, work.right - work.left, work.bottom - work.top};
+    EXPECT_EQ(desktop.workAreaIfOffScreen({-30000, -30000, 600, 500}), expected);
+    EXPECT_EQ(desktop.workAreaIfOffScreen({w + 5000, 200, 600, 500}), expected);
 }
 
 TEST(WindowsLocale, SystemDecimalSeparator) {

@@ -20,6 +20,7 @@
 #include "app_driver_win.h"
 #include "base/image.h"
 #include "base/scoped_win.h"
+#include "capture/region_capture.h"
 
 namespace vorlix {
 namespace {
@@ -172,6 +173,157 @@ TEST_F(FaultsTest, OcrProgramThatLeavesNoResult) {
     }
 }
 
+// The processes of the stand-in OCR program that never ends, once it has started its child.
+struct HangingOcr {
+    win::ScopedHandle parent, child;
+    bool gone(int ms) const {
+        const HANDLE both[] = {parent.get(), child.get()};
+        return WaitForMultipleObjects(2, both, TRUE, DWORD(ms)) == WAIT_OBJECT_0;
+    }
+};
+std::optional<HangingOcr> waitForHangingOcr(const App& app, const fs::path& pidFile) {
+    if (!pumpUntil([&] { return fileExists(pidFile) || !app.running(); }, 60000)) return std::nullopt;
+    DWORD parent = 0, child = 0;
+    if (std::sscanf(readFile(pidFile).c_str(), "%lu %lu", &parent, &child) != 2 || child == 0) return std::nullopt;
+    HangingOcr ocr;
+    ocr.parent.reset(OpenProcess(SYNCHRONIZE, FALSE, parent));
+    ocr.child.reset(OpenProcess(SYNCHRONIZE, FALSE, child));
+    if (!ocr.parent.valid() || !ocr.child.valid()) return std::nullopt;
+    return ocr;
+}
+
+// Presses a button of the question box.
+void answer(const MessageBoxInfo& box, int button) { PostMessageW(GetDlgItem(box.hwnd, button), BM_CLICK, 0, 0); }
+
+// An OCR program that never ends, and has started a program of its own: ESC or a close asks
+// whether to end it; a no lets the wait go on, a yes ends both programs and the capture, and
+// the close then follows.
+TEST_F(FaultsTest, OcrProgramThatNeverEndsIsEndedOnRequest) {
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "close" : "ESC");
+        Workspace work(kProgId);
+        ScopedEnv how(L"STANDIN_OCR_MODE", L"hang");
+        StandInProcess cad;
+        ASSERT_TRUE(cad.start(kProgId, standInArgs()));
+        App app;
+        ASSERT_TRUE(app.start(work.folder()));
+        SendMessageW(app.item(ids::Edit1), WM_SETTEXT, 0, LPARAM(L"15"));
+        PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
+        std::optional<HangingOcr> ocr = waitForHangingOcr(app, work / "standin-ocr-pids.txt");
+        ASSERT_TRUE(ocr) << app.describe();
+        const auto ask = [&] {
+            if (byClose)
+                PostMessageW(app.main, WM_CLOSE, 0, 0);
+            else
+                PostMessageW(app.item(ids::StringGrid1), WM_KEYDOWN, VK_ESCAPE, 0);
+            return app.waitMessageBox(30000);
+        };
+
+        std::optional<MessageBoxInfo> box = ask();
+        ASSERT_TRUE(box) << app.describe();
+        EXPECT_EQ(box->text, "OCR を中止しますか?");
+        answer(*box, IDNO);
+        ASSERT_TRUE(pumpUntil([&] { return !app.messageBox(); }));
+        EXPECT_FALSE(ocr->gone(1000)) << "a no must leave the OCR program running";
+        EXPECT_TRUE(app.running());
+        EXPECT_TRUE(app.responsive());
+
+        box = ask();
+        ASSERT_TRUE(box) << app.describe();
+        answer(*box, IDYES);
+        EXPECT_TRUE(ocr->gone(20000)) << "the OCR program and its child must end";
+        if (byClose) {
+            EXPECT_TRUE(app.waitForExit(30000));
+            EXPECT_EQ(app.exitCode(), 0u);
+            // Closed as at any exit: the settings are written.
+            wchar_t step[64] = {};
+            GetPrivateProfileStringW(L"Deg", L"Step", L"", step, 64, (work / "VORLIX.ini").wstring().c_str());
+            EXPECT_STREQ(step, L"15");
+        } else {
+            EXPECT_TRUE(pumpUntil([&] { return lastLine(app.log()) == "OCR を中止しました."; }, 20000))
+                << app.describe();
+            EXPECT_FALSE(fileExists(work / "result.txt"));
+            EXPECT_FALSE(IsWindowEnabled(app.item(ids::Button1)));
+            EXPECT_TRUE(app.close());
+        }
+    }
+}
+
+// A failing OCR program's exit code and its own account of the failure reach the log.
+TEST_F(FaultsTest, OcrProgramThatFailsShowsItsCodeAndReason) {
+    Workspace work(kProgId);
+    replaceFileAtomically(work / "result.txt", "1: STALE, (1,1),(9,1),(9,9),(1,9)\n");
+    ScopedEnv how(L"STANDIN_OCR_MODE", L"fail:3");
+    StandInProcess cad;
+    ASSERT_TRUE(cad.start(kProgId, standInArgs()));
+    App app;
+    ASSERT_TRUE(app.start(work.folder()));
+    EXPECT_EQ(app.capture(), "OCR 結果ファイル(result.txt) が見つかりません.") << app.describe();
+    EXPECT_NE(app.log().find("OCR を起動中 ...\r\nOCR プログラムが終了コード 3 で終了しました. 言語データ jpn "
+                             "が見つかりません.\r\nOCR 結果ファイル(result.txt)"),
+              std::string::npos)
+        << app.describe();
+    EXPECT_FALSE(IsWindowEnabled(app.item(ids::Button1)));
+    EXPECT_TRUE(noMessageBox(app));
+    EXPECT_TRUE(app.close());
+}
+
+// A second corner far outside the view: source.png holds the part inside the view.
+TEST_F(FaultsTest, CornerFarOutsideTheViewGivesAClippedImage) {
+    Workspace work(kProgId);
+    work.setOcrAnswer(kAnswer);
+    StandInProcess cad;
+    // 0.25 units a pixel around (100, 70) in 800 x 600: the first corner is pixel (20, 80).
+    ASSERT_TRUE(cad.start(kProgId, L"--drawing \"" + cadTestData("sample.dxf").wstring() +
+                                       L"\" --size 800,600 --view 100,70,150 --picks \"5,125;99999,-99999;\""));
+    App app;
+    ASSERT_TRUE(app.start(work.folder()));
+    EXPECT_EQ(app.capture(), "2 データを読み込みました.") << app.describe();
+    EXPECT_NE(app.log().find(kClippedMessage), std::string::npos) << app.describe();
+    const Image source = loadPng(work / "source.png");
+    EXPECT_EQ(source.width(), 800 - 20);
+    EXPECT_EQ(source.height(), 600 - 80);
+    EXPECT_TRUE(app.close());
+}
+
+// The end of the session: the system asks, then tells the program, and may end it at any
+// moment after that. The settings must be on disk by then.
+TEST_F(FaultsTest, SessionEndWritesTheSettings) {
+    Workspace work(kProgId);
+    App app;
+    ASSERT_TRUE(app.start(work.folder()));
+    SendMessageW(app.item(ids::Edit1), WM_SETTEXT, 0, LPARAM(L"22.5"));
+    SendMessageW(app.item(ids::Edit3), WM_SETTEXT, 0, LPARAM(L"0.25"));
+    DWORD_PTR may = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(app.main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &may));
+    EXPECT_EQ(may, DWORD_PTR(TRUE));
+    ASSERT_TRUE(SendMessageTimeoutW(app.main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &may));
+    TerminateProcess(app.process(), 1);
+    app.waitForExit(10000);
+    const std::wstring ini = (work / "VORLIX.ini").wstring();
+    wchar_t value[64] = {};
+    GetPrivateProfileStringW(L"Deg", L"Step", L"", value, 64, ini.c_str());
+    EXPECT_STREQ(value, L"22.5");
+    GetPrivateProfileStringW(L"XY", L"Step", L"", value, 64, ini.c_str());
+    EXPECT_STREQ(value, L"0.25");
+    GetPrivateProfileStringW(L"TargetCAD", L"Name", L"", value, 64, ini.c_str());
+    EXPECT_STREQ(value, L"Faults");
+}
+
+// The message loop ends by a WM_QUIT that no close of the window preceded: the window is
+// destroyed on the way out, and FormDestroy writes the settings as at any exit.
+TEST_F(FaultsTest, QuitWithoutACloseWritesTheSettings) {
+    Workspace work(kProgId);
+    App app;
+    ASSERT_TRUE(app.start(work.folder()));
+    SendMessageW(app.item(ids::Edit1), WM_SETTEXT, 0, LPARAM(L"7.5"));
+    ASSERT_TRUE(PostThreadMessageW(GetWindowThreadProcessId(app.main, nullptr), WM_QUIT, 0, 0));
+    ASSERT_TRUE(app.waitForExit(30000));
+    wchar_t value[64] = {};
+    GetPrivateProfileStringW(L"Deg", L"Step", L"", value, 64, (work / "VORLIX.ini").wstring().c_str());
+    EXPECT_STREQ(value, L"7.5");
+}
+
 TEST_F(FaultsTest, OcrResultThatIsNotUtf8) {
     Workspace work(kProgId);
     ScopedEnv how(L"STANDIN_OCR_MODE", L"invalid-utf8");
@@ -226,13 +378,15 @@ TEST_F(FaultsTest, OcrResultFarTooLarge) {
     struct Case {
         const wchar_t* mode;
         const char* done;
+        size_t memoryLimit;
     };
-    // 20 MB on one line is refused; 100,000 lines are read. Both in bounded time (the
-    // limits are generous, for a loaded machine) and bounded memory.
-    const Case cases[] = {{L"huge-line:20000000", "OCR 結果ファイル(result.txt) の行が長すぎます."},
-                          {L"many-lines:100000", "100000 データを読み込みました."}};
+    // 20 MB on one line is refused; 100,000 lines are read, and of a million blank lines the
+    // first 100,000. All in bounded time (the limits are generous, for a loaded machine) and
+    // bounded memory.
+    const Case cases[] = {{L"huge-line:20000000", "OCR 結果ファイル(result.txt) の行が長すぎます.", size_t(1) << 30},
+                          {L"many-lines:100000", "100000 データを読み込みました.", size_t(1) << 30},
+                          {L"blank-lines:1000000", "100000 データを読み込みました.", size_t(100) << 20}};
     constexpr int kLimitMs = 120000;
-    constexpr size_t kMemoryLimit = size_t(1) << 30;
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.mode));
         Workspace work(kProgId);
@@ -249,7 +403,12 @@ TEST_F(FaultsTest, OcrResultFarTooLarge) {
         std::printf("%s: %s in %lld ms, commit %zu MB, peak %zu MB\n", utf8(c.mode).c_str(), last.c_str(),
                     (long long)ms, memory.now >> 20, memory.peak >> 20);
         EXPECT_EQ(last, c.done) << app.describe();
-        EXPECT_LT(memory.peak, kMemoryLimit);
+        EXPECT_LT(memory.peak, c.memoryLimit);
+        if (std::wstring(c.mode).starts_with(L"blank")) {
+            EXPECT_NE(app.log().find("の行数が上限を超えています. 先頭の 100000 行だけを読み込みます."),
+                      std::string::npos)
+                << app.describe();
+        }
         EXPECT_TRUE(noMessageBox(app)) << app.describe();
         // The window still answers and steps through the rows.
         EXPECT_TRUE(app.responsive(30000));

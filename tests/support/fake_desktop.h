@@ -37,6 +37,10 @@ public:
         return childOrigin;
     }
     PixelPoint screenSize() override { return screen; }
+    std::optional<PixelRect> workAreaIfOffScreen(const PixelRect& rect) override {
+        placed.push_back(rect);
+        return offScreenWorkArea;
+    }
     void escapeKeyDown() override {
         log("esc-down");
         if (failEscapeKey) throw std::runtime_error("SendInput refused");
@@ -90,6 +94,8 @@ public:
     int64_t desktop = 0x10000;
     PixelPoint windowOrigin{20, 60}, childOrigin{30, 90};
     PixelPoint screen{1920, 1080};
+    std::optional<PixelRect> offScreenWorkArea;  // what the monitors say of every rectangle
+    std::vector<PixelRect> placed;               // the rectangles asked about
     std::function<Image(int left, int top, int width, int height)> pixels;
     std::function<Image(const fs::path&)> bitmap;
     std::function<void(unsigned)> onSleep;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -241,7 +242,8 @@ public:
     };
     int messageBox(const std::string& text, unsigned flags) override {
         messages.push_back({text, flags});
-        return 1;
+        if (onMessageBox) onMessageBox(text);
+        return answer;
     }
     std::optional<ColorValue> chooseColor(ColorValue initial) override {
         colorDialogInitial.push_back(initial);
@@ -253,6 +255,8 @@ public:
     }
 
     std::vector<Message> messages;
+    int answer = kResultOk;                                // the button every box is closed with
+    std::function<void(const std::string&)> onMessageBox;  // what happens while a box is open
     std::vector<ShellCall> shellCalls;
     std::vector<ColorValue> colorDialogInitial;
     std::optional<ColorValue> colorAnswer;

@@ -16,6 +16,11 @@
 //   many-lines:N       writes N short lines (in the result grammar)
 //   fill-disk          writes result.txt as usual, then fills the disk of the working
 //                      directory with standin-ocr-filler.bin
+//   blank-lines:N      writes N empty lines
+//   fail:N             writes a one-line reason to vorlix-tesseract.log in the working
+//                      directory and exits with code N, without result.txt
+//   hang               starts a copy of itself that never ends, writes both process ids to
+//                      standin-ocr-pids.txt in the working directory and never ends either
 #include <windows.h>
 
 #include <array>
@@ -119,10 +124,43 @@ void fillDisk() {
     }
 }
 
+constexpr wchar_t kHangChild[] = L"--hang-child";
+
+// Starts a copy of itself that waits for ever, and waits for ever too.
+[[noreturn]] void hang() {
+    std::wstring line = L"\"" + executablePath().wstring() + L"\" " + kHangChild;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    DWORD child = 0;
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        child = info.dwProcessId;
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+    try {
+        replaceFileAtomically(fs::current_path() / L"standin-ocr-pids.txt",
+                              std::to_string(GetCurrentProcessId()) + " " + std::to_string(child) + "\n");
+    } catch (const std::exception&) {
+    }
+    for (;;) Sleep(INFINITE);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    if (imageArgument() == kHangChild)
+        for (;;) Sleep(INFINITE);
     const std::string how = mode();
+    if (how == "hang") hang();
+    if (auto code = sizedMode(how, "fail")) {
+        try {
+            replaceFileAtomically(fs::current_path() / L"vorlix-tesseract.log",
+                                  "言語データ jpn が見つかりません.\r\n(stand-in)\r\n");
+        } catch (const std::exception&) {
+        }
+        return int(*code);
+    }
     if (how == "crash") RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
     if (how == "no-output") return 0;
     std::string result;
@@ -133,6 +171,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         }
         if (auto n = sizedMode(how, "huge-line")) {
             replaceFileAtomically(fs::current_path() / L"result.txt", hugeLine(*n));
+            return 0;
+        }
+        if (auto n = sizedMode(how, "blank-lines")) {
+            replaceFileAtomically(fs::current_path() / L"result.txt", std::string(*n, '\n'));
             return 0;
         }
         if (auto n = sizedMode(how, "many-lines")) {
