@@ -1,51 +1,113 @@
 #!/usr/bin/env bash
-# The accuracy benchmark (not part of the tests): generated drawings (seeded) of Latin,
-# Japanese, dimension, turned and vertical lettering in CAD stroke fonts and a TrueType
-# face, 2.5 to 10 units high at 1 to 4 pixels a unit, each captured through the whole road
-# under Wine (the stand-in CAD, VORLIX's capture, the Tesseract engine, VORLIX's reader)
-# and every row matched to the drawing's truth. Prints the table per class of text; the
-# crops of the worst lines go to build/accuracy/worst/.
+# The accuracy benchmark (not part of the tests): seeded drawings made like real sheets,
+# captured through the whole road under Wine (the stand-in CAD, VORLIX's capture, the
+# Tesseract engine, VORLIX's reader), every row matched to the drawing's truth and the
+# table printed per class of text, beside one plain `tesseract --psm 11` call on each
+# capture and on its inverse. Crops of the worst lines go to DIR/worst/.
 #
-#   VORLIX_ACCURACY_SEED      the drawings' seed (default 20251115)
-#   VORLIX_ACCURACY_PER_CLASS drawings per class and kind of font (default 1; 12 lines each)
+#   scripts/accuracy.sh            make the drawings, capture them under Wine, score
+#   scripts/accuracy.sh --replay   read the saved captures again with the NATIVE engine
+#                                  (seconds, no Wine) and score that
+#
+# DIR (VORLIX_ACCURACY_DIR, default build/accuracy) holds drawings/ (the DXF files,
+# truth.json, jobs.txt), captures/NAME/ (source.png and geometry.txt, "UPP,OX,OY", plus
+# what the Wine run kept: result.txt, table.txt, times.txt, log.txt, VORLIX.tsv) and the
+# readings engine/, plain/ and plain-inverse/. Captures made another way only need
+# captures/NAME/source.png and geometry.txt beside a drawings/truth.json that names them
+# (see tools/accuracy/replay.py).
+#
+#   VORLIX_ACCURACY_SEED      the drawings' seed, or several ("20251115 2 3") scored as one
+#                             (default 20251115)
+#   VORLIX_ACCURACY_SHEETS    sheets per seed (default 4, about 45 lines each; every fourth
+#                             is 1920 x 1080, every third from the second on is white)
 #   VORLIX_ACCURACY_MIN_CONFIDENCE  the engine's MinConfidence (default: the engine's own)
+#   VORLIX_REPLAY_BUILD       the native Release tree of the replay (default build/native-rel,
+#                             configured without sanitizers when missing)
+#   VORLIX_REPLAY_JOBS        captures read at once by the replay (default: the cores)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
-win=$root/build/win
-if [ -f "$win/build.ninja" ]; then
-    cmake --build "$win" --target VORLIX vorlix-tesseract standin-cad vorlix-drive
+replay=false
+case "${1:-}" in
+    --replay) replay=true ;;
+    "") ;;
+    *) echo "usage: scripts/accuracy.sh [--replay]" >&2; exit 2 ;;
+esac
+acc=${VORLIX_ACCURACY_DIR:-$root/build/accuracy}
+drawings=$acc/drawings captures=$acc/captures
+tessdata=/usr/share/tesseract-ocr/5/tessdata
+engine_ini() {
+    printf '[Tesseract]\r\n'
+    if [ -n "$1" ]; then printf 'TessdataDir=%s\r\n' "$1"; fi
+    if [ -n "${VORLIX_ACCURACY_MIN_CONFIDENCE:-}" ]; then
+        printf 'MinConfidence=%s\r\n' "$VORLIX_ACCURACY_MIN_CONFIDENCE"
+    fi
+}
+
+# The native tools: the engine and the reader, Release, no sanitizers (they would slow the
+# engine many times over).
+native=${VORLIX_REPLAY_BUILD:-$root/build/native-rel}
+if [ ! -f "$native/build.ninja" ]; then
+    cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLIX_SANITIZE=OFF \
+        -DVORLIX_WERROR=ON >/dev/null
+fi
+nice cmake --build "$native" --target vorlix-tesseract vorlix-cli
+cli=$native/vorlix-cli
+
+if ! $replay; then
+    "$root/scripts/deps.sh"
+    win=$root/build/win
+    if [ -f "$win/build.ninja" ]; then
+        nice cmake --build "$win" --target VORLIX vorlix-tesseract standin-cad vorlix-drive
+    else
+        "$root/scripts/build.sh" windows
+    fi
+    folder=$acc/vorlix bench=$acc/bench
+    rm -rf "$drawings" "$captures" "$acc/engine" "$acc/plain" "$acc/plain-inverse"
+    mkdir -p "$folder" "$captures"
+    read -ra seeds <<< "${VORLIX_ACCURACY_SEED:-20251115}"
+    /usr/bin/python3 "$root/tools/accuracy/make_drawings.py" "$drawings" \
+        --seed "${seeds[@]}" --sheets "${VORLIX_ACCURACY_SHEETS:-4}"
+
+    # The program folder as a user fills it: the exes and tessdata\ with the three models.
+    progid=StandIn.Accuracy
+    cp "$win/VORLIX.exe" "$win/vorlix-tesseract.exe" "$folder/"
+    mkdir -p "$folder/tessdata"
+    cp "$tessdata/eng.traineddata" "$tessdata/jpn.traineddata" "$tessdata/jpn_vert.traineddata" "$folder/tessdata/"
+    printf '[TargetCAD]\r\nProgID=%s\r\nName=Accuracy\r\n[OCR]\r\nProgram=vorlix-tesseract.exe\r\n' "$progid" \
+        > "$folder/VORLIX.ini"
+    # No TessdataDir: the exe finds its models in tessdata\ beside it.
+    engine_ini "" > "$folder/vorlix-tesseract.ini"
+
+    # Views of up to 1920 x 1080: the stand-in's window needs a larger screen.
+    export VORLIX_XVFB_SCREEN=2048x1280x24
+    "$root/scripts/winebench.sh" start "$acc/bench" >/dev/null
+    trap '"$root/scripts/winebench.sh" stop "$acc/bench" >/dev/null' EXIT
+    # shellcheck disable=SC1091
+    source "$bench/env"
+    export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+    start=$(date +%s)
+    timeout -k 10 3600 wine "$win/vorlix-drive.exe" --folder "$(winepath -w "$folder")" --progid "$progid" \
+        --out "$(winepath -w "$captures")" --jobs "$(winepath -w "$drawings/jobs.txt")" \
+        >"$acc/drive.log" 2>&1 || echo "vorlix-drive: some captures failed (see $acc/drive.log)"
+    echo "Captured $(grep -c $'\tread' "$acc/drive.log" || true) drawings in $(( $(date +%s) - start )) s."
+    "$root/scripts/winebench.sh" stop "$bench" >/dev/null
+    trap - EXIT
+    scored=$captures
 else
-    "$root/scripts/build.sh" windows
+    [ -f "$drawings/truth.json" ] || { echo "no captures in $acc: run scripts/accuracy.sh first" >&2; exit 1; }
+    # A copy of the native engine with its settings beside it.
+    program=$acc/replay-program
+    mkdir -p "$program"
+    cp "$native/vorlix-tesseract" "$program/"
+    engine_ini "$tessdata" > "$program/vorlix-tesseract.ini"
+    /usr/bin/python3 "$root/tools/accuracy/replay.py" "$captures" "$acc" --engine "$program/vorlix-tesseract" \
+        --cli "$cli" --jobs "${VORLIX_REPLAY_JOBS:-$(nproc)}"
+    scored=$acc/engine
 fi
-
-acc=$root/build/accuracy
-drawings=$acc/drawings results=$acc/results folder=$acc/vorlix bench=$acc/bench
-rm -rf "$drawings" "$results"
-mkdir -p "$folder" "$results"
-/usr/bin/python3 "$root/tools/accuracy/make_drawings.py" "$drawings" \
-    --seed "${VORLIX_ACCURACY_SEED:-20251115}" --per-class "${VORLIX_ACCURACY_PER_CLASS:-1}"
-
-progid=StandIn.Accuracy
-cp "$win/VORLIX.exe" "$win/vorlix-tesseract.exe" "$folder/"
-printf '[TargetCAD]\r\nProgID=%s\r\nName=Accuracy\r\n[OCR]\r\nProgram=vorlix-tesseract.exe\r\n' "$progid" \
-    > "$folder/VORLIX.ini"
-rm -f "$folder/vorlix-tesseract.ini"
-if [ -n "${VORLIX_ACCURACY_MIN_CONFIDENCE:-}" ]; then
-    printf '[Tesseract]\r\nMinConfidence=%s\r\n' "$VORLIX_ACCURACY_MIN_CONFIDENCE" > "$folder/vorlix-tesseract.ini"
-fi
-
-"$root/scripts/winebench.sh" start "$bench" >/dev/null
-trap '"$root/scripts/winebench.sh" stop "$bench" >/dev/null' EXIT
-# shellcheck disable=SC1091
-source "$bench/env"
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-start=$(date +%s)
-timeout -k 10 3600 wine "$win/vorlix-drive.exe" --folder "$(winepath -w "$folder")" --progid "$progid" \
-    --out "$(winepath -w "$results")" --jobs "$(winepath -w "$drawings/jobs.txt")" \
-    >"$acc/drive.log" 2>&1 || echo "vorlix-drive: some captures failed (see $acc/drive.log)"
-echo "Captured $(grep -c $'\tread' "$acc/drive.log" || true) drawings in $(( $(date +%s) - start )) s."
+/usr/bin/python3 "$root/tools/accuracy/replay.py" "$captures" "$acc" --plain --cli "$cli" \
+    --jobs "${VORLIX_REPLAY_JOBS:-$(nproc)}"
 echo
-/usr/bin/python3 "$root/tools/accuracy/score.py" "$drawings" "$results" "$acc/worst"
+/usr/bin/python3 "$root/tools/accuracy/score.py" "$drawings" "$scored" "$acc/worst" \
+    --plain "$acc/plain" "$acc/plain-inverse"
 echo
 echo "Worst lines: $acc/worst/ (worst.txt and crops of the captured images)"

@@ -1,16 +1,18 @@
 #!/usr/bin/python3
 """Matches every row VORLIX read (the grid's text, height, angle, X and Y, as vorlix-drive
-saved them) to the lines of the generated drawings and prints the per-class table: lines
-found and spurious, exact text, character error rate, insertion point error, height and
-angle error, and the time of each stage. Crops of the worst lines go to WORST_DIR.
+or replay.py saved them) to the lines of the generated drawings and prints the per-class
+table: lines found, exact text, character error rate, insertion point error, height and
+angle error, the rows that match no line, and the time of each stage. With --plain, the
+same drawings read by one plain Tesseract call on the image and one on its inverse are
+scored too and set beside the engine per class. Crops of the worst lines go to WORST_DIR.
 
-    score.py DRAWINGS_DIR RESULTS_DIR WORST_DIR
+    score.py DRAWINGS_DIR RESULTS_DIR WORST_DIR [--plain IMAGE_RESULTS INVERSE_RESULTS]
 """
+import argparse
 import json
 import math
 import pathlib
 import statistics
-import sys
 
 
 def levenshtein(a, b):
@@ -85,12 +87,15 @@ def q(values, p):
     return v[min(len(v) - 1, int(round(p * (len(v) - 1))))]
 
 
-def main():
-    drawings, results, worst_dir = (pathlib.Path(a) for a in sys.argv[1:4])
-    truth_all = json.loads((drawings / "truth.json").read_text(encoding="utf-8"))
-    stats = {}
-    times = {"capture_ms": [], "ocr_ms": [], "read_ms": [], "total_ms": []}
-    misses = []
+CLASSES = ["latin_0", "japanese_0", "dimension_0", "latin_90", "latin_270", "latin_other", "vertical_jp"]
+UPRIGHT = ["latin_0", "japanese_0", "dimension_0"]
+
+
+def match(truth_all, results):
+    """Per line of every drawing its best row (or None) and the edit distance of its text;
+    per drawing the rows that lie on no line; the stage times."""
+    outcomes, spurious = [], 0
+    times = {"capture_ms": [], "ocr_ms": [], "ocr_cpu_ms": [], "read_ms": [], "total_ms": []}
     for name, drawing in truth_all.items():
         out = results / name
         rows = read_rows(out / "table.txt")
@@ -101,20 +106,11 @@ def main():
                     times[k].append(int(v))
         used = set()
         for t in drawing["lines"]:
-            s = stats.setdefault(t["cls"], dict(lines=0, found=0, exact=0, angle_ok=0, chars=0, errors=0, spurious=0,
-                                                 err_px=[], err_units=[], height=[], angle=[], by_px={}))
-            s["lines"] += 1
-            px_height = t["height"] * t["ppu"]
-            band = "<10px" if px_height < 10 else "10-20px" if px_height <= 20 else ">20px"
-            b = s["by_px"].setdefault(band, [0, 0])
-            b[0] += 1
             pad = 0.5 * t["height"]
             candidates = [i for i, r in enumerate(rows) if i not in used and inside(t, *centre(r), pad)]
             want = squeeze(t["text"])
-            s["chars"] += len(want)
             if not candidates:
-                s["errors"] += len(want)
-                misses.append((len(want), name, t, ""))
+                outcomes.append(dict(name=name, truth=t, row=None, dist=len(want)))
                 continue
             best = min(candidates, key=lambda i: (levenshtein(squeeze(rows[i]["text"]), want),
                                                   math.dist((rows[i]["x"], rows[i]["y"]), t["point"])))
@@ -123,45 +119,94 @@ def main():
                 if inside(t, *centre(rows[i]), 0):
                     used.add(i)
             used.add(best)
-            r = rows[best]
-            s["found"] += 1
-            dist = levenshtein(squeeze(r["text"]), want)
-            s["errors"] += dist
-            exact = dist == 0
-            s["exact"] += exact
-            b[1] += exact
-            if not exact:
-                misses.append((dist, name, t, r["text"]))
-            ad = angle_diff(r["angle"], t["angle"])
-            s["angle"].append(ad)
-            s["angle_ok"] += ad <= 5
-            e = math.dist((r["x"], r["y"]), t["point"])
-            s["err_units"].append(e)
-            s["err_px"].append(e * t["ppu"])
-            s["height"].append(100 * (r["height"] / t["height"] - 1))
-        # every drawing holds lines of one class: what matches none of them is spurious
-        if drawing["cls"] in stats:
-            stats[drawing["cls"]]["spurious"] += sum(1 for i in range(len(rows)) if i not in used)
+            outcomes.append(dict(name=name, truth=t, row=rows[best], dist=levenshtein(squeeze(rows[best]["text"]), want)))
+        spurious += sum(1 for i in range(len(rows)) if i not in used)
+    return outcomes, spurious, times
 
-    header = (f"{'class':<12} {'lines':>5} {'found%':>6} {'spur':>4} {'exact%':>6} {'CER%':>5} {'angle%':>6} "
+
+def band_of(t):
+    px_height = t["height"] * t["ppu"]
+    return "<10px" if px_height < 10 else "10-20px" if px_height <= 20 else ">20px"
+
+
+def print_table(outcomes, spurious):
+    stats = {}
+    for o in outcomes:
+        t, r = o["truth"], o["row"]
+        s = stats.setdefault(t["cls"], dict(lines=0, found=0, exact=0, angle_ok=0, chars=0, errors=0,
+                                             err_px=[], err_units=[], height=[], angle=[], by_px={}))
+        s["lines"] += 1
+        b = s["by_px"].setdefault(band_of(t), [0, 0])
+        b[0] += 1
+        s["chars"] += len(squeeze(t["text"]))
+        s["errors"] += o["dist"]
+        if r is None:
+            continue
+        s["found"] += 1
+        exact = o["dist"] == 0
+        s["exact"] += exact
+        b[1] += exact
+        ad = angle_diff(r["angle"], t["angle"])
+        s["angle"].append(ad)
+        s["angle_ok"] += ad <= 5
+        e = math.dist((r["x"], r["y"]), t["point"])
+        s["err_units"].append(e)
+        s["err_px"].append(e * t["ppu"])
+        s["height"].append(100 * (r["height"] / t["height"] - 1))
+
+    header = (f"{'class':<12} {'lines':>5} {'found%':>6} {'exact%':>6} {'CER%':>5} {'angle%':>6} "
               f"{'ins.med px':>10} {'p95 px':>6} {'med u':>6} {'p95 u':>6} {'h err%':>6} {'ang.med':>7}  exact% by px height")
     print(header)
     print("-" * len(header))
-    for cls in ["latin_0", "japanese_0", "dimension_0", "latin_90", "latin_270", "latin_other", "vertical_jp"]:
+    for cls in CLASSES:
         s = stats.get(cls)
         if not s:
             continue
         bands = " ".join(f"{k}:{pct(v[1], v[0]).strip()}({v[0]})" for k, v in sorted(s["by_px"].items()))
-        print(f"{cls:<12} {s['lines']:>5} {pct(s['found'], s['lines']):>6} {s['spurious']:>4} "
+        print(f"{cls:<12} {s['lines']:>5} {pct(s['found'], s['lines']):>6} "
               f"{pct(s['exact'], s['lines']):>6} {pct(s['errors'], s['chars']):>5} {pct(s['angle_ok'], s['lines']):>6} "
               f"{q(s['err_px'], .5):>10.1f} {q(s['err_px'], .95):>6.1f} {q(s['err_units'], .5):>6.2f} "
               f"{q(s['err_units'], .95):>6.2f} {q([abs(h) for h in s['height']], .5):>6.1f} {q(s['angle'], .5):>7.1f}  {bands}")
-    print()
+    total = len(outcomes)
+    print(f"{'all':<12} {total:>5} {pct(sum(o['row'] is not None for o in outcomes), total):>6} "
+          f"{pct(sum(o['dist'] == 0 and o['row'] is not None for o in outcomes), total):>6}")
+    print(f"Rows matching no text: {spurious} ({pct(spurious, total).strip()} % of the lines)")
+    return stats
+
+
+def exact_share(outcomes, classes):
+    picked = [o for o in outcomes if o["truth"]["cls"] in classes]
+    return (100 * sum(o["row"] is not None and o["dist"] == 0 for o in picked) / len(picked)) if picked else math.nan
+
+
+def print_comparison(engine, engine_spurious, engine_times, plains):
+    """Exact lines per class: the engine, plain Tesseract on the image, on its inverse, and
+    the better of the two per line."""
+    (img, img_spur, img_times), (inv, inv_spur, inv_times) = plains
+    best = [a if (a["row"] is not None and a["dist"] <= b["dist"]) or b["row"] is None else b for a, b in zip(img, inv)]
+    sets = [("engine", engine), ("plain", img), ("inverse", inv), ("best of 2", best)]
+    header = f"{'exact%':<12} {'lines':>5} " + " ".join(f"{n:>10}" for n, _ in sets)
+    print(header)
+    print("-" * len(header))
+    for label, classes in [(c, [c]) for c in CLASSES] + [("upright", UPRIGHT), ("all", CLASSES)]:
+        n = sum(o["truth"]["cls"] in classes for o in engine)
+        if n:
+            print(f"{label:<12} {n:>5} " + " ".join(f"{exact_share(o, classes):>10.1f}" for _, o in sets))
+    print(f"{'no-text rows':<12} {'':>5} {engine_spurious:>10} {img_spur:>10} {inv_spur:>10}")
+    for key, label in (("ocr_ms", "median ms"), ("ocr_cpu_ms", "median CPU")):
+        med = [statistics.median(t[key]) if t[key] else math.nan for t in (engine_times, img_times, inv_times)]
+        print(f"{label:<12} {'':>5} " + " ".join(f"{m:>10.0f}" for m in med))
+    return exact_share(engine, UPRIGHT) - exact_share(best, UPRIGHT)
+
+
+def print_goals(stats, outcomes, spurious, upright_lead):
     goals = [("latin_0", "exact", 95, "Latin and digits at 0 deg exact"),
-             ("latin_0", "median_px", 1, "Latin and digits at 0 deg median insertion error (px, at most)"),
-             ("japanese_0", "exact", 85, "Japanese at 0 deg exact"),
-             ("latin_90", "angle", 80, "90 deg found with the right angle"),
-             ("latin_270", "angle", 80, "270 deg found with the right angle"),
+             ("latin_0", "median_px", 1.5, "Latin and digits at 0 deg median insertion error (px, at most)"),
+             ("japanese_0", "exact", 90, "Japanese at 0 deg exact"),
+             ("dimension_0", "exact", 90, "dimension values exact"),
+             ("latin_90", "angle", 95, "90 deg found with the right angle"),
+             ("latin_270", "angle", 95, "270 deg found with the right angle"),
+             ("latin_other", "exact", 70, "other angles exact"),
              ("vertical_jp", "exact", 70, "vertical Japanese exact")]
     for cls, what, goal, label in goals:
         s = stats.get(cls)
@@ -174,27 +219,44 @@ def main():
             value = 100 * s["exact" if what == "exact" else "angle_ok"] / s["lines"]
             met = value >= goal
         print(f"goal {label}: {value:.2f} (goal {goal}) {'met' if met else 'NOT met'}")
-    print()
-    print("Stage times per drawing (median / max, ms): " + ", ".join(
-        f"{k[:-3]} {statistics.median(v):.0f} / {max(v)}" for k, v in times.items() if v))
-    print("found: a row lies on the line; exact: its text equals the line's, blanks not compared; angle%: "
-          "found with the angle within 5 degrees; ins.: distance of the row's insertion point from the middle "
-          "of the line's start edge; h err%: median |height read / height drawn - 1|.")
+    share = 100 * spurious / len(outcomes) if outcomes else math.nan
+    print(f"goal rows matching no text, % of the lines (at most): {share:.2f} (goal 3) {'met' if share <= 3 else 'NOT met'}")
+    if upright_lead is not None:
+        print(f"goal upright classes above plain Tesseract (points): {upright_lead:.2f} (goal 20) "
+              f"{'met' if upright_lead >= 20 else 'NOT met'}")
 
-    # the worst lines: crops of the captured images around them
+
+def capture_geometry(folder):
+    """(UPP, OX, OY) of a capture: geometry.txt, or the first line of the snapshot."""
+    try:
+        if (folder / "geometry.txt").exists():
+            upp, ox, oy = (float(v) for v in (folder / "geometry.txt").read_text().strip().split(","))
+            return upp, ox, oy
+        first = (folder / "VORLIX.tsv").read_bytes().split(b"\r\n")[0].decode("ascii").split("\t")
+        ox, oy = (float(v) for v in first[2].split(","))
+        return float(first[0]), ox, oy
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def save_worst(outcomes, results, worst_dir):
+    """The worst lines: a list and crops of the captured images around them."""
     worst_dir.mkdir(parents=True, exist_ok=True)
     for old in worst_dir.glob("*.png"):
         old.unlink()
-    misses.sort(key=lambda m: -m[0])
+    misses = sorted((o for o in outcomes if o["row"] is None or o["dist"]), key=lambda o: -o["dist"])
     report = []
     try:
         from PIL import Image
     except ImportError:
         Image = None
-    for k, (dist, name, t, got) in enumerate(misses[:24]):
+    for k, o in enumerate(misses[:24]):
+        name, t = o["name"], o["truth"]
+        got = o["row"]["text"] if o["row"] else ""
         report.append(f"{k:02d}\t{name}\t{t['cls']}\t{t['height']} u x {t['ppu']} px/u\t{t['text']}\t->\t{got or '(nothing)'}")
         src = results / name / "source.png"
-        if Image is None or not src.exists():
+        geo = capture_geometry(results / name)
+        if Image is None or not src.exists() or geo is None:
             continue
         img = Image.open(src)
         sx, sy = t["start"]
@@ -202,13 +264,7 @@ def main():
         ux, uy = t["up"]
         pts = [(sx + a * dx + b * ux, sy + a * dy + b * uy)
                for a in (0, t["length"]) for b in (-0.4 * t["height"], t["across"] + 0.2 * t["height"])]
-        # drawing units to image pixels through the capture's geometry (the snapshot's first line)
-        try:
-            first = (results / name / "VORLIX.tsv").read_bytes().split(b"\r\n")[0].decode("ascii").split("\t")
-            upp = float(first[0])
-            ox, oy = (float(v) for v in first[2].split(","))
-        except (OSError, ValueError, IndexError):
-            continue
+        upp, ox, oy = geo
         xs = [(p[0] - ox) / upp for p in pts]
         ys = [(oy - p[1]) / upp for p in pts]
         box = (max(0, int(min(xs)) - 6), max(0, int(min(ys)) - 6), min(img.width, int(max(xs)) + 6),
@@ -216,6 +272,35 @@ def main():
         if box[2] > box[0] and box[3] > box[1]:
             img.crop(box).save(worst_dir / f"{k:02d}_{name}.png")
     (worst_dir / "worst.txt").write_text("\n".join(report) + "\n", encoding="utf-8")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("drawings", type=pathlib.Path)
+    ap.add_argument("results", type=pathlib.Path)
+    ap.add_argument("worst", type=pathlib.Path)
+    ap.add_argument("--plain", nargs=2, type=pathlib.Path, metavar=("IMAGE_RESULTS", "INVERSE_RESULTS"))
+    args = ap.parse_args()
+    truth_all = json.loads((args.drawings / "truth.json").read_text(encoding="utf-8"))
+    outcomes, spurious, times = match(truth_all, args.results)
+    stats = print_table(outcomes, spurious)
+    print()
+    lead = None
+    if args.plain:
+        plains = [match(truth_all, p) for p in args.plain]
+        lead = print_comparison(outcomes, spurious, times, plains)
+        print()
+    print_goals(stats, outcomes, spurious, lead)
+    print()
+    print("Stage times per drawing (median / max, ms): " + ", ".join(
+        f"{k[:-3]} {statistics.median(v):.0f} / {max(v)}" for k, v in times.items() if v))
+    print("found: a row lies on the line; exact: its text equals the line's, blanks not compared; angle%: "
+          "found with the angle within 5 degrees; ins.: distance of the row's insertion point from the middle "
+          "of the line's start edge; h err%: median |height read / height drawn - 1|; rows matching no text: "
+          "rows on no line of the drawing; plain: one `tesseract --psm 11` call (eng+jpn, one core) on the "
+          "capture, inverse: on its inverted image, best of 2: the better of the two per line; median ms: wall time of "
+          "the OCR program per capture (under Wine for the Wine run), CPU: its processor time where measured.")
+    save_worst(outcomes, args.results, args.worst)
 
 
 if __name__ == "__main__":
