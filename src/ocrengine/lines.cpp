@@ -308,7 +308,8 @@ std::vector<TextLine> findLines(const PageInk& page) {
             const Word &wa = words[a], &wb = words[b];
             const double size = std::max(wa.size(), wb.size());
             if (std::min(wa.size(), wb.size()) * 2 < size) continue;
-            if (std::hypot(wa.cx - wb.cx, wa.cy - wb.cy) > (kWordGap + 1) * size + wa.frame.length() + wb.frame.length())
+            if (std::hypot(wa.cx - wb.cx, wa.cy - wb.cy) >
+                (kWordGap + 1) * size + wa.frame.length() + wb.frame.length())
                 continue;
             double angle = 0, farthest = kWordGap;
             if (wa.known && wb.known) {

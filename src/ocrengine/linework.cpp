@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace vorlix::ocrengine {
@@ -18,6 +19,54 @@ void measureStroke(Piece& p) {
     p.angle = 0.5 * std::atan2(2 * vxy, vxx - vyy);
     if (p.angle < 0) p.angle += std::numbers::pi;
     p.stroke = p.length >= 4 && std::sqrt(minor) <= kMaxStrokeSpread;
+}
+
+// The pixels of straight strokes longer than any character along `angle`: how many, and
+// marked as line work when `mark`.
+size_t straightStrokes(const std::vector<size_t>& members, double angle, int w, std::vector<int>* mark) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    // Pixels by their distance from a line through the origin along the angle: a one-pixel
+    // line drawn at a slant lies in up to three neighbouring bands.
+    std::map<int, std::vector<std::pair<double, size_t>>> bands;
+    for (size_t i : members) {
+        const double x = double(i % size_t(w)) + 0.5, y = double(i / size_t(w)) + 0.5;
+        bands[int(std::floor(-x * s + y * c))].emplace_back(x * c + y * s, i);
+    }
+    size_t count = 0;
+    for (auto it = bands.begin(); it != bands.end(); ++it) {
+        std::vector<std::pair<double, size_t>> along = it->second;
+        for (int k : {1, 2}) {
+            const auto next = bands.find(it->first + k);
+            if (next != bands.end()) along.insert(along.end(), next->second.begin(), next->second.end());
+        }
+        std::sort(along.begin(), along.end());
+        for (size_t a = 0; a < along.size();) {
+            size_t b = a;
+            while (b + 1 < along.size() && along[b + 1].first - along[b].first <= 1.5) ++b;
+            if (along[b].first - along[a].first > kMaxCharSize) {
+                count += b - a + 1;
+                if (mark)
+                    for (size_t k = a; k <= b; ++k) (*mark)[along[k].second] = kLineWork;
+            }
+            a = b + 1;
+        }
+    }
+    return count;
+}
+
+// Sets aside the straight strokes of a piece, along the direction near its main axis (which
+// lettering joined to a line pulls a little off) that holds the most; true when there were any.
+bool stripStraightStrokes(const std::vector<size_t>& members, double angle, int w, std::vector<int>& label) {
+    double best = angle;
+    size_t most = 0;
+    for (int step = -16; step <= 16; ++step) {
+        const double a = angle + step * std::numbers::pi / 360;
+        const size_t n = straightStrokes(members, a, w, nullptr);
+        if (n > most) most = n, best = a;
+    }
+    if (most == 0) return false;
+    straightStrokes(members, best, w, &label);
+    return true;
 }
 
 }  // namespace
@@ -56,66 +105,113 @@ PageInk separateLineWork(const InkMap& ink) {
                 for (int i = y; i < end; ++i) label[index(x, i)] = kLineWork;
             y = end;
         }
-    // The pieces of what is left.
+    // The pieces of what is left. A large piece may be lettering joined to a slanted line
+    // (a leader or underline touching it): its long straight strokes are set aside and what
+    // remains is taken apart again in a second round.
     std::vector<size_t> stack;
     std::vector<size_t> members;
-    for (int y0 = 0; y0 < h; ++y0)
-        for (int x0 = 0; x0 < w; ++x0) {
-            const size_t start = index(x0, y0);
-            if (label[start] != kNoPiece || !ink.isInk(x0, y0)) continue;
-            const int id = int(page.pieces.size());
-            Piece p{x0, y0, x0 + 1, y0 + 1};
-            label[start] = id;
-            stack.push_back(start);
-            members.clear();
-            while (!stack.empty()) {
-                const size_t i = stack.back();
-                stack.pop_back();
-                members.push_back(i);
-                const int x = int(i % size_t(w)), y = int(i / size_t(w));
-                p.left = std::min(p.left, x), p.right = std::max(p.right, x + 1);
-                p.top = std::min(p.top, y), p.bottom = std::max(p.bottom, y + 1);
-                const double cx = x + 0.5, cy = y + 0.5;
-                ++p.pixels;
-                p.sx += cx, p.sy += cy, p.sxx += cx * cx, p.syy += cy * cy, p.sxy += cx * cy;
-                for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
-                    for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
-                        const size_t n = index(nx, ny);
-                        if (label[n] == kNoPiece && ink.isInk(nx, ny)) {
-                            label[n] = id;
-                            stack.push_back(n);
+    std::vector<char> remainder(label.size());
+    for (int round = 0; round < 3; ++round) {
+        bool stripped = false;
+        page.pieces.clear();
+        for (int& l : label)
+            if (l != kLineWork) l = kNoPiece;
+        for (int y0 = 0; y0 < h; ++y0)
+            for (int x0 = 0; x0 < w; ++x0) {
+                const size_t start = index(x0, y0);
+                if (label[start] != kNoPiece || !ink.isInk(x0, y0)) continue;
+                const int id = int(page.pieces.size());
+                Piece p{x0, y0, x0 + 1, y0 + 1};
+                label[start] = id;
+                stack.push_back(start);
+                members.clear();
+                while (!stack.empty()) {
+                    const size_t i = stack.back();
+                    stack.pop_back();
+                    members.push_back(i);
+                    const int x = int(i % size_t(w)), y = int(i / size_t(w));
+                    p.left = std::min(p.left, x), p.right = std::max(p.right, x + 1);
+                    p.top = std::min(p.top, y), p.bottom = std::max(p.bottom, y + 1);
+                    const double cx = x + 0.5, cy = y + 0.5;
+                    ++p.pixels;
+                    p.sx += cx, p.sy += cy, p.sxx += cx * cx, p.syy += cy * cy, p.sxy += cx * cy;
+                    for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                        for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                            const size_t n = index(nx, ny);
+                            if (label[n] == kNoPiece && ink.isInk(nx, ny)) {
+                                label[n] = id;
+                                stack.push_back(n);
+                            }
                         }
+                }
+                // A rejected piece's pixels become line work, so its id goes to the next piece.
+                measureStroke(p);
+                // Filled and touching a drawn line: an arrowhead or the dot of a leader. Lettering
+                // of the stroke fonts has no filled parts.
+                bool touches = false;
+                size_t solid = 0;
+                for (size_t i : members) {
+                    const int x = int(i % size_t(w)), y = int(i / size_t(w));
+                    bool all = x > 0 && y > 0 && x + 1 < w && y + 1 < h;
+                    for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                        for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                            touches = touches || label[index(nx, ny)] == kLineWork;
+                            all = all && ink.isInk(nx, ny);
+                        }
+                    solid += all;
+                }
+                const bool filled = solid * 4 >= members.size();
+                // A stroke running from one drawn line to another: a short cell border, a
+                // hatching line inside its outline.
+                bool bridges = false;
+                if (p.stroke) {
+                    const double c = std::cos(p.angle), sn = std::sin(p.angle);
+                    size_t first = members.front(), last = members.front();
+                    double lo = 1e300, hi = -1e300;
+                    for (size_t i : members) {
+                        const double along = double(i % size_t(w)) * c + double(i / size_t(w)) * sn;
+                        if (along < lo) lo = along, first = i;
+                        if (along > hi) hi = along, last = i;
                     }
-            }
-            // A rejected piece's pixels become line work, so its id goes to the next piece.
-            measureStroke(p);
-            // Filled and touching a drawn line: an arrowhead or the dot of a leader. Lettering
-            // of the stroke fonts has no filled parts.
-            bool touches = false;
-            size_t solid = 0;
-            for (size_t i : members) {
-                const int x = int(i % size_t(w)), y = int(i / size_t(w));
-                bool all = x > 0 && y > 0 && x + 1 < w && y + 1 < h;
-                for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
-                    for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
-                        touches = touches || label[index(nx, ny)] == kLineWork;
-                        all = all && ink.isInk(nx, ny);
+                    const auto nearLineWork = [&](size_t i) {
+                        const int x = int(i % size_t(w)), y = int(i / size_t(w));
+                        for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                            for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
+                                if (label[index(nx, ny)] == kLineWork) return true;
+                        return false;
+                    };
+                    bridges = nearLineWork(first) && nearLineWork(last);
+                }
+                // Larger than any character: a thin piece (a few pixels of ink per pixel of
+                // extent) is a drawn line or curve; anything far larger is line work whatever
+                // it holds.
+                const bool large = p.extent() > kMaxCharSize;
+                const bool thin = p.pixels < 4 * p.extent();
+                if (large && thin && round < 2 && stripStraightStrokes(members, p.angle, w, label)) {
+                    for (size_t i : members) remainder[i] = remainder[i] || label[i] != kLineWork;
+                    stripped = true;
+                    continue;
+                }
+                // What was left of a line set aside: crumbs, or the box a leader ends at (ink
+                // on the outline of its own box only).
+                bool leftOver = false;
+                if (round > 0 && remainder[members.front()]) {
+                    size_t outline = 0;
+                    for (size_t i : members) {
+                        const int x = int(i % size_t(w)), y = int(i / size_t(w));
+                        outline += x <= p.left + 1 || x >= p.right - 2 || y <= p.top + 1 || y >= p.bottom - 2;
                     }
-                solid += all;
+                    leftOver = p.extent() <= 3 || (p.width() >= 8 && p.height() >= 8 && outline == members.size());
+                }
+                if ((large && (thin || p.extent() > 3 * kMaxCharSize)) || (touches && filled) || bridges || leftOver) {
+                    for (size_t i : members) label[i] = kLineWork;
+                    continue;
+                }
+                p.touchesLineWork = touches;
+                page.pieces.push_back(p);
             }
-            const bool filled = solid * 4 >= members.size();
-            // Larger than any character: a thin piece (a few pixels of ink per pixel of
-            // extent) is a drawn line or curve; anything far larger is line work whatever
-            // it holds.
-            const bool large = p.extent() > kMaxCharSize;
-            const bool thin = p.pixels < 4 * p.extent();
-            if ((large && (thin || p.extent() > 3 * kMaxCharSize)) || (touches && filled)) {
-                for (size_t i : members) label[i] = kLineWork;
-                continue;
-            }
-            p.touchesLineWork = touches;
-            page.pieces.push_back(p);
-        }
+        if (!stripped) break;
+    }
     return page;
 }
 

@@ -50,7 +50,8 @@ struct PageInk {
 // Horizontal and vertical runs longer than any character are line work wherever they lie,
 // also where lettering touches them; then pieces larger than any character that are thin
 // (leaders, arcs, circles, long hatching) go whole, and so do filled pieces touching a
-// drawn line (arrowheads).
+// drawn line (arrowheads) and strokes running from one drawn line to another (short cell
+// borders, hatching inside its outline).
 PageInk separateLineWork(const InkMap& ink);
 
 }  // namespace vorlix::ocrengine

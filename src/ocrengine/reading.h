@@ -55,7 +55,7 @@ struct Symbol {
 
 struct Reading {
     std::vector<Symbol> symbols;
-    std::string text;  // symbols joined, a blank before each word after the first
+    std::string text;       // symbols joined, a blank before each word after the first
     double confidence = 0;  // the mean over characters
 };
 

@@ -46,7 +46,8 @@ void drawGlyph(Image& img, double x, double y, double h, double angle) {
         *py = y + s * dy + t * uy;
     };
     const double w = 0.8 * h;
-    const double pts[][4] = {{0, 0, w, 0}, {w, 0, w, h}, {w, h, 0, h}, {0, h, 0, 0}, {w / 2, 0, w / 2, h}, {0, h / 2, w, h / 2}};
+    const double pts[][4] = {{0, 0, w, 0}, {w, 0, w, h},         {w, h, 0, h},
+                             {0, h, 0, 0}, {w / 2, 0, w / 2, h}, {0, h / 2, w, h / 2}};
     for (const auto& p : pts) {
         double ax, ay, bx, by;
         at(p[0], p[1], &ax, &ay);
@@ -73,13 +74,14 @@ TEST(InkTest, LetteringStandsApartFromAnyBackground) {
     struct Case {
         Rgb background, lettering;
     };
-    for (const Case& c : {Case{{0, 0, 0}, {255, 255, 255}}, Case{kDark, {0, 0, 255}}, Case{kDark, {255, 96, 96}},
-                          Case{{255, 255, 255}, {0, 0, 0}}, Case{{255, 255, 255}, {255, 255, 0}},
-                          Case{{0, 0, 0}, {128, 0, 0}}}) {
+    for (const Case& c :
+         {Case{{0, 0, 0}, {255, 255, 255}}, Case{kDark, {0, 0, 255}}, Case{kDark, {255, 96, 96}},
+          Case{{255, 255, 255}, {0, 0, 0}}, Case{{255, 255, 255}, {255, 255, 0}}, Case{{0, 0, 0}, {128, 0, 0}}}) {
         Image img(40, 20, c.background);
         drawLine(img, 5, 10, 30, 10, c.lettering);
         const InkMap ink = inkOf(img);
-        SCOPED_TRACE(testing::Message() << int(c.lettering.r) << "," << int(c.lettering.g) << "," << int(c.lettering.b));
+        SCOPED_TRACE(testing::Message() << int(c.lettering.r) << "," << int(c.lettering.g) << ","
+                                        << int(c.lettering.b));
         EXPECT_TRUE(ink.isInk(5, 10));
         EXPECT_TRUE(ink.isInk(30, 10));
         EXPECT_FALSE(ink.isInk(5, 9));
@@ -95,9 +97,9 @@ TEST(LineWorkTest, StrokesOfLettersStay) {
         double x0, y0, x1, y1;
     };
     const int h = 40;
-    for (const Case& c : {Case{"1 I l", 50, 20, 50, 20 + h}, Case{"-", 40, 40, 40 + h / 2, 40},
-                          Case{"/", 40, 20 + h, 40 + h * 0.6, 20}, Case{"一", 40, 40, 40 + h * 0.95, 40},
-                          Case{"slanted I", 40, 20 + h, 40 + h * 0.5, 20 + h * 0.15}}) {
+    for (const Case& c :
+         {Case{"1 I l", 50, 20, 50, 20 + h}, Case{"-", 40, 40, 40 + h / 2, 40}, Case{"/", 40, 20 + h, 40 + h * 0.6, 20},
+          Case{"一", 40, 40, 40 + h * 0.95, 40}, Case{"slanted I", 40, 20 + h, 40 + h * 0.5, 20 + h * 0.15}}) {
         SCOPED_TRACE(c.letter);
         Image img(160, 120, kDark);
         drawLine(img, c.x0, c.y0, c.x1, c.y1);
@@ -120,7 +122,8 @@ TEST(LineWorkTest, LineShapesGo) {
         void (*draw)(Image&);
     };
     const Case cases[] = {
-        {"frame", [](Image& i) {
+        {"frame",
+         [](Image& i) {
              drawLine(i, 2, 2, 197, 2), drawLine(i, 197, 2, 197, 137), drawLine(i, 197, 137, 2, 137),
                  drawLine(i, 2, 137, 2, 2);
          }},
@@ -129,8 +132,20 @@ TEST(LineWorkTest, LineShapesGo) {
         {"leader", [](Image& i) { drawLine(i, 20, 20, 120, 110); }},
         {"circle", [](Image& i) { drawCircle(i, 100, 70, 30); }},
         {"arc", [](Image& i) { drawCircle(i, 100, 70, 60, 0.2, 1.6); }},
-        {"hatching", [](Image& i) {
+        {"hatching",
+         [](Image& i) {
              for (int k = 0; k < 8; ++k) drawLine(i, 20 + 12 * k, 130, 80 + 12 * k, 10);
+         }},
+        {"short hatching inside its outline",
+         [](Image& i) {
+             drawLine(i, 20, 20, 180, 20), drawLine(i, 180, 20, 180, 50), drawLine(i, 180, 50, 20, 50),
+                 drawLine(i, 20, 50, 20, 20);
+             for (int k = 1; k < 11; ++k) drawLine(i, 20 + 12 * k, 49, 20 + 12 * k + 28, 21);
+         }},
+        {"title block cells one row high",
+         [](Image& i) {
+             drawLine(i, 10, 40, 190, 40), drawLine(i, 10, 77, 190, 77), drawLine(i, 10, 114, 190, 114);
+             for (int x : {60, 120}) drawLine(i, x, 41, x, 76), drawLine(i, x + 20, 78, x + 20, 113);
          }},
     };
     for (const Case& c : cases) {
@@ -141,6 +156,21 @@ TEST(LineWorkTest, LineShapesGo) {
     }
 }
 
+// Lettering touching a slanted leader or underline stays, the line goes.
+TEST(LineWorkTest, LetteringTouchingASlantedLineStays) {
+    Image img(300, 200, kDark);
+    drawGlyphLine(img, 40, 60, 20, 0, 4);
+    drawLine(img, 40, 60, 270, 190);  // a leader from the first glyph's foot
+    const double a = 30 * kPi / 180;
+    drawGlyphLine(img, 60, 180, 16, a, 4);
+    drawLine(img, 58, 181, 58 + 200 * std::cos(a), 181 - 200 * std::sin(a));  // the underline, touching
+    const PageInk page = pageOf(img);
+    EXPECT_TRUE(page.isLineWork(270, 190));
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].pieces.size() + lines[1].pieces.size(), page.pieces.size());
+}
+
 // What remains of drawn marks once the lines are gone is no text line either.
 TEST(LineFindingTest, MarksThatAreNotLetteringGiveNoLines) {
     struct Case {
@@ -148,15 +178,19 @@ TEST(LineFindingTest, MarksThatAreNotLetteringGiveNoLines) {
         void (*draw)(Image&);
     };
     const Case cases[] = {
-        {"dimension ticks and arrowheads", [](Image& i) {
+        {"dimension ticks and arrowheads",
+         [](Image& i) {
              drawLine(i, 20, 60, 180, 60);
              for (int x : {20, 180}) drawLine(i, x, 45, x, 66);
-             for (int k = 0; k < 4; ++k) drawLine(i, 20, 60 - k * 0.5, 32, 60 - k), drawLine(i, 20, 60 + k * 0.5, 32, 60 + k);
+             for (int k = 0; k < 4; ++k)
+                 drawLine(i, 20, 60 - k * 0.5, 32, 60 - k), drawLine(i, 20, 60 + k * 0.5, 32, 60 + k);
          }},
-        {"short hatching", [](Image& i) {
+        {"short hatching",
+         [](Image& i) {
              for (int k = 0; k < 6; ++k) drawLine(i, 20 + 8 * k, 40, 40 + 8 * k, 20);
          }},
-        {"centre line dashes", [](Image& i) {
+        {"centre line dashes",
+         [](Image& i) {
              for (int k = 0; k < 8; ++k) drawLine(i, 10 + 14 * k, 70, 19 + 14 * k, 70);
          }},
         {"lone tick", [](Image& i) { drawLine(i, 60, 40, 60, 60); }},
@@ -169,9 +203,7 @@ TEST(LineFindingTest, MarksThatAreNotLetteringGiveNoLines) {
     }
 }
 
-double axisDegrees(const LineFrame& f) {
-    return std::fmod(std::atan2(-f.dy, f.dx) * 180 / kPi + 360, 360);
-}
+double axisDegrees(const LineFrame& f) { return std::fmod(std::atan2(-f.dy, f.dx) * 180 / kPi + 360, 360); }
 
 // Lettering at 0, 37, 90 and 270 degrees is one line each along its own direction, with
 // every glyph in it; steep lines are read both ways, so 90 and 270 share an axis.
@@ -181,8 +213,8 @@ TEST(LineFindingTest, LinesAtAnyAngleAreFoundWhole) {
         double axis;  // the frame's direction: flat lines left to right, steep ones upward
         bool steep;
     };
-    for (const Case& c : {Case{0, 0, false}, Case{37, 37, false}, Case{90, 90, true}, Case{270, 90, true},
-                          Case{330, 330, false}}) {
+    for (const Case& c :
+         {Case{0, 0, false}, Case{37, 37, false}, Case{90, 90, true}, Case{270, 90, true}, Case{330, 330, false}}) {
         SCOPED_TRACE(c.degrees);
         Image img(400, 400, kDark);
         const double a = c.degrees * kPi / 180;
@@ -290,14 +322,33 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
         const char* read;
         const char* corrected;
     };
-    for (const Case& c : {
-             Case{"Aー3674", "A-3674"}, Case{"AB—5866", "AB-5866"}, Case{"C―12", "C-12"}, Case{"2一M8", "2-M8"},
-             Case{"GL – 200", "GL-200"}, Case{"ーA", "ーA"}, Case{"データ", "データ"}, Case{"図ー3", "図ー3"},
-             Case{"Ａ－１２", "A-12"}, Case{"図 面 番 号 A-12", "図面番号 A-12"}, Case{"SCALE 1:50", "SCALE 1:50"},
-             Case{"30o", "30°"}, Case{"45º", "45°"}, Case{"Room", "Room"}, Case{"30or", "30or"},
-             Case{"Ø30", "φ30"}, Case{"ø120", "φ120"}, Case{"Ø", "Ø"}, Case{"1O0", "100"}, Case{"1l0", "110"},
-             Case{"R2O", "R2O"}, Case{"M1O", "M1O"}, Case{"1:5ロ", "1:50"}, Case{"ロビー", "ロビー"},
-             Case{"2x45", "2x45"}, Case{"±0.5", "±0.5"}, Case{"", ""}}) {
+    for (const Case& c : {Case{"Aー3674", "A-3674"},
+                          Case{"AB—5866", "AB-5866"},
+                          Case{"C―12", "C-12"},
+                          Case{"2一M8", "2-M8"},
+                          Case{"GL – 200", "GL-200"},
+                          Case{"ーA", "ーA"},
+                          Case{"データ", "データ"},
+                          Case{"図ー3", "図ー3"},
+                          Case{"Ａ－１２", "A-12"},
+                          Case{"図 面 番 号 A-12", "図面番号 A-12"},
+                          Case{"SCALE 1:50", "SCALE 1:50"},
+                          Case{"30o", "30°"},
+                          Case{"45º", "45°"},
+                          Case{"Room", "Room"},
+                          Case{"30or", "30or"},
+                          Case{"Ø30", "φ30"},
+                          Case{"ø120", "φ120"},
+                          Case{"Ø", "Ø"},
+                          Case{"1O0", "100"},
+                          Case{"1l0", "110"},
+                          Case{"R2O", "R2O"},
+                          Case{"M1O", "M1O"},
+                          Case{"1:5ロ", "1:50"},
+                          Case{"ロビー", "ロビー"},
+                          Case{"2x45", "2x45"},
+                          Case{"±0.5", "±0.5"},
+                          Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
 }
