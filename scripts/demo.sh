@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the Windows programs and runs VORLIX under Wine beside the
-# stand-in CAD application and the Tesseract OCR engine, in a scratch folder build/demo/
-# (all work files land there). The stand-in shows tests/data/cad/stroke_sample.dxf: lettering
-# drawn with CAD stroke fonts, Latin and Japanese, turned and vertical, with dimensions.
+# stand-in CAD application and the Tesseract OCR engine (vorlix-tesseract.exe with tessdata\
+# beside it), in a scratch folder build/demo/ (all work files land there). The stand-in
+# shows tests/data/cad/stroke_sample.dxf: lettering drawn with CAD stroke fonts, Latin and
+# Japanese, turned and vertical, with dimensions.
 #
 # With a display (DISPLAY set) the windows appear on it: press "切り取り" in VORLIX, pick the
 # top-left and the bottom-right corner of a region in the stand-in CAD, look at the rows,
@@ -21,6 +22,11 @@ bench=$demo/bench
 win=$root/build/win
 mkdir -p "$demo"
 cp "$win/VORLIX.exe" "$win/vorlix-tesseract.exe" "$demo/"
+# The engine's models beside it, as a user has them; nothing else of Tesseract is needed.
+mkdir -p "$demo/tessdata"
+for lang in eng jpn jpn_vert; do
+    cp /usr/share/tesseract-ocr/5/tessdata/$lang.traineddata "$demo/tessdata/"
+done
 # The engine is chosen in VORLIX.ini; the files of the default OCR program are not needed.
 # Earlier demos left empty stand-ins for them: they go.
 for f in SnippingToolOcrText.exe SnippingToolOcr.dll oneocr.dll onnxruntime.dll oneocr.onemodel; do
@@ -80,6 +86,7 @@ if [ -f "$out/table.txt" ]; then
     echo "Stage times:"; sed 's/^/  /' "$out/times.txt"
 fi
 echo
-echo "Work files in $demo: $(cd "$demo" && ls source.png result.txt VORLIX.tsv temp.dxf 2>/dev/null | tr '\n' ' ')"
+echo "Work files in $demo: $(cd "$demo" && ls source.png result.txt VORLIX.tsv temp.dxf vorlix-tesseract.log 2>/dev/null | tr '\n' ' ')"
+[ ! -f "$demo/vorlix-tesseract.log" ] || echo "The engine failed: $(head -1 "$demo/vorlix-tesseract.log")"
 echo "Screenshots of each stage in $out: $(cd "$out" 2>/dev/null && ls ./*.png 2>/dev/null | tr '\n' ' ')"
 exit "$rc"

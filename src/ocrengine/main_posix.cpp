@@ -1,32 +1,35 @@
-// vorlix-tesseract built natively: the same engine and contract as the Windows program
-// (the image path as the arguments, result.txt in the working folder), for the native
-// tests and for measuring the engine without Wine.
+// vorlix-tesseract built natively: the same run and contract as the Windows program (the
+// image path as the arguments, tessdata/ beside the program, result.txt or
+// vorlix-tesseract.log in the working folder), for the native tests and for measuring the
+// engine without Wine.
 #include <cstdio>
-#include <exception>
+#include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include "base/files.h"
-#include "base/image.h"
-#include "base/settings.h"
-#include "ocrengine/engine.h"
+#include "ocrengine/program.h"
 
 int main(int argc, char** argv) {
     using namespace vorlix;
     using namespace vorlix::ocrengine;
-    if (argc < 2) {
-        std::fputs("usage: vorlix-tesseract IMAGE-PATH\n", stderr);
-        return 2;
-    }
-    std::string imagePath = argv[1];
-    for (int i = 2; i < argc; ++i) imagePath += std::string(" ") + argv[i];
     try {
-        EngineSettings settings = readEngineSettings(IniFile::load(programFolder() / kEngineSettingsFile));
-        const Image image = loadPng(fs::path(imagePath));
-        Engine engine(settings);
-        replaceFileAtomically(fs::current_path() / "result.txt", formatResult(engine.recognize(image)));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "vorlix-tesseract: %s\n", e.what());
-        return 1;
+        silenceLibraryMessages();
+        std::string image;
+        for (int i = 1; i < argc; ++i) image += (i > 1 ? " " : "") + std::string(argv[i]);
+        std::error_code ec;
+        fs::path work = fs::current_path(ec);
+        if (ec) work = ".";
+        ProgramRun run{
+            .imagePath = pathFromUtf8(image),
+            .programFolder = programFolder(),
+            .workFolder = work,
+            .reportError = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
+            .endProcess = [](int code) { std::_Exit(code); },
+        };
+        return runProgram(run);
+    } catch (...) {
+        std::fputs("vorlix-tesseract を開始できません.\n", stderr);
+        return kExitFailure;
     }
-    return 0;
 }

@@ -16,6 +16,7 @@
 #include "cad/connect_win.h"
 #include "capture/process_win.h"
 #include "capture_setup_win.h"
+#include "engine_folder.h"
 #include "headless.h"
 #include "headless_main_form.h"
 #include "standin_process_win.h"
@@ -161,7 +162,7 @@ TEST_F(CaptureWinTest, DemoModeFindsTheDrawingsTextsInTheImage) {
 // recognition of the captured pixels finds the drawing's lettering where the ink is.
 TEST_F(CaptureWinTest, ChosenTesseractEngineReadsTheCapturedLettering) {
     for (const char* name : kOcrEngineFiles) fs::remove(folder / name);
-    fs::copy_file(programFolder() / "vorlix-tesseract.exe", folder / "vorlix-tesseract.exe");
+    testing::installTesseractEngine(folder);
     replaceFileAtomically(folder / "VORLIX.ini", "[OCR]\r\nProgram=vorlix-tesseract.exe\r\n");
 
     const Image screen = capture(kScreenProgId);

@@ -1,7 +1,8 @@
 // The whole flow with the real OCR engine: VORLIX.exe with [OCR] Program= naming the
-// Tesseract engine beside it, the stand-in CAD showing a drawing whose lettering is drawn
-// with CAD stroke fonts, a capture of the whole sheet and the insertion. Recognition is
-// judged loosely: the drawing's main lines come back with their text, place and angle.
+// Tesseract engine beside it (the exe and its tessdata folder), the stand-in CAD showing a
+// drawing whose lettering is drawn with CAD stroke fonts, a capture of the whole sheet and
+// the insertion. Recognition is judged loosely: the drawing's main lines come back with
+// their text, place and angle.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "capture/result_table.h"
+#include "engine_folder.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
@@ -73,7 +75,7 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
     const fs::path folder = temp.path() / "tesseract e2e";
     fs::create_directories(folder);
     fs::copy_file(programFolder() / "VORLIX.exe", folder / "VORLIX.exe");
-    fs::copy_file(engine, folder / "vorlix-tesseract.exe");
+    testing::installTesseractEngine(folder);
     const std::wstring ini = (folder / "VORLIX.ini").wstring();
     ASSERT_TRUE(WritePrivateProfileStringW(L"TargetCAD", L"ProgID", testing::wideText(kProgId).c_str(), ini.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringW(L"OCR", L"Program", L"vorlix-tesseract.exe", ini.c_str()));
