@@ -82,6 +82,15 @@ std::string correctReading(std::string_view text) {
         while (i + 1 < s.size() && s[i + 1] == U' ') ++i;
         return i + 1 < s.size() ? s[i + 1] : 0;
     };
+    // Underscores and bars at either end are the underline or the cell border the lettering
+    // touches; an underscore between words is a blank.
+    const auto isEdge = [](char32_t c) { return c == U'_' || c == U'|' || c == U' '; };
+    while (!s.empty() && isEdge(s.back())) s.pop_back();
+    size_t lead = 0;
+    while (lead < s.size() && isEdge(s[lead])) ++lead;
+    s.erase(0, lead);
+    for (char32_t& c : s)
+        if (c == U'_') c = U' ';
     std::u32string out;
     for (size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
@@ -94,6 +103,8 @@ std::string correctReading(std::string_view text) {
             continue;
         }
         if (c == U' ' && isJapanese(prev) && isJapanese(next)) continue;
+        // The Japanese model's comma or full stop after Latin lettering is a full stop.
+        if ((c == U'、' || c == U'。') && isLatin(prev)) c = U'.';
         const bool digitBefore = i > 0 && isDigit(s[i - 1]);
         const bool digitAfter = i + 1 < s.size() && isDigit(s[i + 1]);
         if ((c == U'o' || c == U'º' || c == U'˚') && digitBefore && (i + 1 == s.size() || !isLatin(s[i + 1])))

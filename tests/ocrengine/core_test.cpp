@@ -346,6 +346,11 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"M1O", "M1O"},
                           Case{"1:5ロ", "1:50"},
                           Case{"ロビー", "ロビー"},
+                          Case{"SUS304__", "SUS304"},
+                          Case{"| 5214 |", "5214"},
+                          Case{"TOP_HR-4302", "TOP HR-4302"},
+                          Case{"DWG NO、", "DWG NO."},
+                          Case{"図面、番号", "図面、番号"},
                           Case{"2x45", "2x45"},
                           Case{"±0.5", "±0.5"},
                           Case{"", ""}}) {
