@@ -50,7 +50,7 @@ LineFrame frameOf(const PageInk& page, const std::vector<int>& pieces, double dx
 // Latin model reads small kanji as confident Latin ("尺度" as "RE").
 double densestStretch(const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame);
 inline constexpr double kKanjiStretch = 4.3;
-inline constexpr double kLatinStretch = 3.3;
+inline constexpr double kLatinStretch = 2.9;
 // Less than this is a drawn line or mark, not lettering: a tick, an arrowhead, a centre
 // mark, the end of a hatching line.
 inline constexpr double kMinLetteringStretch = 1.9;
