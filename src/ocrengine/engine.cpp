@@ -1,48 +1,23 @@
 #include "ocrengine/engine.h"
 
-#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/files.h"
+#include "ocrengine/corrections.h"
+#include "ocrengine/ink.h"
+#include "ocrengine/lines.h"
+#include "ocrengine/linework.h"
+#include "ocrengine/reading.h"
 
 namespace vorlix::ocrengine {
 namespace {
-
-struct PixDeleter {
-    void operator()(Pix* p) const { pixDestroy(&p); }
-};
-using PixPtr = std::unique_ptr<Pix, PixDeleter>;
-
-// The image as 8-bit grey, dark ink on a light ground: Tesseract's LSTM models are
-// trained on dark text.
-PixPtr toGreyPix(const Image& image) {
-    PixPtr pix(pixCreate(image.width(), image.height(), 8));
-    if (!pix) throw EngineError("画像のメモリを確保できません.");
-    // The most common brightness is the background; light lettering on a dark view is
-    // turned over.
-    std::vector<size_t> histogram(256);
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* p = image.row(y);
-        for (int x = 0; x < image.width(); ++x, p += 3) ++histogram[(p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8];
-    }
-    const bool darkGround = std::max_element(histogram.begin(), histogram.end()) - histogram.begin() < 128;
-    l_uint32* data = pixGetData(pix.get());
-    const l_int32 wpl = pixGetWpl(pix.get());
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* p = image.row(y);
-        l_uint32* line = data + size_t(y) * wpl;
-        for (int x = 0; x < image.width(); ++x, p += 3) {
-            int v = (p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8;
-            if (darkGround) v = 255 - v;
-            SET_DATA_BYTE(line, x, v);
-        }
-    }
-    return pix;
-}
 
 // Tesseract opens its model files with the C library's ANSI fopen, which cannot open a
 // folder with Japanese characters on Windows. Its files are read here instead, through
@@ -55,6 +30,82 @@ bool readModelFile(const char* filename, std::vector<char>* data) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// One thread's Tesseracts: one per model, loaded once.
+struct Worker {
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> lines;  // per language of the settings
+    std::unique_ptr<tesseract::TessBaseAPI> columns;             // null without a vertical model
+};
+
+std::unique_ptr<tesseract::TessBaseAPI> loadModel(const std::string& dir, const std::string& language) {
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (initTesseract(*api, dir, language) != 0)
+        throw EngineError("言語データ " + language + " を読み込めません (" + (dir.empty() ? "tessdata" : dir) + ").");
+    return api;
+}
+
+struct Candidate {
+    Reading reading;
+    LineFrame frame;
+    tesseract::TessBaseAPI* model = nullptr;
+};
+
+constexpr double kUpsideDownHandicap = 2;
+
+// Readings of the wrong way round or with the wrong model are confident on most characters
+// too, but not on all: the weakest character counts beside the mean.
+double choiceScore(const Reading& r) {
+    float weakest = 100;
+    for (const Symbol& s : r.symbols) weakest = std::min(weakest, s.confidence);
+    return r.confidence - 0.5 * (100 - weakest);
+}
+
+bool isJapaneseModel(const std::string& language) { return language.rfind("jpn", 0) == 0; }
+
+// The line read each way its axis allows and with the models its ink suits; the candidate
+// whose characters are the most confident.
+std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>& languages, const InkMap& ink,
+                                  const PageInk& page, const TextLine& line) {
+    std::vector<tesseract::TessBaseAPI*> models;
+    for (size_t i = 0; i < languages.size(); ++i) {
+        const bool japanese = isJapaneseModel(languages[i]);
+        if ((japanese && line.density >= kLatinStretch) || (!japanese && line.density < kKanjiStretch))
+            models.push_back(worker.lines[i].get());
+    }
+    if (models.empty())
+        for (auto& api : worker.lines) models.push_back(api.get());
+    std::optional<Candidate> best;
+    const auto consider = [&](Reading reading, const LineFrame& frame, tesseract::TessBaseAPI* api) {
+        if (reading.symbols.empty()) return;
+        if (!best || choiceScore(reading) > choiceScore(best->reading))
+            best = Candidate{std::move(reading), frame, api};
+    };
+    const double scale = readScale(line.frame.height());
+    const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame,
+                              double handicap) {
+        const Cut cut = cutLine(ink, page, line.pieces, frame, scale);
+        for (tesseract::TessBaseAPI* api : apis) {
+            Reading r = readCut(*api, cut.image, false);
+            r.confidence -= handicap;
+            consider(std::move(r), frame, api);
+        }
+    };
+    readWith(models, line.frame, 0);
+    // Read the other way round too: a reading of lettering upside down still comes out
+    // confident. Flat lettering upside down is rare, so that reading, with the model that
+    // read best, must win clearly; lettering at 90 and 270 degrees is equally common.
+    if (line.steep)
+        readWith(models, reversed(line.frame), 0);
+    else if (best)
+        readWith({best->model}, reversed(line.frame), kUpsideDownHandicap);
+    if (line.steep && worker.columns && line.density >= kLatinStretch) {
+        // Upright characters stacked: the column read as it stands, scaled by its width.
+        const LineFrame upright = frameOf(page, line.pieces, 1, 0);
+        const Cut cut = cutLine(ink, page, line.pieces, upright, readScale(upright.length()));
+        consider(readCut(*worker.columns, cut.image, true), upright, worker.columns.get());
+    }
+    return best;
 }
 
 }  // namespace
@@ -73,45 +124,73 @@ unsigned workerCount(unsigned setting) {
 
 struct Engine::Impl {
     EngineSettings settings;
-    tesseract::TessBaseAPI api;
+    std::vector<std::string> languages;
+    std::vector<Worker> workers;
 };
 
 Engine::Engine(const EngineSettings& settings) : impl_(std::make_unique<Impl>()) {
     impl_->settings = settings;
-    const std::string dir = settings.tessdataDir;
-    if (initTesseract(impl_->api, dir, settings.languages) != 0)
-        throw EngineError("言語データ " + settings.languages + " を読み込めません (" + dir + ").");
+    const std::vector<std::string> languages = splitLanguages(settings.languages);
+    if (languages.empty()) throw EngineError("言語データが指定されていません.");
+    impl_->languages = languages;
+    impl_->workers.resize(workerCount(settings.workers));
+    // Loaded side by side: each worker's models are its own.
+    std::vector<std::exception_ptr> failures(impl_->workers.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < impl_->workers.size(); ++i)
+        threads.emplace_back([&, i] {
+            try {
+                Worker& w = impl_->workers[i];
+                for (const std::string& language : languages)
+                    w.lines.push_back(loadModel(settings.tessdataDir, language));
+                if (!settings.verticalLanguages.empty())
+                    w.columns = loadModel(settings.tessdataDir, settings.verticalLanguages);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
 }
 
 Engine::~Engine() = default;
 
 std::vector<RecognizedLine> Engine::recognize(const Image& image) {
-    std::vector<RecognizedLine> lines;
-    if (image.empty()) return lines;
-    PixPtr pix = toGreyPix(image);
-    tesseract::TessBaseAPI& api = impl_->api;
-    api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
-    api.SetImage(pix.get());
-    if (api.Recognize(nullptr) != 0) throw EngineError("文字認識に失敗しました.");
-    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (it) {
-        do {
-            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-            if (!text) continue;
-            std::string t(text.get());
-            while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
-            if (t.empty()) continue;
-            int l = 0, tp = 0, r = 0, b = 0;
-            if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &tp, &r, &b)) continue;
-            RecognizedLine line;
-            line.text = t;
-            line.confidence = it->Confidence(tesseract::RIL_TEXTLINE);
-            line.corners = {Corner{l, tp}, Corner{r, tp}, Corner{r, b}, Corner{l, b}};
-            if (line.confidence >= impl_->settings.minConfidence) lines.push_back(std::move(line));
-        } while (it->Next(tesseract::RIL_TEXTLINE));
-    }
-    api.Clear();
-    return lines;
+    if (image.empty()) return {};
+    const InkMap ink = inkOf(image);
+    const PageInk page = separateLineWork(ink);
+    const std::vector<TextLine> lines = findLines(page);
+    std::vector<std::optional<RecognizedLine>> read(lines.size());
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&](Worker& worker) {
+        try {
+            for (size_t i; (i = next++) < lines.size();) {
+                std::optional<Candidate> c = readLine(worker, impl_->languages, ink, page, lines[i]);
+                if (!c || !keepReading(c->reading, impl_->settings.minConfidence)) continue;
+                RecognizedLine r;
+                r.text = correctReading(c->reading.text);
+                r.confidence = c->reading.confidence;
+                r.corners = cornersOf(c->frame);
+                read[i] = std::move(r);
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failureLock);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < impl_->workers.size() && w < lines.size(); ++w)
+        threads.emplace_back(work, std::ref(impl_->workers[w]));
+    work(impl_->workers.front());
+    for (std::thread& t : threads) t.join();
+    if (failure) std::rethrow_exception(failure);
+    std::vector<RecognizedLine> out;
+    for (std::optional<RecognizedLine>& r : read)
+        if (r) out.push_back(std::move(*r));
+    return out;
 }
 
 }  // namespace vorlix::ocrengine

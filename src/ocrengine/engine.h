@@ -1,9 +1,15 @@
 // The engine as the OCR program uses it: Tesseract's models loaded once, then any number of
 // images read into text lines. Everything runs in this process on pixels in memory: no
 // program is started and no file is written.
+//
+// An image is read in stages, each in its own file: the ink told from the background
+// (ink.h), line work set aside (linework.h), text lines found at any angle (lines.h), each
+// line cut out and read upright with each model (reading.h), the readings corrected
+// (corrections.h) and given as four corners (output.h).
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/image.h"
@@ -25,8 +31,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The text lines of an image, C1 the start-top corner of each. Throws EngineError when
-    // Tesseract fails.
+    // The text lines of an image in reading order, C1 the start-top corner of each.
     std::vector<RecognizedLine> recognize(const Image& image);
 
 private:

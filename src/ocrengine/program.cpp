@@ -110,10 +110,10 @@ private:
     std::thread thread_;  // last: it uses the members above
 };
 
-// The languages of the settings, each once: "eng+jpn" and "jpn" give eng and jpn.
+// The models of the settings, each once: "eng+jpn" and "jpn_vert" give eng, jpn and jpn_vert.
 std::vector<std::string> modelsNeeded(const EngineSettings& settings) {
     std::vector<std::string> names;
-    for (const std::string& list : {settings.languages, settings.uprightLanguages, settings.verticalLanguages}) {
+    for (const std::string& list : {settings.languages, settings.verticalLanguages}) {
         for (std::string_view rest = list; !rest.empty();) {
             const size_t plus = rest.find('+');
             const std::string name(trimBlanks(rest.substr(0, plus)));

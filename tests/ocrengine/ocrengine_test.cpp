@@ -9,8 +9,7 @@
 #include "base/result_line.h"
 #include "base/text.h"
 #include "capture/result_reader.h"
-#include "ocrengine/ocr_engine.h"
-#include "ocrengine/tesseract_runner.h"
+#include "ocrengine/engine.h"
 #include "temp_dir.h"
 
 namespace vorlix::ocrengine {
@@ -18,15 +17,17 @@ namespace {
 
 const char* const kFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
+const char* const kTessdata = "/usr/share/tesseract-ocr/5/tessdata";
+
 bool haveTools() {
-    return fileExists("/usr/bin/tesseract") && fileExists("/usr/bin/convert") && fileExists(kFont) &&
-           fileExists("/usr/share/tesseract-ocr/5/tessdata/jpn.traineddata") &&
-           fileExists("/usr/share/tesseract-ocr/5/tessdata/jpn_vert.traineddata");
+    for (const char* model : {"eng", "jpn", "jpn_vert"})
+        if (!fileExists(fs::path(kTessdata) / (std::string(model) + ".traineddata"))) return false;
+    return fileExists("/usr/bin/convert") && fileExists(kFont);
 }
 
-#define REQUIRE_TOOLS()                                                                                    \
-    if (!haveTools())                                                                                      \
-    GTEST_SKIP() << "needs /usr/bin/tesseract with eng, jpn and jpn_vert, ImageMagick and the IPA Gothic " \
+#define REQUIRE_TOOLS()                                                                                      \
+    if (!haveTools())                                                                                        \
+    GTEST_SKIP() << "needs Debian's Tesseract models eng, jpn and jpn_vert, ImageMagick and the IPA Gothic " \
                     "font (scripts/deps.sh installs them)"
 
 // Draws an image with ImageMagick: `draw` is a list of -draw primitives.
@@ -74,14 +75,22 @@ struct Reading {
     }
 };
 
-Reading recognizeFile(const fs::path& file, const testing::TempDir& temp) {
+// The engine is made once: its models load once per Engine, as in the OCR program.
+Engine& engine() {
+    static Engine e = [] {
+        EngineSettings settings;
+        settings.tessdataDir = kTessdata;
+        return Engine(settings);
+    }();
+    return e;
+}
+
+// The engine on a file, the way vorlix-tesseract.exe runs it, and VORLIX's own reader on
+// what it writes (1 unit per pixel, origin at the top-left corner).
+Reading recognizeFile(const fs::path& file) {
     const Image image = loadPng(file);
-    EngineSettings settings;
-    std::unique_ptr<TesseractRunner> runner = makeTesseractRunner(settings);
-    const fs::path work = temp.file("work");
-    fs::create_directories(work);
     Reading r;
-    r.resultText = formatResult(recognizeImage(image, *runner, settings, work));
+    r.resultText = formatResult(engine().recognize(image));
     r.table.rows.resize(1);
     r.table.rows[0] = resultHeaderRow();
     FixedWidthMeasurer measurer{7};
@@ -118,30 +127,35 @@ protected:
     testing::TempDir temp;
 };
 
-// Lettering at the four quarter turns: each found once, with its text, the angle the
-// reader derives from the corner order, and a box on the ink.
+// Lettering at the four quarter turns and at 37 degrees, light on a dark view: each found
+// once, with its text, the angle the reader derives from the corner order, and a box on
+// the ink.
 TEST_F(EngineTest, LetteringAtEveryQuarterTurnIsReadOnceWithItsAngle) {
     REQUIRE_TOOLS();
     const fs::path file = drawImage(
         temp, "turns.png", 800, 460, 30,
         {"text 30,60 'ABC-123 DRAWING'", "translate 640,400 rotate -90 text 0,0 'ROTATED 90'",
-         "translate 730,40 rotate 90 text 0,0 'TURNED 270'", "translate 460,420 rotate 180 text 0,0 'UPSIDE 180'"});
+         "translate 730,40 rotate 90 text 0,0 'TURNED 270'", "translate 460,420 rotate 180 text 0,0 'UPSIDE DOWN'",
+         "translate 60,420 rotate -37 text 0,0 'SLANT 37'"});
     const Image image = loadPng(file);
-    const Reading r = recognizeFile(file, temp);
+    const Reading r = recognizeFile(file);
     SCOPED_TRACE(r.resultText);
     struct Expect {
         const char* text;
         const char* angle;
     };
     for (const Expect& e : {Expect{"ABC-123 DRAWING", "0.0"}, Expect{"ROTATED 90", "90.0"},
-                            Expect{"TURNED 270", "270.0"}, Expect{"UPSIDE 180", "180.0"}}) {
+                            Expect{"TURNED 270", "270.0"}, Expect{"UPSIDE DOWN", "180.0"}}) {
         const int row = r.findRow(e.text);
         ASSERT_GT(row, 0) << e.text;
         EXPECT_EQ(r.cell(kColAngle, row), e.angle) << e.text;
         expectBoxOnInk(r, row, image);
     }
-    // The other passes' misreadings of the same lettering were merged away.
-    EXPECT_EQ(r.rows(), 4);
+    const int slant = r.findRow("SLANT 37");
+    ASSERT_GT(slant, 0);
+    EXPECT_NEAR(std::atof(r.cell(kColAngle, slant).c_str()), 37, 1.5);
+    // Each line once: its readings the other way round were not kept beside it.
+    EXPECT_EQ(r.rows(), 5);
 }
 
 // Japanese and Latin on one line: no blanks inside the Japanese, one where the drawing has one.
@@ -150,7 +164,7 @@ TEST_F(EngineTest, JapaneseLineKeepsItsBlanksOnlyWhereDrawn) {
     // Large lettering is read as it is, smaller lettering on the enlarged copy too.
     const fs::path file = drawImage(temp, "japanese.png", 520, 200, 36,
                                     {"text 30,70 '図面番号 A-12'", "font-size 24 text 30,150 '図面番号 A-12'"});
-    const Reading r = recognizeFile(file, temp);
+    const Reading r = recognizeFile(file);
     SCOPED_TRACE(r.resultText);
     ASSERT_EQ(r.rows(), 2);
     for (int row = 1; row <= 2; ++row) {
@@ -167,7 +181,7 @@ TEST_F(EngineTest, VerticalJapaneseIsOneTallLineReadDownward) {
     const char* const chars[] = {"縦", "書", "き", "の", "文", "字"};
     for (int i = 0; i < 6; ++i) draw.push_back("text 90," + std::to_string(50 + 40 * i) + " '" + chars[i] + "'");
     const fs::path file = drawImage(temp, "vertical.png", 240, 320, 34, draw);
-    const Reading r = recognizeFile(file, temp);
+    const Reading r = recognizeFile(file);
     SCOPED_TRACE(r.resultText);
     ASSERT_EQ(r.rows(), 1);
     EXPECT_EQ(r.cell(kColText, 1), "縦書きの文字");
@@ -175,14 +189,14 @@ TEST_F(EngineTest, VerticalJapaneseIsOneTallLineReadDownward) {
     expectBoxOnInk(r, 1, loadPng(file));
 }
 
-// Capitals of about 8 pixels: Tesseract misreads them as they are (M10 as "io"), so the
-// engine enlarges the image first and shrinks the boxes back onto the original pixels.
+// Capitals of about 8 pixels: Tesseract misreads them as they are (M10 as "io"), so each
+// line is read enlarged, with its box on the original pixels.
 TEST_F(EngineTest, SmallLetteringIsReadEnlargedWithBoxesOnTheOriginal) {
     REQUIRE_TOOLS();
     const fs::path file = drawImage(temp, "small.png", 400, 100, 11,
                                     {"text 20,40 'M10 BOLT 4-PLACES'", "text 200,40 '2500'", "text 20,80 'R2.5 TYP'"});
     const Image image = loadPng(file);
-    const Reading r = recognizeFile(file, temp);
+    const Reading r = recognizeFile(file);
     SCOPED_TRACE(r.resultText);
     EXPECT_EQ(r.rows(), 3);
     for (const char* text : {"M10 BOLT 4-PLACES", "2500", "R2.5 TYP"}) {
@@ -204,52 +218,8 @@ TEST_F(EngineTest, BlankImageAndHatchingGiveNoLines) {
     for (const auto& [name, draw] :
          {std::pair{"blank.png", std::vector<std::string>{}}, std::pair{"hatch.png", hatch}}) {
         SCOPED_TRACE(name);
-        const Reading r = recognizeFile(drawImage(temp, name, 420, 140, 20, draw), temp);
+        const Reading r = recognizeFile(drawImage(temp, name, 420, 140, 20, draw));
         EXPECT_EQ(r.resultText, "");
-    }
-}
-
-// The image turns match ImageMagick's, and a box found on a turned image maps back onto
-// the same pixels with the start-top corner first.
-TEST_F(EngineTest, TurnsMatchImageMagickAndBoxesMapBack) {
-    REQUIRE_TOOLS();
-    const fs::path file = drawImage(temp, "shape.png", 61, 37, 20, {"rectangle 5,7 20,12", "text 25,30 'Ab'"});
-    const Image image = loadPng(file);
-    struct Case {
-        Turn turn;
-        const char* degrees;  // ImageMagick's -rotate turns clockwise
-        Corner first;         // where the rectangle's start-top corner lies in the original
-    };
-    const Ink rect{5, 7, 21, 13};
-    ASSERT_EQ(inkWithin(image, 0, 0, 24, 16)->right, rect.right);
-    for (const Case& c : {Case{Turn::None, "0", {5, 7}}, Case{Turn::Clockwise, "90", {5, 13}},
-                          Case{Turn::HalfTurn, "180", {21, 13}}, Case{Turn::CounterClockwise, "270", {21, 7}}}) {
-        SCOPED_TRACE(c.degrees);
-        const fs::path turned = temp.file(std::string("turned") + c.degrees + ".png");
-        const std::string command =
-            "convert '" + pathToUtf8(file) + "' -rotate " + c.degrees + " '" + pathToUtf8(turned) + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        const Image mine = turnImage(image, c.turn);
-        EXPECT_TRUE(mine == loadPng(turned));
-
-        // The rectangle alone, turned: its ink box there, mapped back, is the rectangle again.
-        Image plain(image.width(), image.height(), {255, 255, 255});
-        for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x) plain.setPixel(x, y, {0, 0, 0});
-        const Image plainTurned = turnImage(plain, c.turn);
-        const Ink t = *inkWithin(plainTurned, 0, 0, plainTurned.width(), plainTurned.height());
-        const std::array<Corner, 4> corners =
-            mapBoxBack({t.left, t.top, t.right - t.left, t.bottom - t.top}, c.turn, image.width(), image.height());
-        EXPECT_EQ(corners[0], c.first);
-        int left = 1000, top = 1000, right = -1, bottom = -1;
-        for (const Corner& k : corners) {
-            left = std::min(left, k.x), right = std::max(right, k.x);
-            top = std::min(top, k.y), bottom = std::max(bottom, k.y);
-        }
-        EXPECT_EQ(left, rect.left);
-        EXPECT_EQ(top, rect.top);
-        EXPECT_EQ(right, rect.right);
-        EXPECT_EQ(bottom, rect.bottom);
     }
 }
 

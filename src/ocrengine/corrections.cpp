@@ -1,0 +1,125 @@
+#include "ocrengine/corrections.h"
+
+#include <vector>
+
+namespace vorlix::ocrengine {
+namespace {
+
+std::u32string decode(std::string_view s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = [&](size_t k) { return i + k < s.size() ? char32_t(uint8_t(s[i + k])) : char32_t(0x80); };
+        const char32_t c = b(0);
+        if (c < 0x80) {
+            out += c;
+            i += 1;
+        } else if (c < 0xE0) {
+            out += (c & 0x1F) << 6 | (b(1) & 0x3F);
+            i += 2;
+        } else if (c < 0xF0) {
+            out += (c & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+            i += 3;
+        } else {
+            out += (c & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+            i += 4;
+        }
+    }
+    return out;
+}
+
+std::string encode(const std::u32string& s) {
+    std::string out;
+    for (char32_t c : s) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool isLatin(char32_t c) { return isDigit(c) || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+bool isJapanese(char32_t c) {
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+bool isDash(char32_t c) {
+    return c == U'ー' || c == U'—' || c == U'–' || c == U'―' || c == U'‐' || c == U'‑' || c == U'−' || c == U'一' ||
+           c == U'ｰ' || c == U'－';
+}
+
+}  // namespace
+
+bool isLetterOrDigit(char32_t c) {
+    return isLatin(c) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF) ||
+           isJapanese(c) || (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) ||
+           (c >= 0xFF41 && c <= 0xFF5A);
+}
+
+std::string correctReading(std::string_view text) {
+    std::u32string s = decode(text);
+    for (char32_t& c : s) {
+        if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
+        if (c == 0x3000) c = U' ';
+    }
+    // Neighbours across blanks: "A ー 3" is a hyphen too.
+    const auto before = [&](size_t i) -> char32_t {
+        while (i > 0 && s[i - 1] == U' ') --i;
+        return i > 0 ? s[i - 1] : 0;
+    };
+    const auto after = [&](size_t i) -> char32_t {
+        while (i + 1 < s.size() && s[i + 1] == U' ') ++i;
+        return i + 1 < s.size() ? s[i + 1] : 0;
+    };
+    // Underscores and bars at either end are the underline or the cell border the lettering
+    // touches; an underscore between words is a blank.
+    const auto isEdge = [](char32_t c) { return c == U'_' || c == U'|' || c == U' '; };
+    while (!s.empty() && isEdge(s.back())) s.pop_back();
+    size_t lead = 0;
+    while (lead < s.size() && isEdge(s[lead])) ++lead;
+    s.erase(0, lead);
+    for (char32_t& c : s)
+        if (c == U'_') c = U' ';
+    std::u32string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        const char32_t prev = before(i), next = after(i);
+        if (isDash(c) && isLatin(prev) && isLatin(next)) {
+            // The blanks Tesseract put around the dash go with it.
+            while (!out.empty() && out.back() == U' ') out.pop_back();
+            out += U'-';
+            while (i + 1 < s.size() && s[i + 1] == U' ') ++i;
+            continue;
+        }
+        if (c == U' ' && isJapanese(prev) && isJapanese(next)) continue;
+        // The Japanese model's comma or full stop after Latin lettering is a full stop.
+        if ((c == U'、' || c == U'。') && isLatin(prev)) c = U'.';
+        const bool digitBefore = i > 0 && isDigit(s[i - 1]);
+        const bool digitAfter = i + 1 < s.size() && isDigit(s[i + 1]);
+        if ((c == U'o' || c == U'º' || c == U'˚') && digitBefore && (i + 1 == s.size() || !isLatin(s[i + 1])))
+            c = U'°';
+        else if ((c == U'Ø' || c == U'ø' || c == U'Φ' || c == U'⌀') && digitAfter)
+            c = U'φ';
+        else if ((c == U'ロ' || c == U'口') && (digitBefore || digitAfter))
+            c = U'0';
+        else if ((c == U'O' || c == U'o') && digitBefore && digitAfter)
+            c = U'0';
+        else if ((c == U'l' || c == U'I' || c == U'|') && digitBefore && digitAfter)
+            c = U'1';
+        out += c;
+    }
+    return encode(out);
+}
+
+}  // namespace vorlix::ocrengine

@@ -1,0 +1,25 @@
+// The corrections a reader of drawings makes to what the models read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorlix::ocrengine {
+
+// Letters and digits of any script (Latin, Greek, kana, kanji, full-width forms), not signs.
+bool isLetterOrDigit(char32_t c);
+
+// - Full-width Latin letters, digits and signs become ASCII, the ideographic blank a blank.
+// - A long dash or a prolonged-sound mark between Latin letters or digits is a hyphen
+//   ("A―3674", "Aー3674" are "A-3674").
+// - Underscores and bars at either end go (an underline or cell border touching the
+//   lettering); an underscore between words is a blank.
+// - Blanks between Japanese characters go; the Japanese model's 、 or 。 after Latin
+//   lettering is a full stop ("DWG NO、").
+// - A small o or a ring after digits is a degree sign ("30o" is "30°").
+// - Diameter marks (Ø, ø, Φ, ⌀) before a digit are "φ".
+// - O or o, and l, I or | between digits are 0 and 1; the Japanese model's ロ or 口 beside a
+//   digit is 0.
+std::string correctReading(std::string_view text);
+
+}  // namespace vorlix::ocrengine

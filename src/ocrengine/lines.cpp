@@ -1,0 +1,361 @@
+#include "ocrengine/lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <numeric>
+
+namespace vorlix::ocrengine {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// An axis within this of a quarter turn is taken as exactly that: drawings are mostly
+// upright, and an exact frame cuts the lettering without interpolation.
+constexpr double kSnap = 5.0 * kPi / 180;
+// Axes tried around a first guess, a degree apart each way.
+constexpr int kRefineSteps = 12;
+// Word axes that differ by less than this are one direction.
+constexpr double kSameDirection = 12.0 * kPi / 180;
+
+class Groups {
+public:
+    explicit Groups(size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), size_t(0)); }
+    size_t root(size_t i) {
+        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+    void join(size_t a, size_t b) { parent_[root(a)] = root(b); }
+
+private:
+    std::vector<size_t> parent_;
+};
+
+// The main axis of a cloud of points given by its moments, 0 to pi, and how elongated it
+// is (the ratio of the spreads along and across; infinite for a straight cloud).
+struct Axis {
+    double angle = 0;
+    double elongation = 1;
+};
+
+Axis axisOf(double n, double sx, double sy, double sxx, double syy, double sxy) {
+    if (n < 2) return {};
+    const double mx = sx / n, my = sy / n;
+    const double vxx = sxx / n - mx * mx, vyy = syy / n - my * my, vxy = sxy / n - mx * my;
+    const double mean = (vxx + vyy) / 2, diff = std::sqrt(std::max(0.0, (vxx - vyy) * (vxx - vyy) / 4 + vxy * vxy));
+    const double major = mean + diff, minor = std::max(0.0, mean - diff);
+    Axis a;
+    a.angle = 0.5 * std::atan2(2 * vxy, vxx - vyy);
+    if (a.angle < 0) a.angle += kPi;
+    a.elongation = minor > 1e-9 ? std::sqrt(major / minor) : std::numeric_limits<double>::infinity();
+    return a;
+}
+
+double angleBetween(double a, double b) {
+    double d = std::fmod(std::abs(a - b), kPi);
+    return std::min(d, kPi - d);
+}
+
+// The direction of a group: the axis of its pieces' centres where they clearly run one
+// way (so "11" lies flat though each 1 stands up), else that of its ink where that is
+// clearly long; otherwise unknown.
+bool directionOf(const std::vector<Piece>& pieces, const std::vector<int>& members, double* angle) {
+    // Two centres always make a line, often a slanted one ("IL"): three at least.
+    if (members.size() >= 3) {
+        double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+        for (int i : members) {
+            const double x = pieces[size_t(i)].cx(), y = pieces[size_t(i)].cy();
+            n += 1, sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
+        }
+        const Axis a = axisOf(n, sx, sy, sxx, syy, sxy);
+        if (a.elongation >= 2.5) {
+            *angle = a.angle;
+            return true;
+        }
+    }
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int i : members) {
+        const Piece& p = pieces[size_t(i)];
+        n += p.pixels, sx += p.sx, sy += p.sy, sxx += p.sxx, syy += p.syy, sxy += p.sxy;
+    }
+    const Axis a = axisOf(n, sx, sy, sxx, syy, sxy);
+    if (members.size() >= 2 && a.elongation >= 1.6) {
+        *angle = a.angle;
+        return true;
+    }
+    return false;
+}
+
+struct Box {
+    double left, top, right, bottom;
+    // With a margin of a thin line's width: a line through lettering cuts it into pieces
+    // that stand that far apart.
+    bool holds(double x, double y) const {
+        return x >= left - 1.5 && x < right + 1.5 && y >= top - 1.5 && y < bottom + 1.5;
+    }
+};
+
+// No drawn line runs through the gap between two things (a cell border between two
+// entries); one through either of them (text touching or crossed by a line) does not count.
+bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y1, const Box& a, const Box& b) {
+    const int steps = int(std::max(std::abs(x1 - x0), std::abs(y1 - y0)));
+    for (int k = 1; k < steps; ++k) {
+        const double f = double(k) / steps;
+        const double x = x0 + (x1 - x0) * f, y = y0 + (y1 - y0) * f;
+        if (a.holds(x, y) || b.holds(x, y)) continue;
+        if (page.isLineWork(int(x), int(y))) return false;
+    }
+    return true;
+}
+
+Box boxOf(const Piece& p) { return {double(p.left), double(p.top), double(p.right), double(p.bottom)}; }
+
+// A unit vector along `angle` for a line: left to right when flat, upward when steep.
+void directionFor(double angle, double* dx, double* dy, bool* steep) {
+    if (angleBetween(angle, 0) < kSnap) angle = 0;
+    if (angleBetween(angle, kPi / 2) < kSnap) angle = kPi / 2;
+    double x = std::cos(angle), y = std::sin(angle);
+    if (angle == kPi / 2) x = 0, y = 1;
+    *steep = std::abs(y) > std::abs(x);
+    if (*steep ? y > 0 : x < 0) x = -x, y = -y;
+    *dx = x == 0 ? 0.0 : x;  // no negative zero in the frames
+    *dy = y == 0 ? 0.0 : y;
+}
+
+// The axis near `angle` across which the ink is narrowest: lettering's tops and baselines
+// are straight, where the centres of a few characters ("45°", two kanji) lean.
+double refineAxis(const PageInk& page, const std::vector<int>& members, double angle) {
+    std::vector<std::pair<double, double>> points;
+    for (int id : members) {
+        const Piece& p = page.pieces[size_t(id)];
+        for (int y = p.top; y < p.bottom; ++y)
+            for (int x = p.left; x < p.right; ++x)
+                if (page.at(x, y) == id) points.emplace_back(x + 0.5, y + 0.5);
+    }
+    double best = angle, narrowest = std::numeric_limits<double>::max();
+    for (int k = 0; k <= 2 * kRefineSteps; ++k) {
+        const int step = k % 2 ? (k + 1) / 2 : -(k / 2);
+        const double a = angle + step * kPi / 180;
+        const double ux = std::sin(a), uy = -std::cos(a);
+        double t0 = std::numeric_limits<double>::max(), t1 = -t0;
+        for (const auto& [x, y] : points) {
+            const double t = x * ux + y * uy;
+            t0 = std::min(t0, t), t1 = std::max(t1, t);
+        }
+        // Ties go to the angle nearest the first guess (tried first).
+        if (t1 - t0 < narrowest - 1e-6) narrowest = t1 - t0, best = a;
+    }
+    return std::fmod(best + kPi, kPi);
+}
+
+bool looksLikeLineWork(const std::vector<Piece>& pieces, const std::vector<int>& members) {
+    for (int i : members)
+        if (!pieces[size_t(i)].stroke) return false;
+    if (members.size() == 1) return true;
+    // Strokes all cut off by drawn lines: the ticks and arrowheads at a dimension's ends.
+    if (std::all_of(members.begin(), members.end(), [&](int i) { return pieces[size_t(i)].touchesLineWork; }))
+        return true;
+    const double first = pieces[size_t(members.front())].angle;
+    for (int i : members)
+        if (angleBetween(pieces[size_t(i)].angle, first) > 8.0 * kPi / 180) return false;
+    // Parallel strokes in a row along their own direction are a dashed or cut line.
+    const Piece& a = pieces[size_t(members.front())];
+    bool inRow = true;
+    for (int i : members) {
+        const Piece& b = pieces[size_t(i)];
+        const double off = std::abs((b.cx() - a.cx()) * std::sin(first) - (b.cy() - a.cy()) * std::cos(first));
+        inRow = inRow && off <= 2;
+    }
+    if (inRow) return true;
+    // Parallel upright or flat strokes side by side are lettering: "11", "II", "=".
+    return angleBetween(first, 0) > 10.0 * kPi / 180 && angleBetween(first, kPi / 2) > 10.0 * kPi / 180;
+}
+
+}  // namespace
+
+LineFrame frameOf(const PageInk& page, const std::vector<int>& pieces, double dx, double dy) {
+    LineFrame f;
+    f.dx = dx;
+    f.dy = dy;
+    double s0 = std::numeric_limits<double>::max(), s1 = -s0, t0 = s0, t1 = -s0;
+    for (int id : pieces) {
+        const Piece& p = page.pieces[size_t(id)];
+        for (int y = p.top; y < p.bottom; ++y)
+            for (int x = p.left; x < p.right; ++x) {
+                if (page.at(x, y) != id) continue;
+                const double cx = x + 0.5, cy = y + 0.5;
+                const double s = cx * f.dx + cy * f.dy, t = cx * f.ux() + cy * f.uy();
+                s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, t), t1 = std::max(t1, t);
+            }
+    }
+    if (s0 > s1) return f;
+    // Pixel centres, widened by half a pixel to the pixels' edges.
+    f.s0 = s0 - 0.5, f.s1 = s1 + 0.5, f.t0 = t0 - 0.5, f.t1 = t1 + 0.5;
+    return f;
+}
+
+double densestStretch(const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame) {
+    const double h = std::max(frame.height(), 1.0);
+    std::vector<double> along(size_t(std::ceil(frame.length())) + 1);
+    std::vector<int> widths;
+    for (int id : pieces) {
+        const Piece& p = page.pieces[size_t(id)];
+        for (int y = p.top; y < p.bottom; ++y)
+            for (int x = p.left; x < p.right; ++x) {
+                if (page.at(x, y) != id) continue;
+                // The stroke's width: the shorter of the runs across and down through the pixel.
+                int across = 1, down = 1;
+                for (int i = x - 1; i >= 0 && page.at(i, y) == id; --i) ++across;
+                for (int i = x + 1; i < page.width && page.at(i, y) == id; ++i) ++across;
+                for (int j = y - 1; j >= 0 && page.at(x, j) == id; --j) ++down;
+                for (int j = y + 1; j < page.height && page.at(x, j) == id; ++j) ++down;
+                widths.push_back(std::min(across, down));
+                const double s = (x + 0.5) * frame.dx + (y + 0.5) * frame.dy - frame.s0;
+                along[std::min(along.size() - 1, size_t(std::max(0.0, s)))] += 1;
+            }
+    }
+    if (widths.empty()) return 0;
+    std::nth_element(widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2), widths.end());
+    const double stroke = widths[widths.size() / 2];
+    const size_t window = std::max<size_t>(1, size_t(std::lround(h)));
+    double sum = 0, best = 0;
+    for (size_t i = 0; i < along.size(); ++i) {
+        sum += along[i];
+        if (i >= window) sum -= along[i - window];
+        best = std::max(best, sum);
+    }
+    return best / stroke / h;
+}
+
+LineFrame reversed(const LineFrame& frame) {
+    LineFrame r;
+    r.dx = frame.dx == 0 ? 0.0 : -frame.dx;
+    r.dy = frame.dy == 0 ? 0.0 : -frame.dy;
+    r.s0 = -frame.s1, r.s1 = -frame.s0, r.t0 = -frame.t1, r.t1 = -frame.t0;
+    return r;
+}
+
+std::vector<TextLine> findLines(const PageInk& page) {
+    const std::vector<Piece>& pieces = page.pieces;
+    const size_t n = pieces.size();
+    // Words: pieces close to one another.
+    std::vector<size_t> byLeft(n);
+    std::iota(byLeft.begin(), byLeft.end(), size_t(0));
+    std::sort(byLeft.begin(), byLeft.end(), [&](size_t a, size_t b) { return pieces[a].left < pieces[b].left; });
+    Groups letters(n);
+    const double reach = kLetterGap * kMaxCharSize;
+    for (size_t ai = 0; ai < n; ++ai) {
+        const Piece& a = pieces[byLeft[ai]];
+        for (size_t bi = ai + 1; bi < n; ++bi) {
+            const Piece& b = pieces[byLeft[bi]];
+            if (b.left - a.right > reach) break;
+            const int gap = std::max({b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom});
+            if (gap > kLetterGap * std::max(a.extent(), b.extent())) continue;
+            // A stroke far longer than its neighbour is a drawn line beside lettering.
+            if ((a.stroke && a.length > 2.5 * b.extent()) || (b.stroke && b.length > 2.5 * a.extent())) continue;
+            if (!clearBetween(page, a.cx(), a.cy(), b.cx(), b.cy(), boxOf(a), boxOf(b))) continue;
+            letters.join(byLeft[ai], byLeft[bi]);
+        }
+    }
+    struct Word {
+        std::vector<int> members;
+        bool known = false;
+        double angle = 0;
+        LineFrame frame;  // along its own axis, or flat when unknown
+        double cx = 0, cy = 0;
+        Box box{};
+        double size() const { return frame.height(); }
+    };
+    std::vector<Word> words;
+    {
+        std::vector<int> wordOf(n, -1);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t r = letters.root(i);
+            if (wordOf[r] < 0) {
+                wordOf[r] = int(words.size());
+                words.emplace_back();
+            }
+            words[size_t(wordOf[r])].members.push_back(int(i));
+        }
+    }
+    for (Word& w : words) {
+        w.known = directionOf(pieces, w.members, &w.angle);
+        if (w.known) w.angle = refineAxis(page, w.members, w.angle);
+        double dx = 1, dy = 0;
+        bool steep = false;
+        if (w.known) directionFor(w.angle, &dx, &dy, &steep);
+        w.frame = frameOf(page, w.members, dx, dy);
+        if (!w.known) {
+            // A single character: its size is its larger side.
+            const LineFrame across = frameOf(page, w.members, 0, -1);
+            w.frame.t0 = std::min(w.frame.t0, w.frame.t1 - across.height());
+        }
+        double pixels = 0;
+        w.box = boxOf(pieces[size_t(w.members.front())]);
+        for (int i : w.members) {
+            const Box b = boxOf(pieces[size_t(i)]);
+            w.box = {std::min(w.box.left, b.left), std::min(w.box.top, b.top), std::max(w.box.right, b.right),
+                     std::max(w.box.bottom, b.bottom)};
+            w.cx += pieces[size_t(i)].sx, w.cy += pieces[size_t(i)].sy;
+            pixels += pieces[size_t(i)].pixels;
+        }
+        w.cx /= pixels, w.cy /= pixels;
+    }
+    // Lines: words along one axis.
+    Groups lineOf(words.size());
+    for (size_t a = 0; a < words.size(); ++a)
+        for (size_t b = a + 1; b < words.size(); ++b) {
+            const Word &wa = words[a], &wb = words[b];
+            const double size = std::max(wa.size(), wb.size());
+            if (std::min(wa.size(), wb.size()) * 2 < size) continue;
+            if (std::hypot(wa.cx - wb.cx, wa.cy - wb.cy) >
+                (kWordGap + 1) * size + wa.frame.length() + wb.frame.length())
+                continue;
+            double angle = 0, farthest = kWordGap;
+            if (wa.known && wb.known) {
+                if (angleBetween(wa.angle, wb.angle) > kSameDirection) continue;
+                angle = wa.frame.length() >= wb.frame.length() ? wa.angle : wb.angle;
+            } else if (wa.known || wb.known) {
+                angle = wa.known ? wa.angle : wb.angle;
+            } else if (std::abs(wb.cy - wa.cy) > std::abs(wb.cx - wa.cx)) {
+                // Two characters one above the other: a column only when as close as the
+                // characters of a column stand, closer than the lines of a paragraph.
+                angle = kPi / 2;
+                farthest = kColumnGap;
+            }
+            const double dx = std::cos(angle), dy = std::sin(angle);
+            const double offset = std::abs((wb.cx - wa.cx) * dy - (wb.cy - wa.cy) * dx);
+            if (offset > kMaxAxisOffset * size) continue;
+            const LineFrame fa = frameOf(page, wa.members, dx, dy), fb = frameOf(page, wb.members, dx, dy);
+            const double gap = std::max(fb.s0 - fa.s1, fa.s0 - fb.s1);
+            if (gap > farthest * size) continue;
+            if (!clearBetween(page, wa.cx, wa.cy, wb.cx, wb.cy, wa.box, wb.box)) continue;
+            lineOf.join(a, b);
+        }
+    std::vector<std::vector<int>> groups(words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::vector<int>& g = groups[lineOf.root(i)];
+        g.insert(g.end(), words[i].members.begin(), words[i].members.end());
+    }
+    std::vector<TextLine> lines;
+    for (std::vector<int>& g : groups) {
+        if (g.empty() || looksLikeLineWork(pieces, g)) continue;
+        std::sort(g.begin(), g.end());
+        TextLine line;
+        double angle = 0, dx = 1, dy = 0;
+        if (directionOf(pieces, g, &angle)) directionFor(refineAxis(page, g, angle), &dx, &dy, &line.steep);
+        line.pieces = std::move(g);
+        line.frame = frameOf(page, line.pieces, dx, dy);
+        if (line.frame.height() > kMaxCharSize) continue;
+        line.density = densestStretch(page, line.pieces, line.frame);
+        if (line.density < kMinLetteringStretch) continue;
+        lines.push_back(std::move(line));
+    }
+    std::sort(lines.begin(), lines.end(), [&](const TextLine& a, const TextLine& b) {
+        const Piece &pa = pieces[size_t(a.pieces.front())], &pb = pieces[size_t(b.pieces.front())];
+        return pa.top != pb.top ? pa.top < pb.top : pa.left < pb.left;
+    });
+    return lines;
+}
+
+}  // namespace vorlix::ocrengine

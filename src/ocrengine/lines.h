@@ -1,0 +1,67 @@
+// Text lines found in the ink once: character-sized pieces grouped along a common
+// direction at any angle, vertical Japanese columns included.
+#pragma once
+
+#include <vector>
+
+#include "ocrengine/linework.h"
+
+namespace vorlix::ocrengine {
+
+// A line's place in the image: a direction along the writing (d) and one toward the tops
+// of its letters (u, d turned a quarter against the clock as the image is seen), and the
+// extents of its ink along each, measured from the image's origin.
+struct LineFrame {
+    double dx = 1, dy = 0;
+    double s0 = 0, s1 = 0;  // along d
+    double t0 = 0, t1 = 0;  // along u
+    double ux() const { return dy; }
+    double uy() const { return -dx; }
+    double length() const { return s1 - s0; }
+    double height() const { return t1 - t0; }
+};
+
+struct TextLine {
+    std::vector<int> pieces;
+    // d left to right for a flat line, upward for a steep one (read also the other way).
+    LineFrame frame;
+    bool steep = false;  // nearer vertical: lettering at 90 or 270 degrees, or a column
+    double density = 0;  // densestStretch
+};
+
+// Two pieces are parts of one word when they lie no further apart than this share of the
+// larger one's extent; words are one line when they lie along one axis with gaps up to
+// kWordGap times their height.
+inline constexpr double kLetterGap = 0.5;
+inline constexpr double kWordGap = 1.8;
+// Single characters one above the other are a column when no further apart than this share
+// of their size: lines of text stand further apart.
+inline constexpr double kColumnGap = 0.55;
+// Words are taken as lying across the line's axis when their centres stray from it by more
+// than this share of their height.
+inline constexpr double kMaxAxisOffset = 0.4;
+
+// The frame of these pieces' ink along the direction (dx, dy), a unit vector.
+LineFrame frameOf(const PageInk& page, const std::vector<int>& pieces, double dx, double dy);
+
+// How much stroke the densest stretch of a line holds, one line height long, in line
+// heights of stroke: Latin capitals and digits hold about 2 to 4, kanji 5 and more. A
+// line that holds kanji is read with the Japanese model, which reads Latin well enough; the
+// Latin model reads small kanji as confident Latin ("尺度" as "RE").
+double densestStretch(const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame);
+inline constexpr double kKanjiStretch = 4.3;
+inline constexpr double kLatinStretch = 2.9;
+// Less than this is a drawn line or mark, not lettering: a tick, an arrowhead, a centre
+// mark, the end of a hatching line.
+inline constexpr double kMinLetteringStretch = 1.9;
+
+// The same ink seen written the other way round (d and u reversed).
+LineFrame reversed(const LineFrame& frame);
+
+// The text lines of the page, in reading order (top to bottom, then left to right).
+// Ink that has the shape of line work goes: a stroke standing alone, a family of parallel
+// slanted strokes (hatching) or in a row (a dashed line), strokes all touching drawn lines
+// (dimension ticks), ink too sparse for lettering, a line taller than any lettering.
+std::vector<TextLine> findLines(const PageInk& page);
+
+}  // namespace vorlix::ocrengine

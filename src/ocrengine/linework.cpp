@@ -1,0 +1,218 @@
+#include "ocrengine/linework.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace vorlix::ocrengine {
+namespace {
+
+// Straightness from the piece's second moments: the spread across its main axis.
+void measureStroke(Piece& p) {
+    const double n = p.pixels;
+    const double mx = p.sx / n, my = p.sy / n;
+    const double vxx = p.sxx / n - mx * mx, vyy = p.syy / n - my * my, vxy = p.sxy / n - mx * my;
+    const double mean = (vxx + vyy) / 2, diff = std::sqrt(std::max(0.0, (vxx - vyy) * (vxx - vyy) / 4 + vxy * vxy));
+    const double major = mean + diff, minor = std::max(0.0, mean - diff);
+    p.length = std::sqrt(12 * major) + 1;
+    p.angle = 0.5 * std::atan2(2 * vxy, vxx - vyy);
+    if (p.angle < 0) p.angle += std::numbers::pi;
+    p.stroke = p.length >= 4 && std::sqrt(minor) <= kMaxStrokeSpread;
+}
+
+// The pixels of straight strokes longer than any character along `angle`: how many, and
+// marked as line work when `mark`.
+size_t straightStrokes(const std::vector<size_t>& members, double angle, int w, std::vector<int>* mark) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    // Pixels by their distance from a line through the origin along the angle: a one-pixel
+    // line drawn at a slant lies in up to three neighbouring bands.
+    std::map<int, std::vector<std::pair<double, size_t>>> bands;
+    for (size_t i : members) {
+        const double x = double(i % size_t(w)) + 0.5, y = double(i / size_t(w)) + 0.5;
+        bands[int(std::floor(-x * s + y * c))].emplace_back(x * c + y * s, i);
+    }
+    size_t count = 0;
+    for (auto it = bands.begin(); it != bands.end(); ++it) {
+        std::vector<std::pair<double, size_t>> along = it->second;
+        for (int k : {1, 2}) {
+            const auto next = bands.find(it->first + k);
+            if (next != bands.end()) along.insert(along.end(), next->second.begin(), next->second.end());
+        }
+        std::sort(along.begin(), along.end());
+        for (size_t a = 0; a < along.size();) {
+            size_t b = a;
+            while (b + 1 < along.size() && along[b + 1].first - along[b].first <= 1.5) ++b;
+            if (along[b].first - along[a].first > kMaxCharSize) {
+                count += b - a + 1;
+                if (mark)
+                    for (size_t k = a; k <= b; ++k) (*mark)[along[k].second] = kLineWork;
+            }
+            a = b + 1;
+        }
+    }
+    return count;
+}
+
+// Sets aside the straight strokes of a piece, along the direction near its main axis (which
+// lettering joined to a line pulls a little off) that holds the most; true when there were any.
+bool stripStraightStrokes(const std::vector<size_t>& members, double angle, int w, std::vector<int>& label) {
+    double best = angle;
+    size_t most = 0;
+    for (int step = -16; step <= 16; ++step) {
+        const double a = angle + step * std::numbers::pi / 360;
+        const size_t n = straightStrokes(members, a, w, nullptr);
+        if (n > most) most = n, best = a;
+    }
+    if (most == 0) return false;
+    straightStrokes(members, best, w, &label);
+    return true;
+}
+
+}  // namespace
+
+PageInk separateLineWork(const InkMap& ink) {
+    PageInk page;
+    const int w = ink.width, h = ink.height;
+    page.width = w;
+    page.height = h;
+    page.label.assign(size_t(w) * size_t(h), kNoPiece);
+    if (w == 0 || h == 0) return page;
+    std::vector<int>& label = page.label;
+    const auto index = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
+    // Long runs across and down.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w;) {
+            if (!ink.isInk(x, y)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < w && ink.isInk(end, y)) ++end;
+            if (end - x > kMaxCharSize)
+                for (int i = x; i < end; ++i) label[index(i, y)] = kLineWork;
+            x = end;
+        }
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h;) {
+            if (!ink.isInk(x, y)) {
+                ++y;
+                continue;
+            }
+            int end = y;
+            while (end < h && ink.isInk(x, end)) ++end;
+            if (end - y > kMaxCharSize)
+                for (int i = y; i < end; ++i) label[index(x, i)] = kLineWork;
+            y = end;
+        }
+    // The pieces of what is left. A large piece may be lettering joined to a slanted line
+    // (a leader or underline touching it): its long straight strokes are set aside and what
+    // remains is taken apart again in a second round.
+    std::vector<size_t> stack;
+    std::vector<size_t> members;
+    std::vector<char> remainder(label.size());
+    for (int round = 0; round < 3; ++round) {
+        bool stripped = false;
+        page.pieces.clear();
+        for (int& l : label)
+            if (l != kLineWork) l = kNoPiece;
+        for (int y0 = 0; y0 < h; ++y0)
+            for (int x0 = 0; x0 < w; ++x0) {
+                const size_t start = index(x0, y0);
+                if (label[start] != kNoPiece || !ink.isInk(x0, y0)) continue;
+                const int id = int(page.pieces.size());
+                Piece p{x0, y0, x0 + 1, y0 + 1};
+                label[start] = id;
+                stack.push_back(start);
+                members.clear();
+                while (!stack.empty()) {
+                    const size_t i = stack.back();
+                    stack.pop_back();
+                    members.push_back(i);
+                    const int x = int(i % size_t(w)), y = int(i / size_t(w));
+                    p.left = std::min(p.left, x), p.right = std::max(p.right, x + 1);
+                    p.top = std::min(p.top, y), p.bottom = std::max(p.bottom, y + 1);
+                    const double cx = x + 0.5, cy = y + 0.5;
+                    ++p.pixels;
+                    p.sx += cx, p.sy += cy, p.sxx += cx * cx, p.syy += cy * cy, p.sxy += cx * cy;
+                    for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                        for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                            const size_t n = index(nx, ny);
+                            if (label[n] == kNoPiece && ink.isInk(nx, ny)) {
+                                label[n] = id;
+                                stack.push_back(n);
+                            }
+                        }
+                }
+                // A rejected piece's pixels become line work, so its id goes to the next piece.
+                measureStroke(p);
+                // Filled and touching a drawn line: an arrowhead or the dot of a leader. Lettering
+                // of the stroke fonts has no filled parts.
+                bool touches = false;
+                size_t solid = 0;
+                for (size_t i : members) {
+                    const int x = int(i % size_t(w)), y = int(i / size_t(w));
+                    bool all = x > 0 && y > 0 && x + 1 < w && y + 1 < h;
+                    for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                        for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                            touches = touches || label[index(nx, ny)] == kLineWork;
+                            all = all && ink.isInk(nx, ny);
+                        }
+                    solid += all;
+                }
+                const bool filled = solid * 4 >= members.size();
+                // A stroke running from one drawn line to another: a short cell border, a
+                // hatching line inside its outline.
+                bool bridges = false;
+                if (p.stroke) {
+                    const double c = std::cos(p.angle), sn = std::sin(p.angle);
+                    size_t first = members.front(), last = members.front();
+                    double lo = 1e300, hi = -1e300;
+                    for (size_t i : members) {
+                        const double along = double(i % size_t(w)) * c + double(i / size_t(w)) * sn;
+                        if (along < lo) lo = along, first = i;
+                        if (along > hi) hi = along, last = i;
+                    }
+                    const auto nearLineWork = [&](size_t i) {
+                        const int x = int(i % size_t(w)), y = int(i / size_t(w));
+                        for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                            for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
+                                if (label[index(nx, ny)] == kLineWork) return true;
+                        return false;
+                    };
+                    bridges = nearLineWork(first) && nearLineWork(last);
+                }
+                // Larger than any character: a thin piece (a few pixels of ink per pixel of
+                // extent) is a drawn line or curve; anything far larger is line work whatever
+                // it holds.
+                const bool large = p.extent() > kMaxCharSize;
+                const bool thin = p.pixels < 4 * p.extent();
+                if (large && thin && round < 2 && stripStraightStrokes(members, p.angle, w, label)) {
+                    for (size_t i : members) remainder[i] = remainder[i] || label[i] != kLineWork;
+                    stripped = true;
+                    continue;
+                }
+                // What was left of a line set aside: crumbs, or the box a leader ends at (ink
+                // on the outline of its own box only).
+                bool leftOver = false;
+                if (round > 0 && remainder[members.front()]) {
+                    size_t outline = 0;
+                    for (size_t i : members) {
+                        const int x = int(i % size_t(w)), y = int(i / size_t(w));
+                        outline += x <= p.left + 1 || x >= p.right - 2 || y <= p.top + 1 || y >= p.bottom - 2;
+                    }
+                    leftOver = p.extent() <= 3 || (p.width() >= 8 && p.height() >= 8 && outline == members.size());
+                }
+                if ((large && (thin || p.extent() > 3 * kMaxCharSize)) || (touches && filled) || bridges || leftOver) {
+                    for (size_t i : members) label[i] = kLineWork;
+                    continue;
+                }
+                p.touchesLineWork = touches;
+                page.pieces.push_back(p);
+            }
+        if (!stripped) break;
+    }
+    return page;
+}
+
+}  // namespace vorlix::ocrengine

@@ -1,0 +1,57 @@
+// Line work set aside before reading: frames, cell borders, dimension and centre lines,
+// leaders, arcs and circles are told from lettering by shape, and what remains is the ink
+// pieces that may be lettering.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ocrengine/ink.h"
+
+namespace vorlix::ocrengine {
+
+// No character is this large: lettering on drawings is at most about 40 pixels high.
+inline constexpr int kMaxCharSize = 48;
+// A straight piece is a stroke when its ink lies this close (RMS, pixels) to one line.
+inline constexpr double kMaxStrokeSpread = 0.9;
+
+// One 8-connected piece of ink.
+struct Piece {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    int pixels = 0;
+    // Sums of the pixel centres' coordinates, their squares and products: the moments that
+    // give a piece's or a group's direction.
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    bool stroke = false;  // thin and straight: a stroke of 1, I, l, -, / or of line work
+    double angle = 0;     // a stroke's direction, 0 to pi, image axes (y down)
+    double length = 0;    // a stroke's length
+    bool touchesLineWork = false;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    int extent() const { return width() > height() ? width() : height(); }
+    double cx() const { return sx / pixels; }
+    double cy() const { return sy / pixels; }
+};
+
+inline constexpr int kNoPiece = -1;
+inline constexpr int kLineWork = -2;
+
+struct PageInk {
+    int width = 0, height = 0;
+    // Per pixel: its piece, kLineWork, or kNoPiece (background and faint edges).
+    std::vector<int> label;
+    std::vector<Piece> pieces;  // those that may be lettering
+
+    int at(int x, int y) const { return label[size_t(y) * size_t(width) + size_t(x)]; }
+    bool isLineWork(int x, int y) const { return at(x, y) == kLineWork; }
+};
+
+// Horizontal and vertical runs longer than any character are line work wherever they lie,
+// also where lettering touches them; then pieces larger than any character that are thin
+// (leaders, arcs, circles, long hatching) go whole, and so do filled pieces touching a
+// drawn line (arrowheads) and strokes running from one drawn line to another (short cell
+// borders, hatching inside its outline).
+PageInk separateLineWork(const InkMap& ink);
+
+}  // namespace vorlix::ocrengine

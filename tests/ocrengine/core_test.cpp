@@ -1,0 +1,420 @@
+// The engine's core on drawn fixtures, without Tesseract: the ink, the line work, the lines
+// found, the corrections, the confidence rule and the corners.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "base/geometry.h"
+#include "ocrengine/corrections.h"
+#include "ocrengine/ink.h"
+#include "ocrengine/lines.h"
+#include "ocrengine/linework.h"
+#include "ocrengine/ocr_engine.h"
+#include "ocrengine/reading.h"
+
+namespace vorlix::ocrengine {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr Rgb kDark{33, 40, 48};
+constexpr Rgb kWhite{255, 255, 255};
+
+// A one-pixel line as a CAD view draws it.
+void drawLine(Image& img, double x0, double y0, double x1, double y1, Rgb c = kWhite) {
+    const int steps = std::max(1, int(std::ceil(std::max(std::abs(x1 - x0), std::abs(y1 - y0)))));
+    for (int k = 0; k <= steps; ++k) {
+        const int x = int(std::floor(x0 + (x1 - x0) * k / steps)), y = int(std::floor(y0 + (y1 - y0) * k / steps));
+        if (img.contains(x, y)) img.setPixel(x, y, c);
+    }
+}
+
+void drawCircle(Image& img, double cx, double cy, double r, double from = 0, double to = 2 * kPi) {
+    const int steps = int(8 * r);
+    for (int k = 0; k < steps; ++k) {
+        const double a0 = from + (to - from) * k / steps, a1 = from + (to - from) * (k + 1) / steps;
+        drawLine(img, cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a1), cy + r * std::sin(a1));
+    }
+}
+
+// A character-like glyph h high standing on the base point (x, y) of a line written at
+// `angle` (radians, counter-clockwise as seen): a box with a cross, like 田.
+void drawGlyph(Image& img, double x, double y, double h, double angle) {
+    const double dx = std::cos(angle), dy = -std::sin(angle), ux = -std::sin(angle), uy = -std::cos(angle);
+    const auto at = [&](double s, double t, double* px, double* py) {
+        *px = x + s * dx + t * ux;
+        *py = y + s * dy + t * uy;
+    };
+    const double w = 0.8 * h;
+    const double pts[][4] = {{0, 0, w, 0}, {w, 0, w, h},         {w, h, 0, h},
+                             {0, h, 0, 0}, {w / 2, 0, w / 2, h}, {0, h / 2, w, h / 2}};
+    for (const auto& p : pts) {
+        double ax, ay, bx, by;
+        at(p[0], p[1], &ax, &ay);
+        at(p[2], p[3], &bx, &by);
+        drawLine(img, ax, ay, bx, by);
+    }
+}
+
+// `count` glyphs of height h from (x, y) along `angle`, a pitch of 1.2 h.
+void drawGlyphLine(Image& img, double x, double y, double h, double angle, int count) {
+    for (int i = 0; i < count; ++i)
+        drawGlyph(img, x + i * 1.2 * h * std::cos(angle), y - i * 1.2 * h * std::sin(angle), h, angle);
+}
+
+PageInk pageOf(const Image& img) { return separateLineWork(inkOf(img)); }
+
+size_t inkPixels(const PageInk& page) {
+    size_t n = 0;
+    for (const Piece& p : page.pieces) n += size_t(p.pixels);
+    return n;
+}
+
+TEST(InkTest, LetteringStandsApartFromAnyBackground) {
+    struct Case {
+        Rgb background, lettering;
+    };
+    for (const Case& c :
+         {Case{{0, 0, 0}, {255, 255, 255}}, Case{kDark, {0, 0, 255}}, Case{kDark, {255, 96, 96}},
+          Case{{255, 255, 255}, {0, 0, 0}}, Case{{255, 255, 255}, {255, 255, 0}}, Case{{0, 0, 0}, {128, 0, 0}}}) {
+        Image img(40, 20, c.background);
+        drawLine(img, 5, 10, 30, 10, c.lettering);
+        const InkMap ink = inkOf(img);
+        SCOPED_TRACE(testing::Message() << int(c.lettering.r) << "," << int(c.lettering.g) << ","
+                                        << int(c.lettering.b));
+        EXPECT_TRUE(ink.isInk(5, 10));
+        EXPECT_TRUE(ink.isInk(30, 10));
+        EXPECT_FALSE(ink.isInk(5, 9));
+        EXPECT_FALSE(ink.isInk(31, 10));
+    }
+}
+
+// The strokes of 1, I, l, -, / and 一 at the largest lettering stay, alone and touching a
+// drawn line; the drawn line goes.
+TEST(LineWorkTest, StrokesOfLettersStay) {
+    struct Case {
+        const char* letter;
+        double x0, y0, x1, y1;
+    };
+    const int h = 40;
+    for (const Case& c :
+         {Case{"1 I l", 50, 20, 50, 20 + h}, Case{"-", 40, 40, 40 + h / 2, 40}, Case{"/", 40, 20 + h, 40 + h * 0.6, 20},
+          Case{"一", 40, 40, 40 + h * 0.95, 40}, Case{"slanted I", 40, 20 + h, 40 + h * 0.5, 20 + h * 0.15}}) {
+        SCOPED_TRACE(c.letter);
+        Image img(160, 120, kDark);
+        drawLine(img, c.x0, c.y0, c.x1, c.y1);
+        const PageInk alone = pageOf(img);
+        ASSERT_EQ(alone.pieces.size(), 1u);
+        const size_t pixels = inkPixels(alone);
+        // A frame line just under the letter, touching it.
+        drawLine(img, 5, 20 + h + 1, 155, 20 + h + 1);
+        const PageInk touching = pageOf(img);
+        EXPECT_EQ(touching.pieces.size(), 1u);
+        EXPECT_GE(inkPixels(touching) + 1, pixels);
+        EXPECT_TRUE(touching.isLineWork(5, 20 + h + 1));
+        EXPECT_TRUE(touching.isLineWork(155, 20 + h + 1));
+    }
+}
+
+TEST(LineWorkTest, LineShapesGo) {
+    struct Case {
+        const char* shape;
+        void (*draw)(Image&);
+    };
+    const Case cases[] = {
+        {"frame",
+         [](Image& i) {
+             drawLine(i, 2, 2, 197, 2), drawLine(i, 197, 2, 197, 137), drawLine(i, 197, 137, 2, 137),
+                 drawLine(i, 2, 137, 2, 2);
+         }},
+        {"long horizontal", [](Image& i) { drawLine(i, 10, 50, 10 + kMaxCharSize + 1, 50); }},
+        {"long vertical", [](Image& i) { drawLine(i, 50, 10, 50, 10 + kMaxCharSize + 1); }},
+        {"leader", [](Image& i) { drawLine(i, 20, 20, 120, 110); }},
+        {"circle", [](Image& i) { drawCircle(i, 100, 70, 30); }},
+        {"arc", [](Image& i) { drawCircle(i, 100, 70, 60, 0.2, 1.6); }},
+        {"hatching",
+         [](Image& i) {
+             for (int k = 0; k < 8; ++k) drawLine(i, 20 + 12 * k, 130, 80 + 12 * k, 10);
+         }},
+        {"short hatching inside its outline",
+         [](Image& i) {
+             drawLine(i, 20, 20, 180, 20), drawLine(i, 180, 20, 180, 50), drawLine(i, 180, 50, 20, 50),
+                 drawLine(i, 20, 50, 20, 20);
+             for (int k = 1; k < 11; ++k) drawLine(i, 20 + 12 * k, 49, 20 + 12 * k + 28, 21);
+         }},
+        {"title block cells one row high",
+         [](Image& i) {
+             drawLine(i, 10, 40, 190, 40), drawLine(i, 10, 77, 190, 77), drawLine(i, 10, 114, 190, 114);
+             for (int x : {60, 120}) drawLine(i, x, 41, x, 76), drawLine(i, x + 20, 78, x + 20, 113);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        Image img(200, 140, kDark);
+        c.draw(img);
+        EXPECT_TRUE(pageOf(img).pieces.empty());
+    }
+}
+
+// Lettering touching a slanted leader or underline stays, the line goes.
+TEST(LineWorkTest, LetteringTouchingASlantedLineStays) {
+    Image img(300, 200, kDark);
+    drawGlyphLine(img, 40, 60, 20, 0, 4);
+    drawLine(img, 40, 60, 270, 190);  // a leader from the first glyph's foot
+    const double a = 30 * kPi / 180;
+    drawGlyphLine(img, 60, 180, 16, a, 4);
+    drawLine(img, 58, 181, 58 + 200 * std::cos(a), 181 - 200 * std::sin(a));  // the underline, touching
+    const PageInk page = pageOf(img);
+    EXPECT_TRUE(page.isLineWork(270, 190));
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].pieces.size() + lines[1].pieces.size(), page.pieces.size());
+}
+
+// What remains of drawn marks once the lines are gone is no text line either.
+TEST(LineFindingTest, MarksThatAreNotLetteringGiveNoLines) {
+    struct Case {
+        const char* shape;
+        void (*draw)(Image&);
+    };
+    const Case cases[] = {
+        {"dimension ticks and arrowheads",
+         [](Image& i) {
+             drawLine(i, 20, 60, 180, 60);
+             for (int x : {20, 180}) drawLine(i, x, 45, x, 66);
+             for (int k = 0; k < 4; ++k)
+                 drawLine(i, 20, 60 - k * 0.5, 32, 60 - k), drawLine(i, 20, 60 + k * 0.5, 32, 60 + k);
+         }},
+        {"short hatching",
+         [](Image& i) {
+             for (int k = 0; k < 6; ++k) drawLine(i, 20 + 8 * k, 40, 40 + 8 * k, 20);
+         }},
+        {"centre line dashes",
+         [](Image& i) {
+             for (int k = 0; k < 8; ++k) drawLine(i, 10 + 14 * k, 70, 19 + 14 * k, 70);
+         }},
+        {"lone tick", [](Image& i) { drawLine(i, 60, 40, 60, 60); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        Image img(200, 140, kDark);
+        c.draw(img);
+        EXPECT_TRUE(findLines(pageOf(img)).empty());
+    }
+}
+
+double axisDegrees(const LineFrame& f) { return std::fmod(std::atan2(-f.dy, f.dx) * 180 / kPi + 360, 360); }
+
+// Lettering at 0, 37, 90 and 270 degrees is one line each along its own direction, with
+// every glyph in it; steep lines are read both ways, so 90 and 270 share an axis.
+TEST(LineFindingTest, LinesAtAnyAngleAreFoundWhole) {
+    struct Case {
+        double degrees;
+        double axis;  // the frame's direction: flat lines left to right, steep ones upward
+        bool steep;
+    };
+    for (const Case& c :
+         {Case{0, 0, false}, Case{37, 37, false}, Case{90, 90, true}, Case{270, 90, true}, Case{330, 330, false}}) {
+        SCOPED_TRACE(c.degrees);
+        Image img(400, 400, kDark);
+        const double a = c.degrees * kPi / 180;
+        // Started so the line stays in the image: it runs 5 glyphs of 24 px at a pitch of 1.2.
+        const double len = 4 * 1.2 * 24;
+        drawGlyphLine(img, 200 - std::cos(a) * len / 2, 200 + std::sin(a) * len / 2, 24, a, 5);
+        const PageInk page = pageOf(img);
+        const std::vector<TextLine> lines = findLines(page);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].pieces.size(), page.pieces.size());
+        EXPECT_EQ(lines[0].steep, c.steep);
+        const double got = axisDegrees(lines[0].frame);
+        EXPECT_NEAR(std::remainder(got - c.axis, 360), 0, 1.5) << got;
+        EXPECT_NEAR(lines[0].frame.height(), 25, 2);
+    }
+}
+
+// A column of upright glyphs close beside a frame, crossed by a drawn line: one steep line
+// holding the column's glyphs and nothing of the frame; two lines one above the other at
+// line spacing stay two.
+TEST(LineFindingTest, ColumnBesideAFrameAndStackedLines) {
+    Image img(400, 300, kDark);
+    drawLine(img, 4, 4, 395, 4), drawLine(img, 4, 4, 4, 295), drawLine(img, 4, 295, 395, 295);
+    for (int i = 0; i < 4; ++i) drawGlyph(img, 12, 40 + i * 25.0, 18, 0);
+    drawLine(img, 4, 62, 200, 62);  // a drawn line across the column, between two glyphs
+    drawGlyphLine(img, 120, 100, 20, 0, 5);
+    drawGlyphLine(img, 120, 132, 20, 0, 5);
+    const std::vector<TextLine> lines = findLines(pageOf(img));
+    ASSERT_EQ(lines.size(), 3u);
+    int columns = 0;
+    for (const TextLine& l : lines) {
+        if (!l.steep) {
+            EXPECT_EQ(l.pieces.size(), 5u);
+            continue;
+        }
+        ++columns;
+        const std::array<Corner, 4> c = cornersOf(frameOf(pageOf(img), l.pieces, 1, 0));
+        EXPECT_EQ(c[0], (Corner{12, 40 - 18}));
+        EXPECT_EQ(c[2], (Corner{int(12 + 0.8 * 18) + 1, 40 + 3 * 25 + 1}));
+    }
+    EXPECT_EQ(columns, 1);
+}
+
+// C1 is the start-top corner at any angle, and the reader's rule (angle from the middle of
+// C1-C4 to the middle of C2-C3) gives the line's direction back; a point of a cut-out maps
+// back onto the image point it shows.
+TEST(OutputTest, CornersStartTopAtAnyAngleAndCutsMapBack) {
+    for (double degrees : {0.0, 37.0, 90.0, 180.0, 270.0, 330.0}) {
+        SCOPED_TRACE(degrees);
+        const double a = degrees * kPi / 180;
+        LineFrame f;
+        f.dx = std::cos(a), f.dy = -std::sin(a);
+        // A line 200 long and 30 high whose start-top corner lies at (300, 250).
+        f.s0 = 300 * f.dx + 250 * f.dy, f.s1 = f.s0 + 200;
+        f.t1 = 300 * f.ux() + 250 * f.uy(), f.t0 = f.t1 - 30;
+        const std::array<Corner, 4> c = cornersOf(f);
+        EXPECT_EQ(c[0], (Corner{300, 250}));
+        const auto mid = [](Corner p, Corner q) { return PointD{(p.x + q.x) / 2.0, -(p.y + q.y) / 2.0}; };
+        const double angle = vectorAngle(mid(c[0], c[3]), mid(c[1], c[2])) * 180 / kPi;
+        EXPECT_NEAR(std::remainder(angle - degrees, 360), 0, 0.5);
+
+        Cut cut;
+        cut.frame = f;
+        cut.scale = 2.5;
+        double x = 0, y = 0;
+        cutToImage(cut, cut.margin, cut.margin, &x, &y);
+        EXPECT_NEAR(x, 300, 1e-9);
+        EXPECT_NEAR(y, 250, 1e-9);
+        // The cut-out's bottom-right corner of the ink is the line's end-bottom corner.
+        cutToImage(cut, cut.margin + 200 * 2.5, cut.margin + 30 * 2.5, &x, &y);
+        EXPECT_NEAR(x, c[2].x, 0.5);
+        EXPECT_NEAR(y, c[2].y, 0.5);
+        // Read the other way round, the same ink has its start-top corner at the far end.
+        EXPECT_EQ(cornersOf(reversed(f))[0], c[2]);
+    }
+}
+
+// A cut-out shows the line's own ink upright, darker than the ground, thickened where the
+// strokes are thin, without a neighbouring line's ink.
+TEST(OutputTest, CutHoldsOnlyItsOwnInkUpright) {
+    Image img(300, 120, kDark);
+    drawGlyphLine(img, 20, 50, 20, 0, 3);
+    drawGlyphLine(img, 20, 100, 20, 0, 3);
+    const InkMap ink = inkOf(img);
+    const PageInk page = pageOf(img);
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const LineFrame& frame : {lines[0].frame, reversed(lines[0].frame)}) {
+        const Cut cut = cutLine(ink, page, lines[0].pieces, frame, 2);
+        EXPECT_EQ(cut.image.width, int(std::ceil(frame.length() * 2)) + 2 * cut.margin);
+        EXPECT_EQ(cut.image.height, int(std::ceil(frame.height() * 2)) + 2 * cut.margin);
+        // The margin is white; the glyph's outer strokes are dark and at least 3 pixels wide.
+        EXPECT_EQ(cut.image.at(2, 2), 255);
+        int dark = 0;
+        for (int y = 0; y < cut.image.height; ++y) dark += cut.image.at(cut.margin + 1, y) < 128;
+        EXPECT_GE(dark, 30);
+        int across = 0;
+        for (int x = 0; x < cut.image.width; ++x) across += cut.image.at(x, cut.image.height / 2 + 3) < 128;
+        EXPECT_GE(across, 3 * 9);
+    }
+}
+
+TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
+    struct Case {
+        const char* read;
+        const char* corrected;
+    };
+    for (const Case& c : {Case{"Aー3674", "A-3674"},
+                          Case{"AB—5866", "AB-5866"},
+                          Case{"C―12", "C-12"},
+                          Case{"2一M8", "2-M8"},
+                          Case{"GL – 200", "GL-200"},
+                          Case{"ーA", "ーA"},
+                          Case{"データ", "データ"},
+                          Case{"図ー3", "図ー3"},
+                          Case{"Ａ－１２", "A-12"},
+                          Case{"図 面 番 号 A-12", "図面番号 A-12"},
+                          Case{"SCALE 1:50", "SCALE 1:50"},
+                          Case{"30o", "30°"},
+                          Case{"45º", "45°"},
+                          Case{"Room", "Room"},
+                          Case{"30or", "30or"},
+                          Case{"Ø30", "φ30"},
+                          Case{"ø120", "φ120"},
+                          Case{"Ø", "Ø"},
+                          Case{"1O0", "100"},
+                          Case{"1l0", "110"},
+                          Case{"R2O", "R2O"},
+                          Case{"M1O", "M1O"},
+                          Case{"1:5ロ", "1:50"},
+                          Case{"ロビー", "ロビー"},
+                          Case{"SUS304__", "SUS304"},
+                          Case{"| 5214 |", "5214"},
+                          Case{"TOP_HR-4302", "TOP HR-4302"},
+                          Case{"DWG NO、", "DWG NO."},
+                          Case{"図面、番号", "図面、番号"},
+                          Case{"2x45", "2x45"},
+                          Case{"±0.5", "±0.5"},
+                          Case{"", ""}}) {
+        EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
+    }
+}
+
+Reading readingOf(std::vector<std::pair<const char*, float>> symbols) {
+    std::vector<Symbol> s;
+    for (const auto& [text, confidence] : symbols) s.push_back({text, confidence, false});
+    return makeReading(std::move(s), true);
+}
+
+TEST(ConfidenceTest, JudgedPerCharacter) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, float>> symbols;
+        bool kept;
+    };
+    const double min = kDefaultMinConfidence;
+    for (const Case& c : {
+             Case{"strong line, one weak character", {{"A", 96}, {"ー", 44}, {"3", 97}, {"6", 95}}, true},
+             Case{"half strong", {{"A", 90}, {"B", 30}}, true},
+             Case{"less than half strong", {{"A", 90}, {"B", 30}, {"C", 30}}, false},
+             Case{"exactly at the threshold", {{"A", float(min)}}, true},
+             Case{"just under it", {{"A", float(min) - 0.01f}}, false},
+             Case{"weak characters only", {{"N", 50}, {"N", 55}}, false},
+             Case{"signs only", {{"|", 95}, {"-", 95}}, false},
+             Case{"one kanji", {{"図", 80}}, true},
+             Case{"nothing", {}, false},
+         }) {
+        EXPECT_EQ(keepReading(readingOf(c.symbols), min), c.kept) << c.what;
+    }
+    // The line's confidence is the mean over characters, not bytes: 図 is three bytes.
+    EXPECT_DOUBLE_EQ(readingOf({{"図", 40}, {"A", 100}}).confidence, 70);
+    EXPECT_EQ(readingOf({{"A", 90}, {"B", 90}}).text, "AB");
+}
+
+TEST(SettingsTest, EngineSettingsFromTheIniFile) {
+    const EngineSettings none = readEngineSettings(IniFile::parse(""));
+    EXPECT_EQ(none.languages, "eng+jpn");
+    EXPECT_EQ(none.verticalLanguages, "jpn_vert");
+    EXPECT_DOUBLE_EQ(none.minConfidence, kDefaultMinConfidence);
+    EXPECT_EQ(none.workers, 0u);
+    EXPECT_EQ(none.timeLimitSeconds, 60);
+
+    const EngineSettings set = readEngineSettings(
+        IniFile::parse("[Tesseract]\r\nTessdataDir= C:\\tessdata \r\nLanguages=eng\r\nVerticalLanguages=\r\n"
+                       "MinConfidence=72.5\r\nWorkers=3\r\nTimeLimit=3600\r\n"));
+    EXPECT_EQ(set.tessdataDir, "C:\\tessdata");
+    EXPECT_EQ(set.languages, "eng");
+    EXPECT_EQ(set.verticalLanguages, "");
+    EXPECT_DOUBLE_EQ(set.minConfidence, 72.5);
+    EXPECT_EQ(set.workers, 3u);
+    EXPECT_EQ(set.timeLimitSeconds, 3600);
+
+    const EngineSettings bad = readEngineSettings(
+        IniFile::parse("[Tesseract]\r\nLanguages= + \r\nMinConfidence=high\r\nWorkers=65\r\nTimeLimit=0\r\n"));
+    EXPECT_EQ(bad.languages, "eng+jpn");
+    EXPECT_DOUBLE_EQ(bad.minConfidence, kDefaultMinConfidence);
+    EXPECT_EQ(bad.workers, 0u);
+    EXPECT_EQ(bad.timeLimitSeconds, 60);
+    EXPECT_EQ(splitLanguages(" eng + jpn+"), (std::vector<std::string>{"eng", "jpn"}));
+}
+
+}  // namespace
+}  // namespace vorlix::ocrengine
