@@ -56,6 +56,9 @@ if [ ! -f "$native/build.ninja" ]; then
 fi
 nice cmake --build "$native" --target vorlix-tesseract vorlix-cli
 cli=$native/vorlix-cli
+# Debian's Tesseract is built with OpenMP, the Windows one without: one thread per call makes
+# native times stand in for the exe's, and the engine runs its own workers.
+export OMP_THREAD_LIMIT=1
 
 if ! $replay; then
     "$root/scripts/deps.sh"

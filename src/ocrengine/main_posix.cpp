@@ -16,7 +16,11 @@ int main(int argc, char** argv) {
     try {
         silenceLibraryMessages();
         std::string image;
-        for (int i = 1; i < argc; ++i) image += (i > 1 ? " " : "") + std::string(argv[i]);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of +.
+        for (int i = 1; i < argc; ++i) {
+            if (i > 1) image.append(" ");
+            image.append(argv[i]);
+        }
         std::error_code ec;
         fs::path work = fs::current_path(ec);
         if (ec) work = ".";

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/result_line.h"
+
 namespace vorlix::ocrengine {
 
 std::array<Corner, 4> cornersOf(const LineFrame& f) {
@@ -14,13 +16,8 @@ std::array<Corner, 4> cornersOf(const LineFrame& f) {
 std::string formatResult(const std::vector<RecognizedLine>& lines) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {
-        out.append(std::to_string(i + 1)).append(": ").append(lines[i].text).append(", ");
-        for (size_t k = 0; k < 4; ++k) {
-            if (k) out += ',';
-            out.append("(").append(std::to_string(lines[i].corners[k].x)).append(",");
-            out.append(std::to_string(lines[i].corners[k].y)).append(")");
-        }
-        out += "\r\n";
+        const auto& c = lines[i].corners;
+        out += formatResultLine(i + 1, lines[i].text, {c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y});
     }
     return out;
 }
