@@ -139,5 +139,61 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
     EXPECT_TRUE(app.close());
 }
 
+// An engine that cannot read is seen as a failure: VORLIX logs the engine's exit code and its
+// own one-line reason, reports the missing result file, and keeps "TEXT 挿入" disabled.
+TEST(EndToEndTesseractTest, AnEngineThatCannotReadIsReportedWithItsCodeAndReason) {
+    win::ScopedCom com(COINIT_APARTMENTTHREADED);
+    ASSERT_TRUE(com.ok());
+    ASSERT_TRUE(testing::StandInProcess::registerProgId(kProgId));
+
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> models;
+        const char* reason;  // a part of the engine's reason
+    };
+    // The engine gives up before it loads anything.
+    constexpr int kFailureWaitMs = 60000;
+    const Case cases[] = {
+        {"no tessdata folder", {}, "言語データのフォルダ"},
+        {"jpn missing", {"eng", "jpn_vert"}, "jpn.traineddata が見つかりません."},
+    };
+    testing::TempDir temp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = temp.path() / c.name;
+        fs::create_directories(folder);
+        fs::copy_file(programFolder() / "VORLIX.exe", folder / "VORLIX.exe");
+        testing::installTesseractEngine(folder, c.models);
+        const std::wstring ini = (folder / "VORLIX.ini").wstring();
+        ASSERT_TRUE(
+            WritePrivateProfileStringW(L"TargetCAD", L"ProgID", testing::wideText(kProgId).c_str(), ini.c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringW(L"OCR", L"Program", L"vorlix-tesseract.exe", ini.c_str()));
+
+        // A CAD of its own for each case: the stand-in answers its scripted picks once.
+        testing::StandInProcess cad;
+        ASSERT_TRUE(
+            cad.start(kProgId, L"--drawing \"" + testing::cadTestData("stroke_sample.dxf").wstring() + L"\" " + kView));
+        testing::VorlixProcess app(folder);
+        ASSERT_TRUE(app.start());
+        HWND log = app.item(ids::Memo1), insert = app.item(ids::Button1);
+        ASSERT_TRUE(log && insert);
+        PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                const std::string last = lastLine(windowText(log));
+                return last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.");
+            },
+            kFailureWaitMs))
+            << windowText(log);
+        const std::string text = windowText(log);
+        EXPECT_TRUE(lastLine(text).ends_with("OCR 結果ファイル(result.txt) が見つかりません.")) << text;
+        EXPECT_NE(text.find("OCR プログラムが終了コード 4 で終了しました."), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_FALSE(IsWindowEnabled(insert));
+        EXPECT_FALSE(fileExists(folder / "result.txt"));
+        EXPECT_TRUE(app.close());
+    }
+}
+
 }  // namespace
 }  // namespace vorlix
