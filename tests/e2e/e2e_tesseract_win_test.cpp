@@ -48,6 +48,32 @@ std::string squeezed(const std::string& s) {
 
 double number(const std::string& s) { return std::strtod(std::string(trimBlanks(s)).c_str(), nullptr); }
 
+// A program folder as a user fills it: VORLIX.exe, the engine with these models, and
+// settings that choose the stand-in CAD and the engine.
+void makeProgramFolder(const fs::path& folder, std::initializer_list<const char*> models) {
+    fs::create_directories(folder);
+    fs::copy_file(programFolder() / "VORLIX.exe", folder / "VORLIX.exe");
+    testing::installTesseractEngine(folder, models);
+    const std::wstring ini = (folder / "VORLIX.ini").wstring();
+    ASSERT_TRUE(WritePrivateProfileStringW(L"TargetCAD", L"ProgID", testing::wideText(kProgId).c_str(), ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"OCR", L"Program", L"vorlix-tesseract.exe", ini.c_str()));
+}
+
+bool startCad(testing::StandInProcess& cad) {
+    return cad.start(kProgId, L"--drawing \"" + testing::cadTestData("stroke_sample.dxf").wstring() + L"\" " + kView);
+}
+
+// Clicks "切り取り" and waits until the log ends with the reading or with a missing file.
+bool captureEnds(testing::VorlixProcess& app, HWND log, int waitMs) {
+    PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
+    return pumpUntil(
+        [&] {
+            const std::string last = lastLine(windowText(log));
+            return last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.");
+        },
+        waitMs);
+}
+
 // A main line of stroke_sample.dxf: a part of its text that the reading must hold, and the
 // middle of the start edge of its lettering (where its row's insertion point belongs).
 struct MainLine {
@@ -73,29 +99,16 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
 
     testing::TempDir temp;
     const fs::path folder = temp.path() / "tesseract e2e";
-    fs::create_directories(folder);
-    fs::copy_file(programFolder() / "VORLIX.exe", folder / "VORLIX.exe");
-    testing::installTesseractEngine(folder);
-    const std::wstring ini = (folder / "VORLIX.ini").wstring();
-    ASSERT_TRUE(WritePrivateProfileStringW(L"TargetCAD", L"ProgID", testing::wideText(kProgId).c_str(), ini.c_str()));
-    ASSERT_TRUE(WritePrivateProfileStringW(L"OCR", L"Program", L"vorlix-tesseract.exe", ini.c_str()));
+    ASSERT_NO_FATAL_FAILURE(makeProgramFolder(folder, {"eng", "jpn", "jpn_vert"}));
 
     testing::StandInProcess cad;
-    ASSERT_TRUE(
-        cad.start(kProgId, L"--drawing \"" + testing::cadTestData("stroke_sample.dxf").wstring() + L"\" " + kView));
+    ASSERT_TRUE(startCad(cad));
     testing::VorlixProcess app(folder);
     ASSERT_TRUE(app.start());
     HWND log = app.item(ids::Memo1), grid = app.item(ids::StringGrid1), insert = app.item(ids::Button1);
     ASSERT_TRUE(log && grid && insert);
 
-    PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            const std::string last = lastLine(windowText(log));
-            return last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.");
-        },
-        kOcrWaitMs))
-        << windowText(log);
+    ASSERT_TRUE(captureEnds(app, log, kOcrWaitMs)) << windowText(log);
     ASSERT_TRUE(lastLine(windowText(log)).ends_with("データを読み込みました.")) << windowText(log);
     ASSERT_TRUE(pumpUntil([&] { return IsWindowEnabled(insert) != FALSE; }, 30000));
     EXPECT_FALSE(fileExists(folder / "SnippingToolOcrText.exe"));
@@ -161,30 +174,15 @@ TEST(EndToEndTesseractTest, AnEngineThatCannotReadIsReportedWithItsCodeAndReason
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path folder = temp.path() / c.name;
-        fs::create_directories(folder);
-        fs::copy_file(programFolder() / "VORLIX.exe", folder / "VORLIX.exe");
-        testing::installTesseractEngine(folder, c.models);
-        const std::wstring ini = (folder / "VORLIX.ini").wstring();
-        ASSERT_TRUE(
-            WritePrivateProfileStringW(L"TargetCAD", L"ProgID", testing::wideText(kProgId).c_str(), ini.c_str()));
-        ASSERT_TRUE(WritePrivateProfileStringW(L"OCR", L"Program", L"vorlix-tesseract.exe", ini.c_str()));
-
+        ASSERT_NO_FATAL_FAILURE(makeProgramFolder(folder, c.models));
         // A CAD of its own for each case: the stand-in answers its scripted picks once.
         testing::StandInProcess cad;
-        ASSERT_TRUE(
-            cad.start(kProgId, L"--drawing \"" + testing::cadTestData("stroke_sample.dxf").wstring() + L"\" " + kView));
+        ASSERT_TRUE(startCad(cad));
         testing::VorlixProcess app(folder);
         ASSERT_TRUE(app.start());
         HWND log = app.item(ids::Memo1), insert = app.item(ids::Button1);
         ASSERT_TRUE(log && insert);
-        PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-        ASSERT_TRUE(pumpUntil(
-            [&] {
-                const std::string last = lastLine(windowText(log));
-                return last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.");
-            },
-            kFailureWaitMs))
-            << windowText(log);
+        ASSERT_TRUE(captureEnds(app, log, kFailureWaitMs)) << windowText(log);
         const std::string text = windowText(log);
         EXPECT_TRUE(lastLine(text).ends_with("OCR 結果ファイル(result.txt) が見つかりません.")) << text;
         EXPECT_NE(text.find("OCR プログラムが終了コード 4 で終了しました."), std::string::npos) << text;
