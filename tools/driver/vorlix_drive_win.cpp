@@ -89,7 +89,11 @@ bool runJob(const Options& o, testing::VorlixProcess& app, const std::string& na
     // The stages, timed from the log lines the capture writes as it goes.
     const ULONGLONG t0 = GetTickCount64();
     ULONGLONG tOcr = 0, tRead = 0, tDone = 0;
+    // The log still ends with the previous drawing's last line: wait until this click has
+    // cleared or extended it, or that line would be taken for this drawing's end.
+    const std::string logBefore = windowText(log);
     PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
+    pumpUntil([&] { return windowText(log) != logBefore; }, kWaitMs);
     const bool ended = pumpUntil(
         [&] {
             const std::string text = windowText(log), last = lastLine(text);
