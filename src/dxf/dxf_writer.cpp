@@ -24,58 +24,20 @@ std::string unquoteName(std::string_view name) {
     return fromUtf16(std::u16string_view(units).substr(1, units.size() - 2));
 }
 
+// The letter's place in `letters` is its DXF value; another letter leaves `value` as it is.
+void letterValue(char16_t letter, std::u16string_view letters, int first, int& value) {
+    if (const size_t at = letters.find(letter); at != std::u16string_view::npos) value = first + static_cast<int>(at);
+}
+
+// Two letters: vertical (B, M, T) then horizontal (L, C, R); one letter: horizontal only,
+// where A, M and F stand for aligned, middle and fit.
 void justificationValues(std::string_view code, int& horizontal, int& vertical) {
     const std::u16string c = toUtf16(code);
     if (c.size() == 2) {
-        switch (c[0]) {
-            case u'B':
-                vertical = 1;
-                break;
-            case u'M':
-                vertical = 2;
-                break;
-            case u'T':
-                vertical = 3;
-                break;
-            default:
-                break;
-        }
-        switch (c[1]) {
-            case u'L':
-                horizontal = 0;
-                break;
-            case u'C':
-                horizontal = 1;
-                break;
-            case u'R':
-                horizontal = 2;
-                break;
-            default:
-                break;
-        }
+        letterValue(c[0], u"BMT", 1, vertical);
+        letterValue(c[1], u"LCR", 0, horizontal);
     } else if (c.size() == 1) {
-        switch (c[0]) {
-            case u'L':
-                horizontal = 0;
-                break;
-            case u'C':
-                horizontal = 1;
-                break;
-            case u'R':
-                horizontal = 2;
-                break;
-            case u'A':
-                horizontal = 3;
-                break;
-            case u'M':
-                horizontal = 4;
-                break;
-            case u'F':
-                horizontal = 5;
-                break;
-            default:
-                break;
-        }
+        letterValue(c[0], u"LCRAMF", 0, horizontal);
     }
 }
 
