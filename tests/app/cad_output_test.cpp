@@ -360,6 +360,7 @@ TEST(TextInsertion, AnAutomationErrorShowsItsTextAndStopsThere) {
 
     ASSERT_EQ(bench.platform.messages.size(), 1u);
     EXPECT_EQ(bench.platform.messages[0].text, "call refused");
+    EXPECT_EQ(bench.platform.messages[0].flags, ui::kMbOk | ui::kMbIconError);
     EXPECT_FALSE(fs::exists(bench.temp.file("temp.dxf")));
     EXPECT_TRUE(bench.drawing().commands.empty());
 }
