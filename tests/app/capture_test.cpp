@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "capture/ocr_runner.h"
 #include "capture/region_capture.h"
+#include "capture_view.h"
 #include "fake_cad.h"
 #include "fake_desktop.h"
 #include "headless.h"
@@ -32,16 +33,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-// A pixel of the fake screen or export: its colour tells where it came from.
-Rgb viewPixel(int x, int y) { return {uint8_t(x & 0xFF), uint8_t(y & 0xFF), uint8_t((x >> 8) * 16 + (y >> 8))}; }
-
-Image viewImage(int w, int h) {
-    Image img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, viewPixel(x, y));
-    return img;
-}
-
 // The desktop's record of connecting with the CAD brought to the front.
 Lines withCadInFront(const Lines& then) {
     Lines events{"foreground " + std::to_string(kMainCadWindow), "sleep 100"};
@@ -49,46 +40,10 @@ Lines withCadInFront(const Lines& then) {
     return events;
 }
 
-// The CAD's side: the drawing window's size and a BMP export that leaves a file behind.
-struct TestHost final : cad::fake::Host {
-    std::pair<int, int> screenSize() override { return {w, h}; }
-    bool exportBmp(const fs::path& path) override {
-        if (!bmpWorks) return false;
-        writeFile(path, "BM");
-        exported.push_back(path);
-        return true;
-    }
-    int w = 1000, h = 800;
-    bool bmpWorks = true;
-    std::vector<fs::path> exported;
-};
-
-// Wraps the fake CAD's objects so that a test can change single answers: of method calls
-// (hook) and of property reads (getHook), on the application and on its document.
-using Hook = std::function<std::optional<cad::Outcome>(const std::string& member, std::span<const Value> args)>;
-class Intercept final : public cad::Object {
-public:
-    Intercept(cad::ObjectPtr inner, Hook hook, Hook getHook = {})
-        : inner_(std::move(inner)), hook_(std::move(hook)), getHook_(std::move(getHook)) {}
-    cad::Outcome tryGet(std::string_view member, std::span<const Value> args) override {
-        if (getHook_)
-            if (auto answer = getHook_(asciiUpper(member), args)) return *answer;
-        cad::Outcome out = inner_->tryGet(member, args);
-        if (out && equalsIgnoreAsciiCase(member, "ActiveDocument"))
-            return Value(cad::ObjectPtr(std::make_shared<Intercept>(out.value().toObject(), hook_, getHook_)));
-        return out;
-    }
-    cad::Outcome tryPut(std::string_view member, const Value& value) override { return inner_->tryPut(member, value); }
-    cad::Outcome tryCall(std::string_view member, std::span<const Value> args) override {
-        if (auto answer = hook_(asciiUpper(member), args)) return *answer;
-        return inner_->tryCall(member, args);
-    }
-
-private:
-    cad::ObjectPtr inner_;
-    Hook hook_;
-    Hook getHook_;
-};
+using testing::CaptureHost;
+using testing::Intercept;
+using testing::viewPixel;
+using Hook = testing::CadHook;
 
 struct FakeRunningObjects final : cad::RunningObjects {
     cad::ObjectPtr findRunning(std::string_view) override {
@@ -136,7 +91,7 @@ struct FakeRunner final : ProcessRunner {
 // of the desktop and the process runner.
 struct CaptureBench : testing::HeadlessMainFormControls {
     TempFolder temp;
-    std::shared_ptr<TestHost> host = std::make_shared<TestHost>();
+    std::shared_ptr<CaptureHost> host = std::make_shared<CaptureHost>();
     cad::fake::FakeCad cad{host};
     std::shared_ptr<FakeRunningObjects> running = std::make_shared<FakeRunningObjects>();
     std::shared_ptr<FakeRunner> runner = std::make_shared<FakeRunner>();
@@ -154,14 +109,7 @@ struct CaptureBench : testing::HeadlessMainFormControls {
         MainFormEnvironment env = testing::environmentIn(temp.folder());
         env.runningObjects = running;
         env.desktop = desktop;
-        // The screen and the export show the view's pixels, each telling where it came from.
-        desktop->pixels = [](int left, int top, int width, int height) {
-            Image img(width, height);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) img.setPixel(x, y, viewPixel(left + x, top + y));
-            return img;
-        };
-        desktop->bitmap = [this](const fs::path&) { return viewImage(host->w, host->h); };
+        testing::showView(*desktop, host);
         env.processRunner = runner;
         form.setBounds({0, 0, 612, 499});
         main = std::make_unique<TForm102>(c, platform, env);
@@ -173,12 +121,7 @@ struct CaptureBench : testing::HeadlessMainFormControls {
     }
     void setProgId(const std::string& progId) { main->TargetCad.progId = progId; }
     fs::path source() const { return temp.file("source.png"); }
-    std::vector<const cad::fake::Call*> calls(const std::string& member) const {
-        std::vector<const cad::fake::Call*> out;
-        for (const auto& c : const_cast<cad::fake::FakeCad&>(cad).drawing().calls)
-            if (equalsIgnoreAsciiCase(c.member, member)) out.push_back(&c);
-        return out;
-    }
+    std::vector<const cad::fake::Call*> calls(const std::string& member) { return testing::callsOf(cad, member); }
     const std::vector<std::string>& commands() { return cad.drawing().commands; }
 };
 

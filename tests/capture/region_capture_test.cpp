@@ -1,12 +1,13 @@
+// The region capture against the fake CAD and the recording desktop: the picks, the view
+// geometry, the pixels from the screen or the export, and every way it ends without an image.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "base/image.h"
 #include "base/text.h"
 #include "capture/region_capture.h"
+#include "capture_view.h"
 #include "fake_cad.h"
 #include "fake_desktop.h"
 #include "temp_dir.h"
@@ -21,70 +22,19 @@ constexpr int64_t kMainCadWindow = 0x10010;
 constexpr int64_t kDrawingWindow = 0x10020;
 constexpr const char* kDefaultTarget = "BricscadApp.AcadApplication";
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// A pixel of the fake screen or export: its colour tells where it came from.
-Rgb viewPixel(int x, int y) { return {uint8_t(x & 0xFF), uint8_t(y & 0xFF), uint8_t((x >> 8) * 16 + (y >> 8))}; }
-
-Image viewImage(int w, int h) {
-    Image img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, viewPixel(x, y));
-    return img;
-}
-
 // The rectangle a screen copy took.
 CaptureRect rectOf(const testing::FakeDesktop::Copy& c) { return {c.left, c.top, c.width, c.height}; }
 
-// The CAD's side: the drawing window's size and a BMP export that leaves a file behind.
-struct TestHost final : cad::fake::Host {
-    std::pair<int, int> screenSize() override { return {w, h}; }
-    bool exportBmp(const fs::path& path) override {
-        if (!bmpWorks) return false;
-        writeFile(path, "BM");
-        exported.push_back(path);
-        return true;
-    }
-    int w = 1000, h = 800;
-    bool bmpWorks = true;
-    std::vector<fs::path> exported;
-};
-
-// Wraps the fake CAD's objects so that a test can change single answers: of method calls
-// (hook) and of property reads (getHook), on the application and on its document.
-using Hook = std::function<std::optional<cad::Outcome>(const std::string& member, std::span<const Value> args)>;
-class Intercept final : public cad::Object {
-public:
-    Intercept(cad::ObjectPtr inner, Hook hook, Hook getHook = {})
-        : inner_(std::move(inner)), hook_(std::move(hook)), getHook_(std::move(getHook)) {}
-    cad::Outcome tryGet(std::string_view member, std::span<const Value> args) override {
-        if (getHook_)
-            if (auto answer = getHook_(asciiUpper(member), args)) return *answer;
-        cad::Outcome out = inner_->tryGet(member, args);
-        if (out && equalsIgnoreAsciiCase(member, "ActiveDocument"))
-            return Value(cad::ObjectPtr(std::make_shared<Intercept>(out.value().toObject(), hook_, getHook_)));
-        return out;
-    }
-    cad::Outcome tryPut(std::string_view member, const Value& value) override { return inner_->tryPut(member, value); }
-    cad::Outcome tryCall(std::string_view member, std::span<const Value> args) override {
-        if (auto answer = hook_(asciiUpper(member), args)) return *answer;
-        return inner_->tryCall(member, args);
-    }
-
-private:
-    cad::ObjectPtr inner_;
-    Hook hook_;
-    Hook getHook_;
-};
+using testing::CaptureHost;
+using testing::Intercept;
+using testing::viewPixel;
+using Hook = testing::CadHook;
 
 // The fake CAD with scripted picks, the recording desktop whose screen and export show the
 // view's pixels, and the capture's geometry and log.
 struct RegionBench {
     testing::TempDir temp;
-    std::shared_ptr<TestHost> host = std::make_shared<TestHost>();
+    std::shared_ptr<CaptureHost> host = std::make_shared<CaptureHost>();
     cad::fake::FakeCad cad{host};
     cad::ObjectPtr application = cad.application();
     testing::FakeDesktop desktop;
@@ -97,13 +47,7 @@ struct RegionBench {
         d.viewHeight = 400;
         d.viewCenter = {0, 0};
         d.scriptedPicks = {{false, {-100.25, 50.25}}, {false, {100.25, -50.25}}};
-        desktop.pixels = [](int left, int top, int width, int height) {
-            Image img(width, height);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) img.setPixel(x, y, viewPixel(left + x, top + y));
-            return img;
-        };
-        desktop.bitmap = [this](const fs::path&) { return viewImage(host->w, host->h); };
+        testing::showView(desktop, host);
     }
     std::optional<Image> capture() {
         return captureRegion(*application, {progId, exportFile()}, desktop, geometry,
@@ -114,12 +58,7 @@ struct RegionBench {
         application = std::make_shared<Intercept>(cad.application(), std::move(hook), std::move(getHook));
     }
     fs::path exportFile() const { return temp.file("VORLIX.bmp"); }
-    std::vector<const cad::fake::Call*> calls(const std::string& member) const {
-        std::vector<const cad::fake::Call*> out;
-        for (const auto& c : const_cast<cad::fake::FakeCad&>(cad).drawing().calls)
-            if (equalsIgnoreAsciiCase(c.member, member)) out.push_back(&c);
-        return out;
-    }
+    std::vector<const cad::fake::Call*> calls(const std::string& member) { return testing::callsOf(cad, member); }
     const std::vector<std::string>& commands() { return cad.drawing().commands; }
 };
 
@@ -239,7 +178,7 @@ TEST(CaptureTest, ProgIdChoosesTheEscapeAndThePixelSource) {
         RegionBench b;
         b.progId = c.progId;
         b.desktop.grantForeground = c.grantForeground;
-        writeFile(b.exportFile(), "stale");
+        replaceFileAtomically(b.exportFile(), "stale");
         const std::optional<Image> image = b.capture();
 
         const Lines& ev = b.desktop.events;
@@ -285,7 +224,7 @@ TEST(CaptureTest, MissingExportIsLoggedAndKeepsTheGeometry) {
     RegionBench b;
     b.progId = "AutoCAD.Application.24";
     b.host->bmpWorks = false;
-    writeFile(b.exportFile(), "from an earlier capture");
+    replaceFileAtomically(b.exportFile(), "from an earlier capture");
     EXPECT_FALSE(b.capture());
     EXPECT_EQ(b.log, Lines{"BMPOUT した BMP ファイルが見つかりません."});
     EXPECT_EQ(b.geometry.width, 400);
