@@ -27,6 +27,29 @@ constexpr int kViewWidth = 800, kViewHeight = 600;
 
 HWND asHwnd(int64_t v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v)); }
 
+// The arrow's colour as a screen pixel reads back: 0x00RRGGBB.
+constexpr uint32_t kArrowPixel = 0xFF6464u;
+
+// The screen's pixels in a rectangle, top-down, as 0x00RRGGBB; empty when they cannot be read.
+std::vector<uint32_t> screenPixels(int left, int top, int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    win::ScopedWindowDC screen(nullptr);
+    win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    win::ScopedMemoryDC mem(screen.get());
+    if (!dib || !mem || !bits) return {};
+    {
+        win::ScopedSelect sel(mem.get(), dib.get());
+        if (!BitBlt(mem.get(), 0, 0, width, height, screen.get(), left, top, SRCCOPY | CAPTUREBLT)) return {};
+        GdiFlush();
+    }
+    const uint32_t* px = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> out(px, px + size_t(width) * height);
+    for (uint32_t& v : out) v &= 0xFFFFFFu;
+    return out;
+}
+
 struct HighlightFixture : ::testing::Test {
     static void SetUpTestSuite() {
         for (const char* id : {kWindowProgId, kScreenProgId, kWindowOriginProgId})
@@ -56,27 +79,12 @@ struct HighlightFixture : ::testing::Test {
         HWND view = asHwnd(cad->getObject("ActiveDocument")->get("HWND").toInt64());
         RECT r{};
         GetWindowRect(view, &r);
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kViewWidth, -kViewHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        win::ScopedWindowDC screen(nullptr);
-        win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-        win::ScopedMemoryDC mem(screen.get());
-        if (!dib || !mem || !bits) return -1;
-        {
-            win::ScopedSelect sel(mem.get(), dib.get());
-            if (!BitBlt(mem.get(), 0, 0, kViewWidth, kViewHeight, screen.get(), r.left, r.top, SRCCOPY | CAPTUREBLT))
-                return -1;
-            GdiFlush();
-        }
+        const std::vector<uint32_t> px = screenPixels(r.left, r.top, kViewWidth, kViewHeight);
+        if (px.empty()) return -1;
         // Tip (400, 300), length 40, half height 20, a 3-pixel pen.
         int found = 0;
-        const uint8_t* px = static_cast<const uint8_t*>(bits);
         for (int y = 300 - 23; y <= 300 + 23; ++y)
-            for (int x = 400 - 43; x <= 400 + 3; ++x) {
-                const uint8_t* p = px + (size_t(y) * kViewWidth + x) * 4;  // B G R x
-                found += p[2] == 255 && p[1] == 100 && p[0] == 100;
-            }
+            for (int x = 400 - 43; x <= 400 + 3; ++x) found += px[size_t(y) * kViewWidth + x] == kArrowPixel;
         return found;
     }
 
@@ -114,34 +122,15 @@ TEST_F(HighlightFixture, WithoutTheArrowNothingIsDrawn) {
     EXPECT_EQ(arrowPixelsNearViewCentre(), 0);
 }
 
-// The screen's pixels around a point, or GDI's own drawing of the arrow there: 32-bit
-// pixels, top-down.
+// The screen's pixels around a point, or GDI's own drawing of the arrow there.
 constexpr int kAround = 12;
 constexpr int kSide = 2 * kAround + 1;
 struct Patch {
     std::vector<uint32_t> pixels;  // 0x00RRGGBB
-    bool arrow(int x, int y) const { return pixels[size_t(y) * kSide + x] == 0xFF6464u; }
+    bool arrow(int x, int y) const { return pixels[size_t(y) * kSide + x] == kArrowPixel; }
 };
 
-Patch screenAround(POINT at) {
-    Patch p;
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    win::ScopedWindowDC screen(nullptr);
-    win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    win::ScopedMemoryDC mem(screen.get());
-    if (!dib || !mem || !bits) return p;
-    {
-        win::ScopedSelect sel(mem.get(), dib.get());
-        BitBlt(mem.get(), 0, 0, kSide, kSide, screen.get(), at.x - kAround, at.y - kAround, SRCCOPY | CAPTUREBLT);
-        GdiFlush();
-    }
-    const uint32_t* px = static_cast<const uint32_t*>(bits);
-    p.pixels.assign(px, px + kSide * kSide);
-    for (uint32_t& v : p.pixels) v &= 0xFFFFFFu;
-    return p;
-}
+Patch screenAround(POINT at) { return {screenPixels(at.x - kAround, at.y - kAround, kSide, kSide)}; }
 
 // GDI's own drawing of the arrow with its tip at a point of the screen, as read back:
 // the same device as the program's arrow, so the same rasterisation (X draws wide lines
