@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "base/result_line.h"
+#include "fields.h"
 
 namespace standinocr {
 
 namespace {
 
-std::vector<std::string> split(std::string_view s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
+using vorlix::testing::split;
 
 std::string unescape(std::string_view s) {
     std::string out;
