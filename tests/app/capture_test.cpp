@@ -43,9 +43,6 @@ Image viewImage(int w, int h) {
     return img;
 }
 
-// The rectangle a screen copy took.
-CaptureRect rectOf(const testing::FakeDesktop::Copy& c) { return {c.left, c.top, c.width, c.height}; }
-
 // The desktop's record of connecting with the CAD brought to the front.
 Lines withCadInFront(const Lines& then) {
     Lines events{"foreground " + std::to_string(kMainCadWindow), "sleep 100"};
@@ -159,10 +156,10 @@ struct CaptureBench : testing::HeadlessMainFormControls {
         env.runningObjects = running;
         env.desktop = desktop;
         // The screen and the export show the view's pixels, each telling where it came from.
-        desktop->pixels = [](int left, int top, int width, int height) {
-            Image img(width, height);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) img.setPixel(x, y, viewPixel(left + x, top + y));
+        desktop->pixels = [](const PixelRect& area) {
+            Image img(area.width, area.height);
+            for (int y = 0; y < area.height; ++y)
+                for (int x = 0; x < area.width; ++x) img.setPixel(x, y, viewPixel(area.left + x, area.top + y));
             return img;
         };
         desktop->bitmap = [this](const fs::path&) { return viewImage(host->w, host->h); };
@@ -199,7 +196,7 @@ TEST(CaptureTest, WorkedExampleCapturesTheRectangleAndReadsTheResult) {
     // Truncation toward zero: flooring would start at 299.
     ASSERT_EQ(b.desktop->copies.size(), 1u);
     EXPECT_EQ(b.desktop->copies[0].hwnd, kDrawingWindow);
-    EXPECT_EQ(rectOf(b.desktop->copies[0]), (CaptureRect{300, 300, 400, 200}));
+    EXPECT_EQ(b.desktop->copies[0].area, (PixelRect{300, 300, 400, 200}));
 
     const Image saved = loadPng(b.source());
     ASSERT_EQ(saved.width(), 400);
@@ -240,7 +237,7 @@ TEST(CaptureTest, WorkedExampleCapturesTheRectangleAndReadsTheResult) {
 
 struct ScreenCase {
     double w, h, viewSize;
-    CaptureRect rect;
+    PixelRect rect;
 };
 
 TEST(CaptureTest, ScreenSizeIsRoundedHalfToEvenAndHalvedTowardZero) {
@@ -261,7 +258,7 @@ TEST(CaptureTest, ScreenSizeIsRoundedHalfToEvenAndHalvedTowardZero) {
         });
         b.b2.click();
         ASSERT_EQ(b.desktop->copies.size(), 1u);
-        EXPECT_EQ(rectOf(b.desktop->copies[0]), c.rect);
+        EXPECT_EQ(b.desktop->copies[0].area, c.rect);
         EXPECT_DOUBLE_EQ(b.main->CaptureGeometry.unitsPerPixel, 0.5);
     }
 }
@@ -722,7 +719,7 @@ TEST(CaptureTest, CommandsDuringTheOcrWaitAreRefused) {
 TEST(CaptureTest, RectangleIsClippedToTheView) {
     struct Case {
         std::array<double, 2> p1, p2;
-        CaptureRect copied;
+        PixelRect copied;
         double originX, originY;
         bool clipped;
     };
@@ -739,7 +736,7 @@ TEST(CaptureTest, RectangleIsClippedToTheView) {
         b.cad.drawing().scriptedPicks = {{false, {c.p1[0], c.p1[1]}}, {false, {c.p2[0], c.p2[1]}}};
         b.b2.click();
         ASSERT_EQ(b.desktop->copies.size(), 1u);
-        EXPECT_EQ(rectOf(b.desktop->copies[0]), c.copied);
+        EXPECT_EQ(b.desktop->copies[0].area, c.copied);
         const Image saved = loadPng(b.source());
         EXPECT_EQ(saved.width(), c.copied.width);
         EXPECT_EQ(saved.height(), c.copied.height);
