@@ -10,13 +10,13 @@
 
 namespace vorlix {
 
-ui::Bounds clampToScreen(ui::Bounds b, ui::Point screen) {
+PixelRect clampToScreen(PixelRect b, PixelPoint screen) {
     if (b.left + b.width > screen.x) b.left = screen.x - b.width;
     if (b.top + b.height > screen.y) b.top = screen.y - b.height;
     return b;
 }
 
-ui::Bounds moveOntoWorkArea(ui::Bounds b, const PixelRect& area) {
+PixelRect moveOntoWorkArea(PixelRect b, const PixelRect& area) {
     b.left = std::max(area.left, std::min(b.left, area.left + area.width - b.width));
     b.top = std::max(area.top, std::min(b.top, area.top + area.height - b.height));
     return b;
@@ -58,8 +58,8 @@ void TForm102::FormCreate() {
     FrameColor = kClLime;
 
     const IniFile ini = IniFile::load(env_.settingsFile);
-    const ui::Point screen = env_.desktop->screenSize();
-    ui::Bounds current = Form->bounds();
+    const PixelPoint screen = env_.desktop->screenSize();
+    PixelRect current = Form->bounds();
 
     // The default position centres the size the window has now, before a saved size applies.
     SettingsDefaults defaults;
@@ -74,8 +74,8 @@ void TForm102::FormCreate() {
     // The system may not take the size as saved (a window is held to its maximum tracking
     // size, about the screen's): the pull back to the screen's edges uses the size it has now.
     Form->setBounds({s.left, s.top, s.width, s.height});
-    const ui::Bounds placed = Form->bounds();
-    const ui::Bounds clamped = clampToScreen(placed, screen);
+    const PixelRect placed = Form->bounds();
+    const PixelRect clamped = clampToScreen(placed, screen);
     if (clamped != placed) Form->setBounds(clamped);
     // A position saved on a monitor that is gone would open the window where nobody sees it.
     // A window on a monitor left of or above the primary one is where the user put it.
@@ -114,7 +114,7 @@ void TForm102::FormDestroy() {
     ResultLines.reset();
 
     AppSettings s;
-    const ui::Bounds b = Form->bounds();
+    const PixelRect b = Form->bounds();
     s.left = b.left;
     s.top = b.top;
     s.width = b.width;
@@ -218,7 +218,7 @@ void TForm102::Button6Click() {
 void TForm102::Button8Click() {
     // Every entry of the menu but the folder reads the files a capture is replacing.
     if (refusedWhileBusy()) return;
-    const ui::Bounds b = Button8->screenBounds();
+    const PixelRect b = Button8->screenBounds();
     PopupMenu1->popup({b.left, b.top + b.height});
 }
 

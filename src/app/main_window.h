@@ -225,9 +225,9 @@ private:
 
 // The window bounds after the settings: both clamps pull a window that sticks out of the
 // primary screen to the right or the bottom back to its edge; nothing pushes it right or down.
-ui::Bounds clampToScreen(ui::Bounds bounds, ui::Point screen);
+PixelRect clampToScreen(PixelRect bounds, PixelPoint screen);
 // The window moved the least way into a monitor's work area (its top-left corner kept in it
 // when the window is larger).
-ui::Bounds moveOntoWorkArea(ui::Bounds bounds, const PixelRect& area);
+PixelRect moveOntoWorkArea(PixelRect bounds, const PixelRect& area);
 
 }  // namespace vorlix

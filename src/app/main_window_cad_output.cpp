@@ -41,7 +41,7 @@ bool TForm102::showRowPreview(int r) {
     // The row may have changed under a modal call; read the cell afresh.
     const ResultTable& table = StringGrid1->table();
     if (r >= table.rowCount()) return false;
-    const std::optional<std::array<int32_t, 8>> box = parsePixelBox(table.cell(kColPixelBox, r));
+    const std::optional<PixelQuad> box = parsePixelBox(table.cell(kColPixelBox, r));
     if (!box) return false;
     // An unreadable image, or one too large for memory, leaves the previous preview.
     try {

@@ -27,11 +27,9 @@ std::string joinComma(const std::array<std::string, 8>& parts) {
 void writeGeometry(ResultRow& row, const std::vector<std::u16string>& fields, size_t textUnits,
                    const CaptureGeometry& g) {
     std::array<double, 8> drawing{};
-    std::array<int32_t, 8> pixels{};
+    const PixelQuad pixels = readBoxIntegers(fields, 0).value_or(PixelQuad{});
     for (size_t k = 0; k < 8; ++k) {
-        const std::string field = fromUtf16(fields[k]);
-        const double v = parseNumber(field).value_or(0.0);
-        pixels[k] = parseInt32(field).value_or(0);
+        const double v = parseNumber(fromUtf16(fields[k])).value_or(0.0);
         const double scaled = v * g.unitsPerPixel;
         drawing[k] = (k % 2 == 0) ? g.originX + scaled : g.originY - scaled;
     }
@@ -63,8 +61,8 @@ void writeGeometry(ResultRow& row, const std::vector<std::u16string>& fields, si
         const size_t from = (i + shift) % 4;
         drawingText[2 * i] = formatFixed(drawing[2 * from], 3);
         drawingText[2 * i + 1] = formatFixed(drawing[2 * from + 1], 3);
-        pixelText[2 * i] = std::to_string(pixels[2 * from]);
-        pixelText[2 * i + 1] = std::to_string(pixels[2 * from + 1]);
+        pixelText[2 * i] = std::to_string(pixels[from].x);
+        pixelText[2 * i + 1] = std::to_string(pixels[from].y);
     }
 
     row[kColX] = formatFixed(p.x, 3);

@@ -16,14 +16,6 @@
 
 namespace vorlix::ui {
 
-using Point = PixelPoint;
-
-// Outer position and size in screen pixels, as a form's Left, Top, Width and Height.
-struct Bounds {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const Bounds&) const = default;
-};
-
 // Modifier keys held with a key event.
 enum ShiftState : unsigned { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
 
@@ -49,7 +41,7 @@ public:
     virtual bool enabled() const = 0;
     virtual void setEnabled(bool on) = 0;
     // The control's rectangle in screen coordinates.
-    virtual Bounds screenBounds() const = 0;
+    virtual PixelRect screenBounds() const = 0;
 };
 
 class Button : public Control {
@@ -170,7 +162,7 @@ class PopupMenu {
 public:
     virtual ~PopupMenu() = default;
     // Opens the menu with its top-left corner at a screen point; returns after the choice.
-    virtual void popup(Point screen) = 0;
+    virtual void popup(PixelPoint screen) = 0;
 };
 
 class Form {
@@ -178,8 +170,8 @@ public:
     virtual ~Form() = default;
     virtual std::string caption() const = 0;
     virtual void setCaption(const std::string& text) = 0;
-    virtual Bounds bounds() const = 0;
-    virtual void setBounds(const Bounds& bounds) = 0;
+    virtual PixelRect bounds() const = 0;
+    virtual void setBounds(const PixelRect& bounds) = 0;
     virtual bool topmost() const = 0;
     virtual void setTopmost(bool on) = 0;
     // Shows the form modally and returns its modal result.

@@ -19,7 +19,7 @@ public:
 
     bool enabled() const override { return IsWindowEnabled(hwnd()) != FALSE; }
     void setEnabled(bool on) override { EnableWindow(hwnd(), on); }
-    Bounds screenBounds() const override { return screenBoundsOf(hwnd()); }
+    PixelRect screenBounds() const override { return screenBoundsOf(hwnd()); }
 
     ResultTable& table() override { return table_; }
     void tableChanged() override;

@@ -33,7 +33,7 @@ using namespace ui::headless;
 constexpr char kScreenProgId[] = "VorlixTest.CaptureCad";
 // A 800 x 600 view of 150 units around (100, 70): 0.25 units a pixel.
 constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;195,50\"";
-const CaptureRect kRect{20, 80, 760, 300};
+const PixelRect kRect{20, 80, 760, 300};
 
 struct CaptureWinTest : ::testing::Test, testing::HeadlessMainFormControls {
     static void SetUpTestSuite() { ASSERT_TRUE(testing::StandInProcess::registerProgId(kScreenProgId)); }

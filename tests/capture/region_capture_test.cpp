@@ -22,9 +22,6 @@ constexpr int64_t kMainCadWindow = 0x10010;
 constexpr int64_t kDrawingWindow = 0x10020;
 constexpr const char* kDefaultTarget = "BricscadApp.AcadApplication";
 
-// The rectangle a screen copy took.
-CaptureRect rectOf(const testing::FakeDesktop::Copy& c) { return {c.left, c.top, c.width, c.height}; }
-
 using testing::CaptureHost;
 using testing::Intercept;
 using testing::viewPixel;
@@ -75,7 +72,7 @@ TEST(CaptureTest, WorkedExampleCapturesTheRectangle) {
     // Truncation toward zero: flooring would start at 299.
     ASSERT_EQ(b.desktop.copies.size(), 1u);
     EXPECT_EQ(b.desktop.copies[0].hwnd, kDrawingWindow);
-    EXPECT_EQ(rectOf(b.desktop.copies[0]), (CaptureRect{300, 300, 400, 200}));
+    EXPECT_EQ(b.desktop.copies[0].area, (PixelRect{300, 300, 400, 200}));
 
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width(), 400);
@@ -105,7 +102,7 @@ TEST(CaptureTest, WorkedExampleCapturesTheRectangle) {
 
 struct ScreenCase {
     double w, h, viewSize;
-    CaptureRect rect;
+    PixelRect rect;
 };
 
 TEST(CaptureTest, ScreenSizeIsRoundedHalfToEvenAndHalvedTowardZero) {
@@ -126,7 +123,7 @@ TEST(CaptureTest, ScreenSizeIsRoundedHalfToEvenAndHalvedTowardZero) {
         });
         EXPECT_TRUE(b.capture());
         ASSERT_EQ(b.desktop.copies.size(), 1u);
-        EXPECT_EQ(rectOf(b.desktop.copies[0]), c.rect);
+        EXPECT_EQ(b.desktop.copies[0].area, c.rect);
         EXPECT_DOUBLE_EQ(b.geometry.unitsPerPixel, 0.5);
     }
 }
@@ -374,7 +371,7 @@ TEST(CaptureTest, CancelledFirstPickEndsWithoutImage) {
 TEST(CaptureTest, RectangleIsClippedToTheView) {
     struct Case {
         std::array<double, 2> p1, p2;
-        CaptureRect copied;
+        PixelRect copied;
         double originX, originY;
         bool clipped;
     };
@@ -391,7 +388,7 @@ TEST(CaptureTest, RectangleIsClippedToTheView) {
         b.cad.drawing().scriptedPicks = {{false, {c.p1[0], c.p1[1]}}, {false, {c.p2[0], c.p2[1]}}};
         const std::optional<Image> image = b.capture();
         ASSERT_EQ(b.desktop.copies.size(), 1u);
-        EXPECT_EQ(rectOf(b.desktop.copies[0]), c.copied);
+        EXPECT_EQ(b.desktop.copies[0].area, c.copied);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width(), c.copied.width);
         EXPECT_EQ(image->height(), c.copied.height);

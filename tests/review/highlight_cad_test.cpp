@@ -172,7 +172,7 @@ TEST(RowHighlight, PreviewFramesTheBoxAndMarksTheInsertionPoint) {
     const Rgb frame{0x40, 0x80, 0xFF}, red{255, 0, 0}, black{0, 0, 0};
     const Image source = gradient();
 
-    const Image p = makeHighlightPreview(source, {10, 20, 110, 20, 110, 40, 10, 40}, frame);
+    const Image p = makeHighlightPreview(source, {{{10, 20}, {110, 20}, {110, 40}, {10, 40}}}, frame);
 
     ASSERT_EQ(p.width(), 140);
     ASSERT_EQ(p.height(), 60);

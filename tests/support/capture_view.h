@@ -19,9 +19,7 @@
 namespace vorlix::testing {
 
 // A pixel of the fake screen or export: its colour tells where it came from.
-inline Rgb viewPixel(int x, int y) {
-    return {uint8_t(x & 0xFF), uint8_t(y & 0xFF), uint8_t((x >> 8) * 16 + (y >> 8))};
-}
+inline Rgb viewPixel(int x, int y) { return {uint8_t(x & 0xFF), uint8_t(y & 0xFF), uint8_t((x >> 8) * 16 + (y >> 8))}; }
 
 inline Image viewImage(int w, int h) {
     Image img(w, h);
@@ -46,10 +44,10 @@ struct CaptureHost final : cad::fake::Host {
 
 // The screen and the export show the host's view, each pixel telling where it came from.
 inline void showView(FakeDesktop& desktop, std::shared_ptr<CaptureHost> host) {
-    desktop.pixels = [](int left, int top, int width, int height) {
-        Image img(width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) img.setPixel(x, y, viewPixel(left + x, top + y));
+    desktop.pixels = [](const PixelRect& area) {
+        Image img(area.width, area.height);
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x) img.setPixel(x, y, viewPixel(area.left + x, area.top + y));
         return img;
     };
     desktop.bitmap = [host](const fs::path&) { return viewImage(host->w, host->h); };

@@ -18,8 +18,8 @@ class ControlState : public Base {
 public:
     bool enabled() const override { return enabled_; }
     void setEnabled(bool on) override { enabled_ = on; }
-    Bounds screenBounds() const override { return screen; }
-    Bounds screen;
+    PixelRect screenBounds() const override { return screen; }
+    PixelRect screen;
 
 private:
     bool enabled_ = true;
@@ -195,16 +195,16 @@ public:
 
 class HeadlessPopupMenu : public PopupMenu {
 public:
-    void popup(Point screen) override { openedAt.push_back(screen); }
-    std::vector<Point> openedAt;
+    void popup(PixelPoint screen) override { openedAt.push_back(screen); }
+    std::vector<PixelPoint> openedAt;
 };
 
 class HeadlessForm : public Form {
 public:
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& text) override { caption_ = text; }
-    Bounds bounds() const override { return bounds_; }
-    void setBounds(const Bounds& bounds) override { bounds_ = bounds; }
+    PixelRect bounds() const override { return bounds_; }
+    void setBounds(const PixelRect& bounds) override { bounds_ = bounds; }
     bool topmost() const override { return topmost_; }
     void setTopmost(bool on) override { topmost_ = on; }
     // Shows the form, lets `whileShown` act as the user, and returns the modal result
@@ -225,7 +225,7 @@ public:
 
 private:
     std::string caption_;
-    Bounds bounds_;
+    PixelRect bounds_;
     bool topmost_ = false;
     int result_ = kResultNone;
 };
