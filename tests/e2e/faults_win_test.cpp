@@ -29,9 +29,7 @@ using namespace vorlix::testing;
 
 constexpr char kProgId[] = "VorlixTest.Faults";
 // Two lines of the stand-in OCR's answer, inside the captured region.
-constexpr char kAnswer[] =
-    "1: VORLIX SAMPLE, (20,40),(300,40),(300,80),(20,80)\n"
-    "2: 図面番号 A-123, (20,120),(260,120),(260,150),(20,150)\n";
+constexpr const char* kAnswer = kSampleTitleAnswer;
 
 std::string readFile(const fs::path& path) {
     try {
@@ -57,13 +55,7 @@ bool noMessageBox(const App& app, int ms = 1500) {
     return !pumpUntil([&] { return app.messageBox().has_value(); }, ms);
 }
 
-class FaultsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StandInProcess::registerProgId(kProgId)); }
-    void SetUp() override { ASSERT_TRUE(com.ok()); }
-
-    win::ScopedCom com{COINIT_APARTMENTTHREADED};
-};
+using FaultsTest = StandInCadTest<kProgId>;
 
 // --- The CAD application ends ---------------------------------------------------------
 
