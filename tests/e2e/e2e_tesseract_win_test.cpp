@@ -30,7 +30,6 @@ namespace {
 
 using testing::gridRows;
 using testing::lastLine;
-using testing::pumpUntil;
 using testing::windowText;
 
 constexpr char kProgId[] = "VorlixTest.Tesseract";
@@ -84,9 +83,7 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
     HWND log = app.item(ids::Memo1), grid = app.item(ids::StringGrid1), insert = app.item(ids::Button1);
     ASSERT_TRUE(log && grid && insert);
 
-    ASSERT_TRUE(testing::captureEnds(app, log, kOcrWaitMs)) << windowText(log);
-    ASSERT_TRUE(lastLine(windowText(log)).ends_with("データを読み込みました.")) << windowText(log);
-    ASSERT_TRUE(pumpUntil([&] { return IsWindowEnabled(insert) != FALSE; }, 30000));
+    ASSERT_TRUE(testing::capturesAndReads(app, log, insert, kOcrWaitMs));
     EXPECT_FALSE(fileExists(folder / "SnippingToolOcrText.exe"));
 
     const std::string table = windowText(grid);

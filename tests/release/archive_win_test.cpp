@@ -26,8 +26,6 @@ namespace vorlix {
 namespace {
 
 using testing::gridRows;
-using testing::lastLine;
-using testing::pumpUntil;
 using testing::windowText;
 
 constexpr char kProgId[] = "VorlixTest.Archive";
@@ -56,9 +54,7 @@ TEST(ReleaseArchiveTest, UnpackedProgramReadsAndInserts) {
     HWND log = app.item(ids::Memo1), grid = app.item(ids::StringGrid1), insert = app.item(ids::Button1);
     ASSERT_TRUE(log && grid && insert);
 
-    ASSERT_TRUE(testing::captureEnds(app, log, kOcrWaitMs)) << windowText(log);
-    ASSERT_TRUE(lastLine(windowText(log)).ends_with("データを読み込みました.")) << windowText(log);
-    ASSERT_TRUE(pumpUntil([&] { return IsWindowEnabled(insert) != FALSE; }, 30000));
+    ASSERT_TRUE(testing::capturesAndReads(app, log, insert, kOcrWaitMs));
 
     // The sheet's title line is the largest lettering: an engine that reads at all reads it.
     const std::vector<std::vector<std::string>> rows = gridRows(grid);

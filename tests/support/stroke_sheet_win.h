@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,17 @@ inline bool captureEnds(VorlixProcess& app, HWND log, int waitMs) {
             return last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.");
         },
         waitMs);
+}
+
+// Clicks "切り取り" and waits for a reading that ends with its data read and "TEXT 挿入"
+// enabled; the log says why when it does not.
+inline ::testing::AssertionResult capturesAndReads(VorlixProcess& app, HWND log, HWND insert, int waitMs) {
+    if (!captureEnds(app, log, waitMs)) return ::testing::AssertionFailure() << "no end:\n" << windowText(log);
+    if (!lastLine(windowText(log)).ends_with("データを読み込みました."))
+        return ::testing::AssertionFailure() << windowText(log);
+    if (!pumpUntil([&] { return IsWindowEnabled(insert) != FALSE; }, 30000))
+        return ::testing::AssertionFailure() << "TEXT 挿入 stays disabled";
+    return ::testing::AssertionSuccess();
 }
 
 // The texts on VORLIX's layer in a dump of the stand-in CAD.
