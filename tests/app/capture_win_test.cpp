@@ -31,8 +31,7 @@ namespace {
 using namespace ui::headless;
 
 constexpr char kScreenProgId[] = "VorlixTest.CaptureCad";
-// A 800 x 600 view of 150 units around (100, 70): 0.25 units a pixel.
-constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;195,50\"";
+// The sample's view, 0.25 units a pixel: the picks span these pixels.
 const PixelRect kRect{20, 80, 760, 300};
 
 struct CaptureWinTest : ::testing::Test, testing::HeadlessMainFormControls {
@@ -59,8 +58,7 @@ struct CaptureWinTest : ::testing::Test, testing::HeadlessMainFormControls {
     // extra: more options for the stand-in CAD.
     Image capture(const char* progId, const std::wstring& extra = L"") {
         testing::StandInProcess cad;
-        EXPECT_TRUE(cad.start(
-            progId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView + L" " + extra));
+        EXPECT_TRUE(cad.start(progId, testing::sampleDrawingArgs() + L" " + extra));
         main->TargetCad.progId = progId;
         SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", testing::wideText(progId).c_str());
         b2.click();

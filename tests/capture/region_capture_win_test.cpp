@@ -23,8 +23,7 @@ namespace {
 
 constexpr char kScreenProgId[] = "VorlixTest.CaptureCad";
 constexpr char kBmpProgId[] = "PCAD.VorlixCaptureTest";  // the export path by its prefix
-// A 800 x 600 view of 150 units around (100, 70): 0.25 units a pixel.
-constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;195,50\"";
+// The sample's view, 0.25 units a pixel: the picks span these pixels.
 const PixelRect kRect{20, 80, 760, 300};
 constexpr Rgb kStandInBackground{33, 40, 48};
 
@@ -44,8 +43,7 @@ struct RegionCaptureWinTest : ::testing::Test {
     // extra: more options for the stand-in CAD.
     std::optional<Image> capture(const char* progId, const std::wstring& extra = L"") {
         testing::StandInProcess cad;
-        EXPECT_TRUE(cad.start(
-            progId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView + L" " + extra));
+        EXPECT_TRUE(cad.start(progId, testing::sampleDrawingArgs() + L" " + extra));
         std::optional<Image> image;
         {
             cad::ObjectPtr application;

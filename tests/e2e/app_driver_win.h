@@ -91,16 +91,7 @@ private:
     fs::path folder_;
 };
 
-// The stand-in CAD showing the sample drawing, with scripted picks around its upper texts:
-// an 800 x 600 view of 150 units around (100, 70), 0.25 units a pixel.
-inline std::wstring standInArgs(int captures = 1) {
-    std::wstring picks;
-    for (int i = 0; i < captures; ++i) picks += L"5,125;195,50;";
-    return L"--drawing \"" + cadTestData("sample.dxf").wstring() + L"\" --size 800,600 --view 100,70,150 --picks \"" +
-           picks + L"\"";
-}
-
-// The stand-in OCR program's answer for a capture with standInArgs' picks: the sample
+// The stand-in OCR program's answer for a capture with sampleDrawingArgs' picks: the sample
 // drawing's title lines, inside the captured region.
 inline constexpr char kSampleTitleAnswer[] =
     "1: VORLIX SAMPLE, (20,40),(300,40),(300,80),(20,80)\n"

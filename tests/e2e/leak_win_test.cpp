@@ -53,7 +53,7 @@ TEST_F(LeakTest, ADaysWorkLeavesNothingBehind) {
     work.setting(L"Zoom", L"Center", L"1");
     work.setting(L"Draw", L"Arrow", L"1");
     StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, standInArgs(n)));
+    ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs(n)));
     App app;
     ASSERT_TRUE(app.start(work.folder()));
     HWND grid = app.item(ids::StringGrid1), edit = app.item(ids::Edit2);
