@@ -61,7 +61,7 @@ struct CadOutputFixture : ::testing::Test, testing::HeadlessMainFormControls {
     }
 
     void setRows(const std::vector<ResultRow>& rows) {
-        ResultTable& t = grid.table();
+        ResultTable& t = f->ResultTable;
         t.setRowCount(int(rows.size()) + 1);
         for (size_t i = 0; i < rows.size(); ++i) t.rows[i + 1] = rows[i];
         f->ResultLines->assign(rows.size(), "line");
