@@ -25,6 +25,7 @@ PixelRect moveOntoWorkArea(PixelRect b, const PixelRect& area) {
 TForm102::TForm102(const MainFormComponents& components, ui::Platform& platform, MainFormEnvironment environment)
     : MainFormComponents(components), platform_(platform), env_(std::move(environment)) {
     if (!env_.desktop) throw std::invalid_argument("the main window needs a desktop");
+    StringGrid1->setCells(&tableCells_);
     Button1->onClick = [this] { Button1Click(); };
     Button2->onClick = [this] { Button2Click(); };
     Button3->onClick = [this] { Button3Click(); };
@@ -96,7 +97,7 @@ void TForm102::FormCreate() {
 
     {
         ui::GridUpdate update(*StringGrid1);
-        StringGrid1->table().rows.front() = resultHeaderRow();
+        ResultTable.rows.front() = resultHeaderRow();
         StringGrid1->setColWidth(kColDrawingBox, 0);
         StringGrid1->setColWidth(kColPixelBox, 0);
     }
@@ -144,20 +145,25 @@ void TForm102::FormDestroy() {
 std::optional<int32_t> TForm102::readResultSL() {
     static const FixedWidthMeasurer fallbackMeasurer;
     const TextMeasurer& measurer = env_.gridMeasurer ? *env_.gridMeasurer : fallbackMeasurer;
-    ResultTable& table = StringGrid1->table();
     const std::vector<std::string> noLines;
     const std::vector<std::string>& lines = ResultLines ? *ResultLines : noLines;
     std::optional<int32_t> count;
     std::string failure;
     {
         ui::GridUpdate update(*StringGrid1);
+        ResultColumnWidths widths{StringGrid1->colWidth(kColNo), StringGrid1->colWidth(kColText)};
         try {
-            count = vorlix::readResultSL(lines, CaptureGeometry, table, measurer, env_.snapshotFile);
+            const int32_t n = readResultRows(lines, CaptureGeometry, ResultTable, measurer, &widths);
+            // Written over the rows before their padding; a failure leaves them unpadded.
+            if (!lines.empty() && !env_.snapshotFile.empty())
+                writeSnapshot(env_.snapshotFile, ResultTable, CaptureGeometry);
+            alignNumericColumns(ResultTable);
+            count = n;
         } catch (const FileError& e) {
             failure = e.what();
         }
-        StringGrid1->setColWidth(kColNo, table.width0);
-        StringGrid1->setColWidth(kColText, table.width1);
+        StringGrid1->setColWidth(kColNo, widths.number);
+        StringGrid1->setColWidth(kColText, widths.text);
     }
     if (!failure.empty()) platform_.messageBox(failure, ui::kMbOk | ui::kMbIconError);
     return count;

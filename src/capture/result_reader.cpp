@@ -100,8 +100,12 @@ void alignNumericColumns(ResultTable& table) {
     }
 }
 
-int32_t readResultSL(const std::vector<std::string>& resultLines, const CaptureGeometry& geometry, ResultTable& table,
-                     const TextMeasurer& measurer, const fs::path& snapshotPath) {
+void writeSnapshot(const fs::path& path, const ResultTable& table, const CaptureGeometry& geometry) {
+    replaceFileAtomically(path, utf8ToAnsi(joinLinesCrLf(snapshotLines(table, geometry))));
+}
+
+int32_t readResultRows(const std::vector<std::string>& resultLines, const CaptureGeometry& geometry, ResultTable& table,
+                       const TextMeasurer& measurer, ResultColumnWidths* widths) {
     if (!resultLines.empty()) {
         table.setRowCount(int(resultLines.size()) + 1);
         for (size_t i = 0; i < resultLines.size(); ++i) {
@@ -110,24 +114,28 @@ int32_t readResultSL(const std::vector<std::string>& resultLines, const CaptureG
             // A rejected line keeps only what was written for it, nothing of an earlier call.
             row = ResultRow{};
             row[kColNo] = padLeft(std::to_string(r), 5);
-            if (i == 0) table.width0 = measurer.textWidth("0000000");
+            if (i == 0 && widths) widths->number = measurer.textWidth("0000000");
 
             const std::u16string line = toUtf16(resultLines[i]);
             const auto boxStart = findBoxStart(line);
             if (!boxStart) continue;
             const std::u16string text = extractResultText(line, *boxStart);
             row[kColText] = fromUtf16(text);
-            table.width1 = std::max(table.width1, measurer.textWidth(row[kColText] + "0000"));
+            if (widths) widths->text = std::max(widths->text, measurer.textWidth(row[kColText] + "0000"));
 
             const auto fields = splitBoxFields(std::u16string_view(line).substr(*boxStart));
             if (fields.size() != 8) continue;
             writeGeometry(row, fields, text.size(), geometry);
         }
-        if (!snapshotPath.empty())
-            replaceFileAtomically(snapshotPath, utf8ToAnsi(joinLinesCrLf(snapshotLines(table, geometry))));
     }
-    alignNumericColumns(table);
     return int32_t(resultLines.size());
+}
+
+int32_t readResultSL(const std::vector<std::string>& resultLines, const CaptureGeometry& geometry, ResultTable& table,
+                     const TextMeasurer& measurer, ResultColumnWidths* widths) {
+    const int32_t count = readResultRows(resultLines, geometry, table, measurer, widths);
+    alignNumericColumns(table);
+    return count;
 }
 
 }  // namespace vorlix

@@ -5,10 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/numtext.h"
-#include "base/result_line.h"
-#include "base/text.h"
-
 namespace vorlix {
 
 namespace {
@@ -78,10 +74,6 @@ void showPointOnCad(cad::Object& application, double x, double y, bool drawArrow
     } catch (const std::exception&) {
         // The CAD went away, refused a call or answered with something else: no highlight.
     }
-}
-
-std::optional<PixelQuad> parsePixelBox(std::string_view cell) {
-    return readBoxIntegers(splitBoxFields(toUtf16(cell)), -1);
 }
 
 namespace {

@@ -45,10 +45,6 @@ struct ArrowShape {
 };
 ArrowShape arrowFor(int w, int h, PixelPoint offset);
 
-// Column 7 of a result row: exactly 8 comma-separated fields x1,y1,...,x4,y4, or nullopt.
-// A field that is not a 32-bit integer counts as -1.
-std::optional<PixelQuad> parsePixelBox(std::string_view cell);
-
 // A 1-pixel line from `from` towards `to` as GDI draws it: the end point is left out,
 // pixels outside the image are skipped.
 void drawThinLine(Image& image, PixelPoint from, PixelPoint to, Rgb colour);

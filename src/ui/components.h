@@ -12,7 +12,6 @@
 #include "base/colors.h"
 #include "base/desktop.h"
 #include "base/image.h"
-#include "capture/result_table.h"
 
 namespace vorlix::ui {
 
@@ -120,11 +119,24 @@ public:
     NotifyEvent onClick;
 };
 
-// The result grid: a fixed header row and a fixed first column over a ResultTable.
+// The text cells a grid shows, row 0 its header; the grid's owner keeps them. An edit made
+// in the grid comes back through setCell.
+class GridCells {
+public:
+    virtual ~GridCells() = default;
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    virtual const std::string& cell(int col, int row) const = 0;
+    virtual void setCell(int col, int row, const std::string& text) = 0;
+};
+
+// The result grid: a fixed header row and a fixed first column over cells it does not own,
+// and the widths of its columns (64 pixels each until set; 0 hides a column).
 class StringGrid : public Control {
 public:
-    // The table shown; after changing it call tableChanged() (or change it inside a GridUpdate).
-    virtual ResultTable& table() = 0;
+    // Shows `cells`, which must outlive the grid's showing them (nullptr: none). After they
+    // change call tableChanged() (or change them inside a GridUpdate).
+    virtual void setCells(GridCells* cells) = 0;
     virtual void tableChanged() = 0;
     virtual void beginUpdate() = 0;
     virtual void endUpdate() = 0;

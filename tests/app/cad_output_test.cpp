@@ -89,7 +89,7 @@ struct Bench : testing::HeadlessMainFormControls {
     }
     // Data rows after the header, as the reader leaves them (padded numbers).
     void setRows(const std::vector<ResultRow>& rows) {
-        ResultTable& t = grid.table();
+        ResultTable& t = f->ResultTable;
         t.setRowCount(int(rows.size()) + 1);
         for (size_t i = 0; i < rows.size(); ++i) t.rows[i + 1] = rows[i];
         f->ResultLines->assign(rows.size(), "line");
@@ -328,7 +328,7 @@ TEST(TextInsertion, TheTableGetsTheRowCountOfTheResult) {
     bench.setRows({row("A", "2.5", "0", "1", "1"), row("B", "2.5", "0", "2", "2")});
     bench.f->ResultLines->push_back("third line");  // one more line than rows: an empty row
     bench.clickInsert();
-    EXPECT_EQ(bench.grid.table().rowCount(), 4);
+    EXPECT_EQ(bench.f->ResultTable.rowCount(), 4);
     EXPECT_EQ(bench.drawing().texts.size(), 2u);
 }
 

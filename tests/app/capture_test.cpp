@@ -152,7 +152,7 @@ TEST(CaptureTest, WorkedExampleCapturesTheRectangleAndReadsTheResult) {
     EXPECT_EQ(b.runner->runs[0].arguments, pathToUtf8(b.source()));
     EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", "OCR 結果を読み込み中 ...", "1 データを読み込みました."}));
     EXPECT_EQ(*b.main->ResultLines, Lines{"1: ABC, (10,20),(110,20),(110,40),(10,40)"});
-    EXPECT_EQ(b.grid.table().cell(kColText, 1), "ABC");
+    EXPECT_EQ(b.main->ResultTable.cell(kColText, 1), "ABC");
     EXPECT_TRUE(b.b1.enabled());
     EXPECT_EQ(b.grid.row(), 1);
     EXPECT_EQ(b.grid.col(), 1);
@@ -287,6 +287,7 @@ TEST(CaptureTest, EmptyResultEnablesInsertionWithZeroLines) {
     EXPECT_EQ(b.memo.lines().back(), "0 データを読み込みました.");
     EXPECT_TRUE(b.b1.enabled());
     EXPECT_TRUE(b.main->ResultLines->empty());
+    EXPECT_FALSE(fs::exists(b.temp.file("VORLIX.tsv")));  // no lines, no snapshot
 }
 
 // A close during the OCR wait asks whether to end the OCR program; a no lets the capture
@@ -335,7 +336,7 @@ TEST(CaptureTest, YesToTheQuestionEndsTheOcrProgram) {
         EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", "OCR を中止しました."}));
         EXPECT_FALSE(b.b1.enabled());
         EXPECT_FALSE(fileExists(b.temp.file("result.txt")));
-        EXPECT_EQ(b.grid.table().rowCount(), 1);
+        EXPECT_EQ(b.main->ResultTable.rowCount(), 1);
         EXPECT_EQ(mayClose, !byClose);
         EXPECT_EQ(b.form.closeRequests, byClose ? 1 : 0);
         // Outside a wait, ESC asks nothing and a close is free.
@@ -399,7 +400,7 @@ TEST(CaptureTest, CommandsDuringTheOcrWaitAreRefused) {
     CaptureBench b;
     b.b2.click();
     ASSERT_EQ(b.memo.lines().back(), "1 データを読み込みました.");
-    const ResultTable before = b.grid.table();
+    const ResultTable before = b.main->ResultTable;
     const Image firstPreview = b.image.picture();
     b.cad.drawing().scriptedPicks = {{false, {-50.25, 20.25}}, {false, {50.25, -20.25}}};
     b.runner->output = "1: NEW, (0,0),(50,0),(50,20),(0,20)\n2: NEWER, (0,30),(50,30),(50,50),(0,50)\n";
@@ -418,7 +419,7 @@ TEST(CaptureTest, CommandsDuringTheOcrWaitAreRefused) {
         // The row step and the preview: the old row on the old image.
         b.main->StringGrid1Click();
         EXPECT_EQ(b.image.picture(), firstPreview);
-        EXPECT_EQ(b.grid.table().rows, before.rows);
+        EXPECT_EQ(b.main->ResultTable.rows, before.rows);
         EXPECT_TRUE(b.b5.enabled());
         EXPECT_TRUE(b.b3.enabled());
     };
@@ -427,7 +428,7 @@ TEST(CaptureTest, CommandsDuringTheOcrWaitAreRefused) {
                              "処理中です.", "処理中です.", "処理中です.", "処理中です."}));
     EXPECT_TRUE(b.menu.openedAt.empty());
     EXPECT_EQ(b.memo.lines().back(), "2 データを読み込みました.");
-    EXPECT_EQ(b.grid.table().cell(kColText, 1), "NEW");
+    EXPECT_EQ(b.main->ResultTable.cell(kColText, 1), "NEW");
 }
 
 // [OCR] Program= is read once per capture: a value written during the picks (object snap
@@ -455,7 +456,7 @@ TEST(CaptureTest, ResultLinesAreCapped) {
     b.runner->output = std::string(1000000, '\n');
     b.b2.click();
     EXPECT_EQ(b.main->ResultLines->size(), kMaxResultLines);
-    EXPECT_EQ(b.grid.table().rowCount(), int(kMaxResultLines) + 1);
+    EXPECT_EQ(b.main->ResultTable.rowCount(), int(kMaxResultLines) + 1);
     const Lines log = b.memo.lines();
     EXPECT_NE(std::find(log.begin(), log.end(),
                         "OCR 結果ファイル(result.txt) の行数が上限を超えています. 先頭の 100000 行だけを読み込みます."),
@@ -470,8 +471,10 @@ TEST(CaptureTest, UnwritableSnapshotEndsTheReadingWithAMessage) {
     b.b2.click();
     ASSERT_EQ(b.platform.messages.size(), 1u);
     EXPECT_NE(b.platform.messages[0].text.find("VORLIX.tsv"), std::string::npos);
-    // The rows read so far stay, but the reading does not go on as after a success.
-    EXPECT_EQ(b.grid.table().cell(kColText, 1), "ABC");
+    // The rows read so far stay, not yet padded, but the reading does not go on as after a
+    // success.
+    EXPECT_EQ(b.main->ResultTable.cell(kColText, 1), "ABC");
+    EXPECT_EQ(b.main->ResultTable.cell(kColHeight, 1), "8.0");
     EXPECT_FALSE(b.b1.enabled());
     EXPECT_EQ(b.memo.lines().back(), "OCR 結果を読み込み中 ...");
 }
@@ -651,7 +654,7 @@ TEST(CaptureTest, ResultLineFarTooLongIsRefusedWithAMessage) {
     EXPECT_EQ(b.memo.lines().back(), "OCR 結果ファイル(result.txt) の行が長すぎます.");
     EXPECT_FALSE(b.b1.enabled());
     EXPECT_TRUE(b.main->ResultLines->empty());
-    EXPECT_EQ(b.grid.table().cell(kColText, 1), "ABC");
+    EXPECT_EQ(b.main->ResultTable.cell(kColText, 1), "ABC");
     EXPECT_TRUE(b.platform.messages.empty());
 }
 

@@ -91,8 +91,8 @@ TEST_F(CaptureWinTest, ScreenCaptureAndAnswerFileFillTheTable) {
     EXPECT_EQ(memo.lines(),
               (std::vector<std::string>{"OCR を起動中 ...", "OCR 結果を読み込み中 ...", "2 データを読み込みました."}));
     EXPECT_EQ(*main->ResultLines, splitLines(answer));
-    EXPECT_EQ(grid.table().cell(kColText, 1), "図面番号 A-123");
-    EXPECT_EQ(grid.table().rowCount(), 3);
+    EXPECT_EQ(main->ResultTable.cell(kColText, 1), "図面番号 A-123");
+    EXPECT_EQ(main->ResultTable.rowCount(), 3);
     EXPECT_TRUE(b1.enabled());
 }
 
@@ -103,9 +103,9 @@ TEST_F(CaptureWinTest, DemoModeFindsTheDrawingsTextsInTheImage) {
     // Height 10 at (10, 110), 13 half-width characters of 0.9 x 10 each: 117 units long.
     EXPECT_NE(std::find(lines.begin(), lines.end(), "1: VORLIX SAMPLE, (20,20),(488,20),(488,60),(20,60)"), lines.end())
         << (lines.empty() ? "no lines" : lines[0]);
-    EXPECT_EQ(grid.table().cell(kColText, 1), "VORLIX SAMPLE");
-    EXPECT_EQ(trimBlanks(grid.table().cell(kColX, 1)), "10.000");
-    EXPECT_EQ(trimBlanks(grid.table().cell(kColY, 1)), "115.000");
+    EXPECT_EQ(main->ResultTable.cell(kColText, 1), "VORLIX SAMPLE");
+    EXPECT_EQ(trimBlanks(main->ResultTable.cell(kColX, 1)), "10.000");
+    EXPECT_EQ(trimBlanks(main->ResultTable.cell(kColY, 1)), "115.000");
     // Texts outside the region ("CENTER" at the bottom) are not reported.
     for (const std::string& line : lines) EXPECT_EQ(line.find("CENTER"), std::string::npos) << line;
 }
@@ -126,16 +126,16 @@ TEST_F(CaptureWinTest, ChosenTesseractEngineReadsTheCapturedLettering) {
     ASSERT_FALSE(memo.lines().empty());
     EXPECT_TRUE(memo.lines().back().ends_with(" データを読み込みました.")) << memo.lines().back();
     int row = 0;
-    for (int r = 1; r < grid.table().rowCount(); ++r)
-        if (grid.table().cell(kColText, r) == "VORLIX SAMPLE") row = r;
+    for (int r = 1; r < main->ResultTable.rowCount(); ++r)
+        if (main->ResultTable.cell(kColText, r) == "VORLIX SAMPLE") row = r;
     ASSERT_GT(row, 0) << (main->ResultLines->empty() ? "no lines" : main->ResultLines->front());
-    EXPECT_EQ(trimBlanks(grid.table().cell(kColAngle, row)), "0.0");
+    EXPECT_EQ(trimBlanks(main->ResultTable.cell(kColAngle, row)), "0.0");
 
     // The box against the white lettering's pixels around it (the stand-in draws the text
     // in its cell from (20,20) to (488,60)).
     int v[8] = {};
-    ASSERT_EQ(std::sscanf(grid.table().cell(kColPixelBox, row).c_str(), "%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2],
-                          &v[3], &v[4], &v[5], &v[6], &v[7]),
+    ASSERT_EQ(std::sscanf(main->ResultTable.cell(kColPixelBox, row).c_str(), "%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1],
+                          &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]),
               8);
     int left = screen.width(), top = screen.height(), right = 0, bottom = 0;
     for (int y = 10; y < 70; ++y)

@@ -103,7 +103,7 @@ TEST(MainForm, FirstRunUsesTheDefaultsAndWritesAllThirteenKeysInOrder) {
     EXPECT_EQ(bench.e2.text(), "");
     ASSERT_TRUE(f->ResultLines.has_value());
     EXPECT_TRUE(f->ResultLines->empty());
-    const ResultTable& t = bench.grid.table();
+    const ResultTable& t = f->ResultTable;
     EXPECT_EQ(t.rows[0], resultHeaderRow());
     EXPECT_EQ(bench.grid.colWidth(6), 0);
     EXPECT_EQ(bench.grid.colWidth(7), 0);

@@ -8,6 +8,7 @@
 
 #include "base/image.h"
 #include "base/text.h"
+#include "capture/result_table.h"
 #include "fake_cad.h"
 #include "fake_desktop.h"
 #include "gradient_image.h"

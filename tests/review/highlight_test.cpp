@@ -5,6 +5,7 @@
 #include <array>
 #include <random>
 
+#include "capture/result_table.h"
 #include "gradient_image.h"
 #include "review/highlight.h"
 

@@ -161,28 +161,32 @@ private:
 
 class HeadlessGrid : public ControlState<StringGrid> {
 public:
-    HeadlessGrid() { widths_.fill(64); }
-    ResultTable& table() override { return table_; }
+    void setCells(GridCells* cells) override { cells_ = cells; }
     void tableChanged() override {}
     void beginUpdate() override { ++updating; }
     void endUpdate() override { --updating; }
     int col() const override { return col_; }
     int row() const override { return row_; }
     void setCol(int col) override {
-        if (col >= 1 && col < kResultColumns) col_ = col;
+        if (cells_ && col >= 1 && col < cells_->columnCount()) col_ = col;
     }
     bool setRow(int row) override {
-        if (row < 1 || row >= table_.rowCount()) return false;
+        if (!cells_ || row < 1 || row >= cells_->rowCount()) return false;
         row_ = row;
         return true;
     }
-    int colWidth(int col) const override { return widths_.at(size_t(col)); }
-    void setColWidth(int col, int width) override { widths_.at(size_t(col)) = width; }
+    int colWidth(int col) const override { return size_t(col) < widths_.size() ? widths_[size_t(col)] : 64; }
+    void setColWidth(int col, int width) override {
+        if (size_t(col) >= widths_.size()) widths_.resize(size_t(col) + 1, 64);
+        widths_[size_t(col)] = width;
+    }
+    // The cells shown, as the user sees and edits them.
+    GridCells* cells() const { return cells_; }
     int updating = 0;
 
 private:
-    ResultTable table_;
-    std::array<int, kResultColumns> widths_{};
+    GridCells* cells_ = nullptr;
+    std::vector<int> widths_;
     int col_ = 1, row_ = 1;
 };
 
