@@ -1,7 +1,7 @@
 // The OCR program's result.txt in any encoding, read into the result table and its snapshot.
 #include "base/encoding.h"
+#include "base/text_measure.h"
 #include "capture/result_reader.h"
-#include "capture/text_measure.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,12 +13,12 @@
 
 #include "base/colors.h"
 #include "base/files.h"
+#include "base/text_measure.h"
 #include "cad/connect.h"
 #include "capture/capture_geometry.h"
 #include "capture/ocr_runner.h"
 #include "capture/region_capture.h"
 #include "capture/result_table.h"
-#include "capture/text_measure.h"
 #include "review/highlight.h"
 #include "targetcad/target_cad_form.h"
 #include "ui/components.h"

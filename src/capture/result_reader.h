@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/text_measure.h"
 #include "capture/capture_geometry.h"
 #include "capture/result_table.h"
-#include "capture/text_measure.h"
 
 namespace vorlix {
 

@@ -180,8 +180,6 @@ public:
         if (size_t(col) >= widths_.size()) widths_.resize(size_t(col) + 1, 64);
         widths_[size_t(col)] = width;
     }
-    // The cells shown, as the user sees and edits them.
-    GridCells* cells() const { return cells_; }
     int updating = 0;
 
 private:
