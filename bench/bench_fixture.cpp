@@ -28,11 +28,11 @@ int main(int argc, char** argv) {
             text += line + "\n";
             const auto box = readPixelBox(line);
             // The fill kind paints the whole box whenever the region holds its centre.
-            if (!box ||
-                !polygonRegionHolds(*box, (int64_t((*box)[0]) + (*box)[4]) / 2, (int64_t((*box)[1]) + (*box)[5]) / 2))
-                continue;
-            mvg += "rectangle " + std::to_string((*box)[0]) + "," + std::to_string((*box)[1]) + " " +
-                   std::to_string((*box)[4]) + "," + std::to_string((*box)[5]) + "\n";
+            if (!box) continue;
+            const PixelPoint c1 = (*box)[0], c3 = (*box)[2];
+            if (!polygonRegionHolds(*box, (int64_t(c1.x) + c3.x) / 2, (int64_t(c1.y) + c3.y) / 2)) continue;
+            mvg += "rectangle " + std::to_string(c1.x) + "," + std::to_string(c1.y) + " " + std::to_string(c3.x) + "," +
+                   std::to_string(c3.y) + "\n";
         }
         replaceFileAtomically(folder / "result.txt", text);
         replaceFileAtomically(folder / "boxes.mvg", mvg);

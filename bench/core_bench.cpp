@@ -21,7 +21,7 @@ void BM_ReadResult100k(benchmark::State& state) {
     FixedWidthMeasurer measurer;
     for (auto _ : state) {
         ResultTable table;
-        benchmark::DoNotOptimize(readResultSL(lines, geometry, table, measurer, {}));
+        benchmark::DoNotOptimize(readResultSL(lines, geometry, table, measurer));
     }
 }
 BENCHMARK(BM_ReadResult100k)->Unit(benchmark::kMillisecond);
@@ -33,7 +33,9 @@ void BM_ReadResult100kWithSnapshot(benchmark::State& state) {
     const fs::path snapshot = fs::temp_directory_path() / "vorlix_bench.tsv";
     for (auto _ : state) {
         ResultTable table;
-        benchmark::DoNotOptimize(readResultSL(lines, geometry, table, measurer, snapshot));
+        benchmark::DoNotOptimize(readResultRows(lines, geometry, table, measurer));
+        writeSnapshot(snapshot, table, geometry);
+        alignNumericColumns(table);
     }
     fs::remove(snapshot);
 }

@@ -12,7 +12,7 @@ namespace {
 // A capture of a 4K screen on disk and the boxes of 200 rows on it.
 struct Capture4k {
     fs::path path = fs::temp_directory_path() / "vorlix_bench_capture4k.png";
-    std::vector<std::array<int32_t, 8>> boxes;
+    std::vector<PixelQuad> boxes;
     Capture4k() {
         savePng(bench::drawingImage(3840, 2160), path);
         for (const std::string& line : bench::boxLines(200, 3840, 2160)) boxes.push_back(*readPixelBox(line));

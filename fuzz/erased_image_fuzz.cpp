@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& line : lines)
         if (const auto box = readPixelBox(line)) {
             fillBox(image, *box, {1, 2, 3});
-            drawWideLine(image, (*box)[0], (*box)[1], (*box)[4], (*box)[5], {4, 5, 6});
+            drawWideLine(image, (*box)[0], (*box)[2], {4, 5, 6});
         }
     const Image smaller = scaleDownAveraging(image, 1 + w / 2, 1 + h / 3);
     fuzz::require(smaller.width() == 1 + w / 2 && smaller.height() == 1 + h / 3, "scaled size");

@@ -1,7 +1,7 @@
 // The OCR program's result.txt in any encoding, read into the result table and its snapshot.
 #include "base/encoding.h"
+#include "base/text_measure.h"
 #include "capture/result_reader.h"
-#include "capture/text_measure.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CaptureGeometry geometry{0.25, 1000, 5000, 400, 300};
     FixedWidthMeasurer measurer;
     ResultTable table;
-    const int32_t count = readResultSL(lines, geometry, table, measurer, {});
+    const int32_t count = readResultSL(lines, geometry, table, measurer);
     fuzz::require(count == int32_t(lines.size()), "line count");
     fuzz::require(table.dataRowCount() == int(lines.size()), "one row per line");
     (void)snapshotLines(table, geometry);

@@ -57,9 +57,9 @@ public:
         SystemDesktop::restoreMainWindow();
         marks_.mark("restored");
     }
-    Image copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) override {
+    Image copyWindowPixels(int64_t hwnd, const PixelRect& area) override {
         marks_.mark("copy");
-        Image image = SystemDesktop::copyWindowPixels(hwnd, left, top, width, height);
+        Image image = SystemDesktop::copyWindowPixels(hwnd, area);
         marks_.mark("copied");
         return image;
     }

@@ -10,13 +10,13 @@
 
 namespace vorlix {
 
-ui::Bounds clampToScreen(ui::Bounds b, ui::Point screen) {
+PixelRect clampToScreen(PixelRect b, PixelPoint screen) {
     if (b.left + b.width > screen.x) b.left = screen.x - b.width;
     if (b.top + b.height > screen.y) b.top = screen.y - b.height;
     return b;
 }
 
-ui::Bounds moveOntoWorkArea(ui::Bounds b, const PixelRect& area) {
+PixelRect moveOntoWorkArea(PixelRect b, const PixelRect& area) {
     b.left = std::max(area.left, std::min(b.left, area.left + area.width - b.width));
     b.top = std::max(area.top, std::min(b.top, area.top + area.height - b.height));
     return b;
@@ -25,6 +25,7 @@ ui::Bounds moveOntoWorkArea(ui::Bounds b, const PixelRect& area) {
 TForm102::TForm102(const MainFormComponents& components, ui::Platform& platform, MainFormEnvironment environment)
     : MainFormComponents(components), platform_(platform), env_(std::move(environment)) {
     if (!env_.desktop) throw std::invalid_argument("the main window needs a desktop");
+    StringGrid1->setCells(&tableCells_);
     Button1->onClick = [this] { Button1Click(); };
     Button2->onClick = [this] { Button2Click(); };
     Button3->onClick = [this] { Button3Click(); };
@@ -58,8 +59,8 @@ void TForm102::FormCreate() {
     FrameColor = kClLime;
 
     const IniFile ini = IniFile::load(env_.settingsFile);
-    const ui::Point screen = env_.desktop->screenSize();
-    ui::Bounds current = Form->bounds();
+    const PixelPoint screen = env_.desktop->screenSize();
+    PixelRect current = Form->bounds();
 
     // The default position centres the size the window has now, before a saved size applies.
     SettingsDefaults defaults;
@@ -74,8 +75,8 @@ void TForm102::FormCreate() {
     // The system may not take the size as saved (a window is held to its maximum tracking
     // size, about the screen's): the pull back to the screen's edges uses the size it has now.
     Form->setBounds({s.left, s.top, s.width, s.height});
-    const ui::Bounds placed = Form->bounds();
-    const ui::Bounds clamped = clampToScreen(placed, screen);
+    const PixelRect placed = Form->bounds();
+    const PixelRect clamped = clampToScreen(placed, screen);
     if (clamped != placed) Form->setBounds(clamped);
     // A position saved on a monitor that is gone would open the window where nobody sees it.
     // A window on a monitor left of or above the primary one is where the user put it.
@@ -96,7 +97,7 @@ void TForm102::FormCreate() {
 
     {
         ui::GridUpdate update(*StringGrid1);
-        StringGrid1->table().rows.front() = resultHeaderRow();
+        ResultTable.rows.front() = resultHeaderRow();
         StringGrid1->setColWidth(kColDrawingBox, 0);
         StringGrid1->setColWidth(kColPixelBox, 0);
     }
@@ -114,7 +115,7 @@ void TForm102::FormDestroy() {
     ResultLines.reset();
 
     AppSettings s;
-    const ui::Bounds b = Form->bounds();
+    const PixelRect b = Form->bounds();
     s.left = b.left;
     s.top = b.top;
     s.width = b.width;
@@ -144,20 +145,25 @@ void TForm102::FormDestroy() {
 std::optional<int32_t> TForm102::readResultSL() {
     static const FixedWidthMeasurer fallbackMeasurer;
     const TextMeasurer& measurer = env_.gridMeasurer ? *env_.gridMeasurer : fallbackMeasurer;
-    ResultTable& table = StringGrid1->table();
     const std::vector<std::string> noLines;
     const std::vector<std::string>& lines = ResultLines ? *ResultLines : noLines;
     std::optional<int32_t> count;
     std::string failure;
     {
         ui::GridUpdate update(*StringGrid1);
+        ResultColumnWidths widths{StringGrid1->colWidth(kColNo), StringGrid1->colWidth(kColText)};
         try {
-            count = vorlix::readResultSL(lines, CaptureGeometry, table, measurer, env_.snapshotFile);
+            const int32_t n = readResultRows(lines, CaptureGeometry, ResultTable, measurer, &widths);
+            // Written over the rows before their padding; a failure leaves them unpadded.
+            if (!lines.empty() && !env_.snapshotFile.empty())
+                writeSnapshot(env_.snapshotFile, ResultTable, CaptureGeometry);
+            alignNumericColumns(ResultTable);
+            count = n;
         } catch (const FileError& e) {
             failure = e.what();
         }
-        StringGrid1->setColWidth(kColNo, table.width0);
-        StringGrid1->setColWidth(kColText, table.width1);
+        StringGrid1->setColWidth(kColNo, widths.number);
+        StringGrid1->setColWidth(kColText, widths.text);
     }
     if (!failure.empty()) platform_.messageBox(failure, ui::kMbOk | ui::kMbIconError);
     return count;
@@ -218,7 +224,7 @@ void TForm102::Button6Click() {
 void TForm102::Button8Click() {
     // Every entry of the menu but the folder reads the files a capture is replacing.
     if (refusedWhileBusy()) return;
-    const ui::Bounds b = Button8->screenBounds();
+    const PixelRect b = Button8->screenBounds();
     PopupMenu1->popup({b.left, b.top + b.height});
 }
 

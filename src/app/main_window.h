@@ -13,11 +13,12 @@
 
 #include "base/colors.h"
 #include "base/files.h"
+#include "base/text_measure.h"
 #include "cad/connect.h"
 #include "capture/capture_geometry.h"
 #include "capture/ocr_runner.h"
 #include "capture/region_capture.h"
-#include "capture/text_measure.h"
+#include "capture/result_table.h"
 #include "review/highlight.h"
 #include "targetcad/target_cad_form.h"
 #include "ui/components.h"
@@ -148,9 +149,11 @@ public:
     // Where the last capture lies in the drawing, for turning pixels into drawing units;
     // never saved.
     vorlix::CaptureGeometry CaptureGeometry{};
+    // The rows of the last reading as StringGrid1 shows them, with the user's edits.
+    vorlix::ResultTable ResultTable;
 
-    // Rebuilds the result table from ResultLines and CaptureGeometry, writes the snapshot
-    // file and sizes columns 0 and 1; returns the number of lines (rejected ones too).
+    // Rebuilds ResultTable from ResultLines and CaptureGeometry, writes the snapshot
+    // file and sizes the grid's columns 0 and 1; returns the number of lines (rejected ones too).
     // A snapshot that cannot be written is reported in a message box and gives nullopt:
     // the rows written so far stay, and the caller must not go on as after a reading.
     std::optional<int32_t> readResultSL();
@@ -183,8 +186,22 @@ private:
     // Asks once per wait; true when the user chose to end the OCR program.
     bool askToCancelOcr();
 
+    // ResultTable as the grid's cells.
+    class TableCells final : public ui::GridCells {
+    public:
+        explicit TableCells(vorlix::ResultTable& table) : table_(table) {}
+        int rowCount() const override { return table_.rowCount(); }
+        int columnCount() const override { return kResultColumns; }
+        const std::string& cell(int col, int row) const override { return table_.cell(col, row); }
+        void setCell(int col, int row, const std::string& text) override { table_.cell(col, row) = text; }
+
+    private:
+        vorlix::ResultTable& table_;
+    };
+
     ui::Platform& platform_;
     MainFormEnvironment env_;
+    TableCells tableCells_{ResultTable};
     TTargetCADForm* TargetCADForm = nullptr;
     int busy_ = 0;
     bool closePending_ = false;
@@ -225,9 +242,9 @@ private:
 
 // The window bounds after the settings: both clamps pull a window that sticks out of the
 // primary screen to the right or the bottom back to its edge; nothing pushes it right or down.
-ui::Bounds clampToScreen(ui::Bounds bounds, ui::Point screen);
+PixelRect clampToScreen(PixelRect bounds, PixelPoint screen);
 // The window moved the least way into a monitor's work area (its top-left corner kept in it
 // when the window is larger).
-ui::Bounds moveOntoWorkArea(ui::Bounds bounds, const PixelRect& area);
+PixelRect moveOntoWorkArea(PixelRect bounds, const PixelRect& area);
 
 }  // namespace vorlix

@@ -13,14 +13,14 @@ void TForm102::StringGrid1Click() {
     // Runs from a window procedure: nothing may escape it.
     try {
         const int r = StringGrid1->row();
-        ResultTable& table = StringGrid1->table();
-        if (r <= 0 || r >= table.rowCount()) return;
+        if (r <= 0 || r >= ResultTable.rowCount()) return;
+        const ResultRowView row(ResultTable, r);
         // A row the reader rejected has no height and angle, and no highlight.
-        if (isBlank(table.cell(kColHeight, r)) || isBlank(table.cell(kColAngle, r))) return;
+        if (!row.placed()) return;
         // Edit2Change writes the text back into the cell; copy it before.
-        const std::string text = table.cell(kColText, r);
+        const std::string text = row.text();
         Edit2->setText(text);
-        const std::array<double, 3> P{readNumber(table.cell(kColX, r)), readNumber(table.cell(kColY, r)), 0.0};
+        const std::array<double, 3> P{row.x(), row.y(), 0.0};
 
         cad::ObjectPtr cad;
         if (!connectCad(cad, false)) return;
@@ -39,9 +39,8 @@ bool TForm102::showRowPreview(int r) {
     const fs::path source = env_.programFolder / kSourceImage;
     if (!tableImage_ && !fileExists(source)) return false;
     // The row may have changed under a modal call; read the cell afresh.
-    const ResultTable& table = StringGrid1->table();
-    if (r >= table.rowCount()) return false;
-    const std::optional<std::array<int32_t, 8>> box = parsePixelBox(table.cell(kColPixelBox, r));
+    if (r >= ResultTable.rowCount()) return false;
+    const std::optional<PixelQuad> box = ResultRowView(ResultTable, r).pixelBox();
     if (!box) return false;
     // An unreadable image, or one too large for memory, leaves the previous preview.
     try {
@@ -67,7 +66,7 @@ void TForm102::Button1Click() {
         const fs::path path = env_.programFolder / kInsertFileName;
         const size_t lineCount = ResultLines ? ResultLines->size() : 0;
         ui::GridUpdate update(*StringGrid1);
-        insertResultTable(*cad, StringGrid1->table(), lineCount, path, ansiCodePage());
+        insertResultTable(*cad, ResultTable, lineCount, path, ansiCodePage());
     } catch (const std::exception& e) {
         platform().messageBox(e.what(), ui::kMbOk | ui::kMbIconError);
     }

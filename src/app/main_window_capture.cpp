@@ -75,7 +75,7 @@ void TForm102::captureRegionToSource() {
 
         const fs::path source = env_.programFolder / kSourceImage;
         // The rows stay until this capture has a result: so does the image they came from.
-        if (!tableImage_ && StringGrid1->table().rowCount() > 1 && fileExists(source)) {
+        if (!tableImage_ && ResultTable.rowCount() > 1 && fileExists(source)) {
             try {
                 tableImage_ = previewSource_.load(source);
             } catch (const std::exception&) {

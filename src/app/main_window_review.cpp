@@ -18,11 +18,11 @@ void TForm102::StringGrid1FixedCellClick(int col, int row) {
     if (refusedWhileBusy()) return;
     // The rows change under the grid's current row on purpose: the index stays, the line moves.
     ui::GridUpdate update(*StringGrid1);
-    sortResultTable(StringGrid1->table(), sort->key, sort->secondKey, sort->numeric);
+    sortResultTable(ResultTable, sort->key, sort->secondKey, sort->numeric);
 }
 
 void TForm102::stepRow(bool backwards) {
-    const int last = StringGrid1->table().rowCount() - 1;
+    const int last = ResultTable.rowCount() - 1;
     const int row = StringGrid1->row();
     int next = 0;
     if (backwards)
@@ -43,10 +43,9 @@ void TForm102::StringGrid1KeyDown(int& key, unsigned shift) {
 void TForm102::Edit2KeyDown(int& key, unsigned shift) { StringGrid1KeyDown(key, shift); }
 
 void TForm102::Edit2Change() {
-    ResultTable& table = StringGrid1->table();
     const int row = StringGrid1->row();
-    if (row < 1 || row >= table.rowCount()) return;
-    table.cell(kColText, row) = Edit2->text();
+    if (row < 1 || row >= ResultTable.rowCount()) return;
+    ResultTable.cell(kColText, row) = Edit2->text();
     StringGrid1->tableChanged();
 }
 
@@ -72,13 +71,13 @@ void TForm102::Button5Click() {
 void TForm102::Button3Click() {
     if (refusedWhileBusy()) return;
     ui::GridUpdate update(*StringGrid1);
-    roundResultAngles(StringGrid1->table(), Edit1->text());
+    roundResultAngles(ResultTable, Edit1->text());
 }
 
 void TForm102::Button7Click() {
     if (refusedWhileBusy()) return;
     ui::GridUpdate update(*StringGrid1);
-    roundResultCoordinates(StringGrid1->table(), Edit3->text());
+    roundResultCoordinates(ResultTable, Edit3->text());
 }
 
 // Enter in the step fields runs their rounding; the character itself never reaches the field.

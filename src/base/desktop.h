@@ -10,21 +10,10 @@
 
 #include "base/colors.h"
 #include "base/files.h"
+#include "base/geometry.h"
 #include "base/image.h"
 
 namespace vorlix {
-
-// A pixel position on the screen or in a window, as Windows counts them.
-struct PixelPoint {
-    int x = 0, y = 0;
-    bool operator==(const PixelPoint&) const = default;
-};
-
-// A rectangle on the screen: its top-left corner and its size.
-struct PixelRect {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const PixelRect&) const = default;
-};
 
 // Window handles travel as 64-bit integers, as the CAD reports them.
 class Desktop {
@@ -58,9 +47,9 @@ public:
     // the first corner through the others and back to the first. Nothing when the window
     // cannot be drawn on.
     virtual void drawOutline(int64_t surface, std::span<const PixelPoint> corners, Rgb colour, int penWidth) = 0;
-    // width x height pixels of a window's client area from (left, top); pixels outside
-    // the window keep the image's initial colour. Throws on failure.
-    virtual Image copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) = 0;
+    // The pixels of `area` of a window's client area; pixels outside the window keep the
+    // image's initial colour. Throws on failure.
+    virtual Image copyWindowPixels(int64_t hwnd, const PixelRect& area) = 0;
     // A BMP file as 24-bit RGB, read as the system reads bitmaps. Throws on failure.
     virtual Image loadBmp(const fs::path& path) = 0;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/geometry_win.h"
 #include "base/message_pump_win.h"
 #include "base/scoped_win.h"
 
@@ -99,8 +100,7 @@ std::optional<PixelRect> SystemDesktop::workAreaIfOffScreen(const PixelRect& r) 
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) return std::nullopt;
-    const RECT& w = info.rcWork;
-    return PixelRect{w.left, w.top, w.right - w.left, w.bottom - w.top};
+    return toPixelRect(info.rcWork);
 }
 
 void SystemDesktop::escapeKeyDown() { sendEscape(false); }
@@ -123,10 +123,10 @@ void SystemDesktop::drawOutline(int64_t surface, std::span<const PixelPoint> cor
     if (previousRop) SetROP2(dc.get(), previousRop);
 }
 
-Image SystemDesktop::copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) {
+Image SystemDesktop::copyWindowPixels(int64_t hwnd, const PixelRect& area) {
     ScopedWindowDC dc(toHwnd(hwnd));
     if (!dc) throw std::runtime_error("GetDC failed");
-    return copyFromDc(dc.get(), left, top, width, height, kCopyWithLayered);
+    return copyFromDc(dc.get(), area.left, area.top, area.width, area.height, kCopyWithLayered);
 }
 
 Image SystemDesktop::loadBmp(const fs::path& path) {

@@ -28,7 +28,7 @@ public:
     void escapeKeyUp() override;
     void drawOutline(int64_t surface, std::span<const PixelPoint> corners, Rgb colour, int penWidth) override;
     // BitBlt with SRCCOPY | CAPTUREBLT from GetDC(hwnd) into a 24-bit top-down DIB section.
-    Image copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) override;
+    Image copyWindowPixels(int64_t hwnd, const PixelRect& area) override;
     Image loadBmp(const fs::path& path) override;
     void sleepMs(unsigned ms) override;
     // A WM_QUIT taken from the queue is posted again: it belongs to the main loop.

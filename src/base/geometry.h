@@ -1,7 +1,36 @@
-// Plane geometry in drawing units (X to the right, Y up).
+// Plane geometry: points in drawing units (X to the right, Y up), and the pixel point,
+// rectangle and quad that every box of pixels travels as (x to the right, y down, as
+// Windows counts on the screen, in a window and in an image).
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace vorlix {
+
+struct PixelPoint {
+    int x = 0, y = 0;
+    bool operator==(const PixelPoint&) const = default;
+};
+
+// Pixels from (left, top), width by height; right() and bottom() are the first column and
+// row past it. Int64 for rectangles built around corners anywhere in the 32-bit range.
+template <class T>
+struct BasicPixelRect {
+    T left = 0, top = 0, width = 0, height = 0;
+    // In 64 bits: the sum may leave the 32-bit range.
+    int64_t right() const { return int64_t(left) + width; }
+    int64_t bottom() const { return int64_t(top) + height; }
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool contains(int64_t x, int64_t y) const { return x >= left && y >= top && x < right() && y < bottom(); }
+    bool operator==(const BasicPixelRect&) const = default;
+};
+using PixelRect = BasicPixelRect<int>;
+using WidePixelRect = BasicPixelRect<int64_t>;
+
+// The four corners of a text box as read: top-left, top-right, bottom-right, bottom-left of
+// the text, at any angle. Written and read as x1,y1,...,x4,y4.
+using PixelQuad = std::array<PixelPoint, 4>;
 
 struct PointD {
     double x = 0, y = 0;

@@ -9,6 +9,7 @@
 
 #include "colors.h"
 #include "files.h"
+#include "geometry.h"
 
 namespace vorlix {
 
@@ -64,8 +65,8 @@ std::string encodePng(const Image& image);
 // Saves through replaceFileAtomically; throws FileError.
 void savePng(const Image& image, const fs::path& path);
 
-// Copies a w x h rectangle of `src` at (sx, sy) to (dx, dy) of `dst`; pixels outside
-// either image are skipped.
-void copyRect(const Image& src, int sx, int sy, int w, int h, Image& dst, int dx, int dy);
+// Copies the rectangle `from` of `src` to `dst` with its top-left pixel at `to`; pixels
+// outside either image are skipped.
+void copyRect(const Image& src, const PixelRect& from, Image& dst, PixelPoint to);
 
 }  // namespace vorlix

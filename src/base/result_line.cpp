@@ -5,12 +5,12 @@
 
 namespace vorlix {
 
-std::string formatResultLine(size_t number, std::string_view utf8Text, const std::array<int64_t, 8>& box) {
+std::string formatResultLine(size_t number, std::string_view utf8Text, const PixelQuad& box) {
     std::string out = std::to_string(number);
     out.append(": ").append(utf8Text).append(", ");
-    for (size_t k = 0; k < 8; k += 2) {
+    for (size_t k = 0; k < box.size(); ++k) {
         if (k) out += ',';
-        out.append("(").append(std::to_string(box[k])).append(",").append(std::to_string(box[k + 1])).append(")");
+        out.append("(").append(std::to_string(box[k].x)).append(",").append(std::to_string(box[k].y)).append(")");
     }
     out.append(kResultLineEnd);
     return out;
@@ -44,17 +44,18 @@ std::vector<std::u16string> splitBoxFields(std::u16string_view boxPart) {
     return fields;
 }
 
-std::optional<std::array<int32_t, 8>> readPixelBox(std::string_view utf8Line) {
+std::optional<PixelQuad> readPixelBox(std::string_view utf8Line) {
     const std::u16string line = toUtf16(utf8Line);
     const auto start = findBoxStart(line);
     if (!start) return std::nullopt;
     return readBoxIntegers(splitBoxFields(std::u16string_view(line).substr(*start)), 0);
 }
 
-std::optional<std::array<int32_t, 8>> readBoxIntegers(const std::vector<std::u16string>& fields, int32_t fallback) {
+std::optional<PixelQuad> readBoxIntegers(const std::vector<std::u16string>& fields, int32_t fallback) {
     if (fields.size() != 8) return std::nullopt;
-    std::array<int32_t, 8> box{};
-    for (size_t k = 0; k < 8; ++k) box[k] = parseInt32(fromUtf16(fields[k])).value_or(fallback);
+    const auto field = [&](size_t k) { return parseInt32(fromUtf16(fields[k])).value_or(fallback); };
+    PixelQuad box{};
+    for (size_t i = 0; i < box.size(); ++i) box[i] = {field(2 * i), field(2 * i + 1)};
     return box;
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geometry.h"
+
 namespace vorlix {
 
 // A box at least this much taller than wide holds a line written downward, when the line
@@ -23,7 +25,7 @@ inline constexpr std::string_view kResultLineEnd = "\r\n";
 // One written line, its end included: "number: text, (x1,y1),(x2,y2),(x3,y3),(x4,y4)", the
 // corners as x, y pairs in the order given (top-left, top-right, bottom-right, bottom-left
 // of the text as read).
-std::string formatResultLine(size_t number, std::string_view utf8Text, const std::array<int64_t, 8>& box);
+std::string formatResultLine(size_t number, std::string_view utf8Text, const PixelQuad& box);
 
 // Index (0-based, UTF-16 units) of the fourth "(" counted from the end of the line: the
 // start of the box part. nullopt when the line holds fewer than four "(".
@@ -40,10 +42,11 @@ std::vector<std::u16string> splitBoxFields(std::u16string_view boxPart);
 
 // The box of a line read as eight integers (a field that is not an integer reads as 0), as
 // the erased images read it; nullopt when the line has no box or not eight fields.
-std::optional<std::array<int32_t, 8>> readPixelBox(std::string_view utf8Line);
+std::optional<PixelQuad> readPixelBox(std::string_view utf8Line);
 
-// Eight box fields as integers, a field that is not one reading as `fallback` (the erased
-// images take 0, the row highlight -1); nullopt unless there are exactly eight fields.
-std::optional<std::array<int32_t, 8>> readBoxIntegers(const std::vector<std::u16string>& fields, int32_t fallback);
+// Eight box fields x1,y1,...,x4,y4 as integers, a field that is not one reading as
+// `fallback` (the erased images take 0, the row highlight -1); nullopt unless there are
+// exactly eight fields.
+std::optional<PixelQuad> readBoxIntegers(const std::vector<std::u16string>& fields, int32_t fallback);
 
 }  // namespace vorlix

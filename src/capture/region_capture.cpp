@@ -52,7 +52,7 @@ void cancelPending(cad::Object& application, cad::Object& document, const Region
 }
 
 std::optional<Image> exportAndCrop(cad::Object& document, const RegionCaptureSettings& settings, Desktop& desktop,
-                                   const CaptureRect& r, const std::function<void(const std::string&)>& log) {
+                                   const PixelRect& r, const std::function<void(const std::string&)>& log) {
     const fs::path& file = settings.bmpExportFile;
     deleteFileIfExists(file);
     document.call("SetVariable", {cad::Value("FILEDIA"), cad::Value(int32_t(0))});
@@ -65,7 +65,7 @@ std::optional<Image> exportAndCrop(cad::Object& document, const RegionCaptureSet
     }
     const Image view = desktop.loadBmp(file);
     Image image(r.width, r.height);
-    copyRect(view, r.left, r.top, r.width, r.height, image, 0, 0);
+    copyRect(view, r, image, {0, 0});
     return image;
 }
 
@@ -76,8 +76,8 @@ int32_t roundHalfEvenToInt32(double value) {
     return checkedInt32(std::nearbyint(value));
 }
 
-ViewPixel drawingToViewPixel(double px, double py, double cx, double cy, double unitsPerPixel, int32_t screenW,
-                             int32_t screenH) {
+PixelPoint drawingToViewPixel(double px, double py, double cx, double cy, double unitsPerPixel, int32_t screenW,
+                              int32_t screenH) {
     const int32_t dx = checkedInt32(std::trunc((px - cx) / unitsPerPixel));
     const int32_t dy = checkedInt32(std::trunc((py - cy) / unitsPerPixel));
     // 64-bit sums: a point far outside the view must not overflow on the way.
@@ -86,12 +86,12 @@ ViewPixel drawingToViewPixel(double px, double py, double cx, double cy, double 
     return {checkedInt32(double(x)), checkedInt32(double(y))};
 }
 
-CaptureRect clipToView(const CaptureRect& r, int32_t viewWidth, int32_t viewHeight) {
+PixelRect clipToView(const PixelRect& r, int32_t viewWidth, int32_t viewHeight) {
     const int64_t left = std::max<int64_t>(r.left, 0), top = std::max<int64_t>(r.top, 0);
-    const int64_t right = std::min<int64_t>(int64_t(r.left) + r.width, viewWidth);
-    const int64_t bottom = std::min<int64_t>(int64_t(r.top) + r.height, viewHeight);
+    const int64_t right = std::min<int64_t>(r.right(), viewWidth);
+    const int64_t bottom = std::min<int64_t>(r.bottom(), viewHeight);
     // A rectangle without area keeps its corner and size: it is refused as it was picked.
-    if (r.width <= 0 || r.height <= 0) return r;
+    if (r.empty()) return r;
     return {int(left), int(top), int(std::max<int64_t>(right - left, 0)), int(std::max<int64_t>(bottom - top, 0))};
 }
 
@@ -139,20 +139,20 @@ std::optional<Image> captureRegion(cad::Object& application, const RegionCapture
         geometry.originX = (*p1)[0];
         geometry.originY = (*p1)[1];
         const double u = geometry.unitsPerPixel;
-        const ViewPixel a = drawingToViewPixel((*p1)[0], (*p1)[1], center[0], center[1], u, w, h);
-        const ViewPixel b = drawingToViewPixel((*p2)[0], (*p2)[1], center[0], center[1], u, w, h);
-        const CaptureRect picked{a.x, a.y, checkedInt32(double(b.x) - a.x), checkedInt32(double(b.y) - a.y)};
+        const PixelPoint a = drawingToViewPixel((*p1)[0], (*p1)[1], center[0], center[1], u, w, h);
+        const PixelPoint b = drawingToViewPixel((*p2)[0], (*p2)[1], center[0], center[1], u, w, h);
+        const PixelRect picked{a.x, a.y, checkedInt32(double(b.x) - a.x), checkedInt32(double(b.y) - a.y)};
         // Only the view has pixels: a corner typed in or picked after a zoom may lie far
         // outside it. The image's top-left corner moves with the cut, and the origin with it.
-        const CaptureRect r = clipToView(picked, w, h);
-        if (picked.width > 0 && picked.height > 0 && r != picked) log(kClippedMessage);
+        const PixelRect r = clipToView(picked, w, h);
+        if (!picked.empty() && r != picked) log(kClippedMessage);
         geometry.originX = (*p1)[0] + (r.left - picked.left) * u;
         geometry.originY = (*p1)[1] - (r.top - picked.top) * u;
         geometry.width = r.width;
         geometry.height = r.height;
         // Corners picked in the wrong order span no image: nothing is captured, and the
         // OCR step reports the missing image.
-        if (r.width <= 0 || r.height <= 0) return std::nullopt;
+        if (r.empty()) return std::nullopt;
         // A view larger than any screen (a CAD's answer gone wrong): no image that the
         // program could not read back.
         if (uint32_t(r.width) > kPngMaxSide || uint32_t(r.height) > kPngMaxSide ||
@@ -162,7 +162,7 @@ std::optional<Image> captureRegion(cad::Object& application, const RegionCapture
         }
 
         if (captureByBmpExport(settings.progId)) return exportAndCrop(*document, settings, desktop, r, log);
-        return desktop.copyWindowPixels(documentWindow, r.left, r.top, r.width, r.height);
+        return desktop.copyWindowPixels(documentWindow, r);
     } catch (const std::exception&) {
         return std::nullopt;
     }

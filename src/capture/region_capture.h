@@ -12,17 +12,12 @@
 
 #include "base/desktop.h"
 #include "base/files.h"
+#include "base/geometry.h"
 #include "base/image.h"
 #include "cad/automation.h"
 #include "capture/capture_geometry.h"
 
 namespace vorlix {
-
-// The pixel rectangle of a capture in the view's pixels.
-struct CaptureRect {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const CaptureRect&) const = default;
-};
 
 // Rounding to the nearest integer, ties to the even one (801.5 -> 802, 800.5 -> 800).
 // Throws cad::AutomationError when the value is outside the 32-bit range.
@@ -30,15 +25,12 @@ int32_t roundHalfEvenToInt32(double value);
 
 // The view pixel of a drawing point: x = trunc((P.x - C.x) / u) + W div 2,
 // y = H div 2 - trunc((P.y - C.y) / u), truncation toward zero throughout.
-struct ViewPixel {
-    int x = 0, y = 0;
-};
-ViewPixel drawingToViewPixel(double px, double py, double cx, double cy, double unitsPerPixel, int32_t screenW,
-                             int32_t screenH);
+PixelPoint drawingToViewPixel(double px, double py, double cx, double cy, double unitsPerPixel, int32_t screenW,
+                              int32_t screenH);
 
 // The part of a rectangle that lies in a view of viewWidth x viewHeight pixels; one without
 // area comes back as it is.
-CaptureRect clipToView(const CaptureRect& r, int32_t viewWidth, int32_t viewHeight);
+PixelRect clipToView(const PixelRect& r, int32_t viewWidth, int32_t viewHeight);
 
 // The CAD-specific choices, by the target ProgID.
 bool escapeByKeyPress(std::string_view progId);    // contains "Auto", case-sensitive

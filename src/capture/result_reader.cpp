@@ -27,11 +27,9 @@ std::string joinComma(const std::array<std::string, 8>& parts) {
 void writeGeometry(ResultRow& row, const std::vector<std::u16string>& fields, size_t textUnits,
                    const CaptureGeometry& g) {
     std::array<double, 8> drawing{};
-    std::array<int32_t, 8> pixels{};
+    const PixelQuad pixels = readBoxIntegers(fields, 0).value_or(PixelQuad{});
     for (size_t k = 0; k < 8; ++k) {
-        const std::string field = fromUtf16(fields[k]);
-        const double v = parseNumber(field).value_or(0.0);
-        pixels[k] = parseInt32(field).value_or(0);
+        const double v = parseNumber(fromUtf16(fields[k])).value_or(0.0);
         const double scaled = v * g.unitsPerPixel;
         drawing[k] = (k % 2 == 0) ? g.originX + scaled : g.originY - scaled;
     }
@@ -63,8 +61,8 @@ void writeGeometry(ResultRow& row, const std::vector<std::u16string>& fields, si
         const size_t from = (i + shift) % 4;
         drawingText[2 * i] = formatFixed(drawing[2 * from], 3);
         drawingText[2 * i + 1] = formatFixed(drawing[2 * from + 1], 3);
-        pixelText[2 * i] = std::to_string(pixels[2 * from]);
-        pixelText[2 * i + 1] = std::to_string(pixels[2 * from + 1]);
+        pixelText[2 * i] = std::to_string(pixels[from].x);
+        pixelText[2 * i + 1] = std::to_string(pixels[from].y);
     }
 
     row[kColX] = formatFixed(p.x, 3);
@@ -102,8 +100,12 @@ void alignNumericColumns(ResultTable& table) {
     }
 }
 
-int32_t readResultSL(const std::vector<std::string>& resultLines, const CaptureGeometry& geometry, ResultTable& table,
-                     const TextMeasurer& measurer, const fs::path& snapshotPath) {
+void writeSnapshot(const fs::path& path, const ResultTable& table, const CaptureGeometry& geometry) {
+    replaceFileAtomically(path, utf8ToAnsi(joinLinesCrLf(snapshotLines(table, geometry))));
+}
+
+int32_t readResultRows(const std::vector<std::string>& resultLines, const CaptureGeometry& geometry, ResultTable& table,
+                       const TextMeasurer& measurer, ResultColumnWidths* widths) {
     if (!resultLines.empty()) {
         table.setRowCount(int(resultLines.size()) + 1);
         for (size_t i = 0; i < resultLines.size(); ++i) {
@@ -112,24 +114,28 @@ int32_t readResultSL(const std::vector<std::string>& resultLines, const CaptureG
             // A rejected line keeps only what was written for it, nothing of an earlier call.
             row = ResultRow{};
             row[kColNo] = padLeft(std::to_string(r), 5);
-            if (i == 0) table.width0 = measurer.textWidth("0000000");
+            if (i == 0 && widths) widths->number = measurer.textWidth("0000000");
 
             const std::u16string line = toUtf16(resultLines[i]);
             const auto boxStart = findBoxStart(line);
             if (!boxStart) continue;
             const std::u16string text = extractResultText(line, *boxStart);
             row[kColText] = fromUtf16(text);
-            table.width1 = std::max(table.width1, measurer.textWidth(row[kColText] + "0000"));
+            if (widths) widths->text = std::max(widths->text, measurer.textWidth(row[kColText] + "0000"));
 
             const auto fields = splitBoxFields(std::u16string_view(line).substr(*boxStart));
             if (fields.size() != 8) continue;
             writeGeometry(row, fields, text.size(), geometry);
         }
-        if (!snapshotPath.empty())
-            replaceFileAtomically(snapshotPath, utf8ToAnsi(joinLinesCrLf(snapshotLines(table, geometry))));
     }
-    alignNumericColumns(table);
     return int32_t(resultLines.size());
+}
+
+int32_t readResultSL(const std::vector<std::string>& resultLines, const CaptureGeometry& geometry, ResultTable& table,
+                     const TextMeasurer& measurer, ResultColumnWidths* widths) {
+    const int32_t count = readResultRows(resultLines, geometry, table, measurer, widths);
+    alignNumericColumns(table);
+    return count;
 }
 
 }  // namespace vorlix

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/geometry.h"
 
 namespace vorlix {
 
@@ -28,10 +32,6 @@ using ResultRow = std::array<std::string, kResultColumns>;
 struct ResultTable {
     // rows[0] is the header row; data rows are 1 .. rows.size() - 1.
     std::vector<ResultRow> rows{ResultRow{}};
-    // Pixel widths of columns 0 and 1 as the reader sets them (columns 2-5 keep 64,
-    // 6 and 7 are hidden with width 0).
-    int width0 = 64;
-    int width1 = 64;
 
     int rowCount() const { return int(rows.size()); }
     int dataRowCount() const { return int(rows.size()) - 1; }
@@ -43,5 +43,33 @@ struct ResultTable {
 
 // The header captions written at start-up; columns 6 and 7 have none.
 inline ResultRow resultHeaderRow() { return {" No.", " 文字列", " 文字高", " 角度", " X 座標", " Y 座標", "", ""}; }
+
+// One row read as what its cells mean. The cells stay text, as the reader wrote them or the
+// user edited them; this reads them the one way every user of a row does. It refers to the
+// row: keep it no longer than the table stays as it is.
+class ResultRowView {
+public:
+    explicit ResultRowView(const ResultRow& row) : row_(row) {}
+    ResultRowView(const ResultTable& table, int row) : row_(table.rows.at(size_t(row))) {}
+
+    const std::string& text() const { return row_[kColText]; }
+    // Columns 2 to 5 as numbers with the regional separator, blanks around them skipped;
+    // `fallback` for a cell that holds no number.
+    double height(double fallback) const;
+    double angle(double fallback = 0.0) const;
+    double x(double fallback = 0.0) const;
+    double y(double fallback = 0.0) const;
+    // Whether the reader placed the row: a line it rejected has a blank height and angle.
+    bool placed() const;
+    // Column 7: exactly 8 comma-separated fields x1,y1,...,x4,y4, or nullopt; a field that
+    // is not a 32-bit integer counts as -1.
+    std::optional<PixelQuad> pixelBox() const;
+
+private:
+    const ResultRow& row_;
+};
+
+// Column 7's text as ResultRowView::pixelBox reads it.
+std::optional<PixelQuad> parsePixelBox(std::string_view cell);
 
 }  // namespace vorlix

@@ -239,7 +239,9 @@ ResultTable readTable(const std::vector<std::string>& lines, const CaptureGeomet
     ResultTable table;
     table.rows[0] = resultHeaderRow();
     FixedWidthMeasurer measurer;
-    readResultSL(lines, g, table, measurer, snapshot);
+    readResultRows(lines, g, table, measurer);
+    if (!lines.empty() && !snapshot.empty()) writeSnapshot(snapshot, table, g);
+    alignNumericColumns(table);
     return table;
 }
 

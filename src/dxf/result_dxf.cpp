@@ -1,7 +1,5 @@
 #include "dxf/result_dxf.h"
 
-#include "base/numtext.h"
-
 namespace vorlix {
 
 DxfLines resultTableDxfLines(const ResultTable& table, std::string_view dwgCodePage) {
@@ -11,12 +9,13 @@ DxfLines resultTableDxfLines(const ResultTable& table, std::string_view dwgCodeP
     addDxfEntitiesStart(lines);
     double point[3] = {0.0, 0.0, 0.0};
     for (int r = 1; r < table.rowCount(); ++r) {
-        const std::string& text = table.cell(kColText, r);
+        const ResultRowView row(table, r);
+        const std::string& text = row.text();
         if (text.empty()) continue;
-        const double height = readNumber(table.cell(kColHeight, r), 2.5);
-        const double angle = readNumber(table.cell(kColAngle, r), 0.0);
-        point[0] = readNumber(table.cell(kColX, r), 0.0);
-        point[1] = readNumber(table.cell(kColY, r), 0.0);
+        const double height = row.height(2.5);
+        const double angle = row.angle(0.0);
+        point[0] = row.x(0.0);
+        point[1] = row.y(0.0);
         addDxfText(lines, text, point, point, height, 0.8, angle, 0, 0, "ML", kInsertLayerName, "StanDard",
                    kInsertLayerColor);
     }

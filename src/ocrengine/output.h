@@ -3,27 +3,22 @@
 // and result.txt in the grammar the capture reads.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "ocrengine/lines.h"
 
 namespace vorlix::ocrengine {
 
-struct Corner {
-    int x = 0, y = 0;
-    bool operator==(const Corner&) const = default;
-};
-
 struct RecognizedLine {
     std::string text;
     double confidence = 0;  // mean over characters, 0 to 100
-    std::array<Corner, 4> corners;
+    PixelQuad corners;
 };
 
 // The corners of a frame in image pixels, rounded to the nearest pixel edge.
-std::array<Corner, 4> cornersOf(const LineFrame& frame);
+PixelQuad cornersOf(const LineFrame& frame);
 
 // result.txt: per line the number, ": ", the text, ", " and the corners "(x,y)" joined by
 // ",", each line ended by CR LF; UTF-8 without a byte-order mark.

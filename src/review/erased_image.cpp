@@ -15,7 +15,8 @@ std::string fillProgressCaption(int i, int n) {
 
 std::string erasedImageFileName(const std::string& suffix) { return "result" + suffix + ".png"; }
 
-void drawWideLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour) {
+void drawWideLine(Image& image, PixelPoint from, PixelPoint to, Rgb colour) {
+    const int x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     const double ax = x0, ay = y0;
     const double dx = double(x1) - ax, dy = double(y1) - ay;
     const double len2 = dx * dx + dy * dy;
@@ -40,7 +41,7 @@ __extension__ typedef __int128 Wide;
 
 }  // namespace
 
-bool polygonRegionHolds(const std::array<int32_t, 8>& c, int64_t x, int64_t y) {
+bool polygonRegionHolds(const PixelQuad& c, int64_t x, int64_t y) {
     // Windows builds a polygon region scan line by scan line: an edge takes part in the
     // integer rows from its upper end up to, not including, its lower end, and on a row it
     // starts its span at the first integer x at or right of its crossing (the edge stepping
@@ -48,8 +49,8 @@ bool polygonRegionHolds(const std::array<int32_t, 8>& c, int64_t x, int64_t y) {
     // the point is held when the edges crossing at or left of it wind a non-zero number of times.
     int winding = 0;
     for (size_t i = 0; i < 4; ++i) {
-        int64_t x0 = c[2 * i], y0 = c[2 * i + 1];
-        int64_t x1 = c[(2 * i + 2) % 8], y1 = c[(2 * i + 3) % 8];
+        int64_t x0 = c[i].x, y0 = c[i].y;
+        int64_t x1 = c[(i + 1) % 4].x, y1 = c[(i + 1) % 4].y;
         if (y0 == y1) continue;
         int direction = 1;
         if (y0 > y1) {
@@ -64,13 +65,13 @@ bool polygonRegionHolds(const std::array<int32_t, 8>& c, int64_t x, int64_t y) {
     return winding != 0;
 }
 
-void fillBox(Image& image, const std::array<int32_t, 8>& b, Rgb colour) {
+void fillBox(Image& image, const PixelQuad& b, Rgb colour) {
     // 64-bit sums: corners come from outside the program and may be anywhere.
-    const int64_t cx = (int64_t(b[0]) + b[4]) / 2, cy = (int64_t(b[1]) + b[5]) / 2;
+    const int64_t cx = (int64_t(b[0].x) + b[2].x) / 2, cy = (int64_t(b[0].y) + b[2].y) / 2;
     if (!polygonRegionHolds(b, cx, cy)) return;
 
-    const int64_t minX = std::min({b[0], b[2], b[4], b[6]}), maxX = std::max({b[0], b[2], b[4], b[6]});
-    const int64_t minY = std::min({b[1], b[3], b[5], b[7]}), maxY = std::max({b[1], b[3], b[5], b[7]});
+    const int64_t minX = std::min({b[0].x, b[1].x, b[2].x, b[3].x}), maxX = std::max({b[0].x, b[1].x, b[2].x, b[3].x});
+    const int64_t minY = std::min({b[0].y, b[1].y, b[2].y, b[3].y}), maxY = std::max({b[0].y, b[1].y, b[2].y, b[3].y});
     const int64_t left = std::max<int64_t>(minX, 0);
     const int64_t right = std::min<int64_t>(maxX, image.width() - 1);
     const int64_t top = std::max<int64_t>(minY, 0);
@@ -188,8 +189,10 @@ Image makeErasedImage(Image image, const std::vector<std::string>& resultLines, 
         const auto& b = *box;
         if (kind == EraseKind::Line) {
             // int64 halves: the sums of two 32-bit fields must not overflow.
-            const auto half = [](int32_t a, int32_t c) { return int((int64_t(a) + c) / 2); };
-            drawWideLine(image, half(b[0], b[6]), half(b[1], b[7]), half(b[2], b[4]), half(b[3], b[5]), colour);
+            const auto middle = [](PixelPoint a, PixelPoint c) {
+                return PixelPoint{int((int64_t(a.x) + c.x) / 2), int((int64_t(a.y) + c.y) / 2)};
+            };
+            drawWideLine(image, middle(b[0], b[3]), middle(b[1], b[2]), colour);
         } else {
             fillBox(image, b, colour);
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "base/image.h"
 
 namespace vorlix {
@@ -26,19 +27,19 @@ std::string fillProgressCaption(int i, int n);
 std::string erasedImageFileName(const std::string& suffix);
 
 // The 3-pixel line: every pixel whose centre lies within 1.5 pixels of the segment from
-// (x0, y0) to (x1, y1), clipped to the image. That is a 3-pixel pen with round ends, as a
+// `from` to `to`, clipped to the image. That is a 3-pixel pen with round ends, as a
 // geometric pen draws it; the ends reach 1 pixel beyond the end points.
-void drawWideLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour);
+void drawWideLine(Image& image, PixelPoint from, PixelPoint to, Rgb colour);
 
-// Whether the polygon region through the corners C1..C4 (x1,y1 .. x4,y4), winding rule,
+// Whether the polygon region through the corners C1..C4, winding rule,
 // holds the integer point (x, y), as PtInRegion(CreatePolygonRgn(...)) answers: points on
 // the polygon's left and top edges are held, those on its right and bottom edges are not.
-bool polygonRegionHolds(const std::array<int32_t, 8>& corners, int64_t x, int64_t y);
+bool polygonRegionHolds(const PixelQuad& corners, int64_t x, int64_t y);
 
-// Paints the bounding rectangle of a box (corners x1,y1 .. x4,y4 in pixels), clipped to
+// Paints the bounding rectangle of a box (its corners in pixels), clipped to
 // the image, when the polygon region of the box holds the middle of the diagonal C1-C3;
 // otherwise nothing.
-void fillBox(Image& image, const std::array<int32_t, 8>& box, Rgb colour);
+void fillBox(Image& image, const PixelQuad& box, Rgb colour);
 
 // Scales down by area averaging: each target pixel is the coverage-weighted mean of the
 // source pixels under it (the halftone stretch).

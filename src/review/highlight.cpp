@@ -5,10 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/numtext.h"
-#include "base/result_line.h"
-#include "base/text.h"
-
 namespace vorlix {
 
 namespace {
@@ -80,20 +76,10 @@ void showPointOnCad(cad::Object& application, double x, double y, bool drawArrow
     }
 }
 
-std::optional<std::array<int32_t, 8>> parsePixelBox(std::string_view cell) {
-    return readBoxIntegers(splitBoxFields(toUtf16(cell)), -1);
-}
-
 namespace {
 
 // Products of two coordinate differences need up to 66 bits.
 __extension__ typedef __int128 Wide;
-
-// A rectangle of pixels, right and bottom excluded.
-struct Window {
-    int64_t left, top, right, bottom;
-    bool contains(int64_t x, int64_t y) const { return x >= left && y >= top && x < right && y < bottom; }
-};
 
 // Calls put(x, y) for each pixel of the 1-pixel line from (x0, y0) towards (x1, y1) that lies
 // in `window`, the end point left out. The pixels are those of the usual error-stepping walk:
@@ -102,13 +88,14 @@ struct Window {
 // leading coordinate lies in the window are visited, so a line whose ends lie billions of
 // pixels apart costs no more than one across the window.
 template <class Put>
-void forEachLinePixel(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Window& window, Put put) {
+void forEachLinePixel(PixelPoint from, PixelPoint to, const WidePixelRect& window, Put put) {
+    const int64_t x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     const int64_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
     const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const bool alongX = dx >= dy;
     const int64_t major = alongX ? dx : dy, minor = alongX ? dy : dx;
     const int64_t start = alongX ? x0 : y0, step = alongX ? sx : sy;
-    const int64_t low = alongX ? window.left : window.top, high = alongX ? window.right : window.bottom;
+    const int64_t low = alongX ? window.left : window.top, high = alongX ? window.right() : window.bottom();
     // Steps i in [0, major) whose leading coordinate start + step * i lies in [low, high).
     int64_t first = 0, last = major;
     if (step > 0) {
@@ -128,18 +115,18 @@ void forEachLinePixel(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Wind
 
 }  // namespace
 
-void drawThinLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour) {
-    forEachLinePixel(x0, y0, x1, y1, Window{0, 0, image.width(), image.height()},
+void drawThinLine(Image& image, PixelPoint from, PixelPoint to, Rgb colour) {
+    forEachLinePixel(from, to, WidePixelRect{0, 0, image.width(), image.height()},
                      [&](int64_t x, int64_t y) { image.setPixel(int(x), int(y), colour); });
 }
 
-Image makeHighlightPreview(const Image& source, const std::array<int32_t, 8>& box, Rgb frame) {
+Image makeHighlightPreview(const Image& source, const PixelQuad& box, Rgb frame) {
     int64_t minX = source.width(), minY = source.height(), maxX = 0, maxY = 0;
-    for (size_t i = 0; i < box.size(); i += 2) {
-        minX = std::min<int64_t>(minX, box[i]);
-        maxX = std::max<int64_t>(maxX, box[i]);
-        minY = std::min<int64_t>(minY, box[i + 1]);
-        maxY = std::max<int64_t>(maxY, box[i + 1]);
+    for (const PixelPoint& p : box) {
+        minX = std::min<int64_t>(minX, p.x);
+        maxX = std::max<int64_t>(maxX, p.x);
+        minY = std::min<int64_t>(minY, p.y);
+        maxY = std::max<int64_t>(maxY, p.y);
     }
     // The crop of the box and its margin. Where it would be larger than the image and its
     // margin, it is cut to them: what lies farther out is empty and would only cost memory (a
@@ -151,24 +138,22 @@ Image makeHighlightPreview(const Image& source, const std::array<int32_t, 8>& bo
         from = std::max<int64_t>(from, -kPreviewMargin);
         to = std::min<int64_t>(to, side + kPreviewMargin);
     };
-    Window crop{};
-    span(minX, maxX, source.width(), crop.left, crop.right);
-    span(minY, maxY, source.height(), crop.top, crop.bottom);
-    Image out(int(crop.right - crop.left), int(crop.bottom - crop.top), Rgb{0, 0, 0});
-    copyRect(source, int(crop.left), int(crop.top), out.width(), out.height(), out, 0, 0);
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    span(minX, maxX, source.width(), left, right);
+    span(minY, maxY, source.height(), top, bottom);
+    const WidePixelRect crop{left, top, right - left, bottom - top};
+    Image out(int(crop.width), int(crop.height), Rgb{0, 0, 0});
+    copyRect(source, {int(crop.left), int(crop.top), out.width(), out.height()}, out, {0, 0});
 
     // The outline and the marker go onto the image's pixels only, so they are drawn straight
     // into the crop, where it overlaps the image, instead of onto a copy of the whole image.
-    const Window drawable{std::max<int64_t>(crop.left, 0), std::max<int64_t>(crop.top, 0),
-                          std::min<int64_t>(crop.right, source.width()),
-                          std::min<int64_t>(crop.bottom, source.height())};
+    const int64_t drawLeft = std::max<int64_t>(crop.left, 0), drawTop = std::max<int64_t>(crop.top, 0);
+    const WidePixelRect drawable{drawLeft, drawTop, std::min<int64_t>(crop.right(), source.width()) - drawLeft,
+                                 std::min<int64_t>(crop.bottom(), source.height()) - drawTop};
     auto put = [&](int64_t x, int64_t y, Rgb c) { out.setPixel(int(x - crop.left), int(y - crop.top), c); };
-    for (size_t i = 0; i < box.size(); i += 2) {
-        const size_t next = (i + 2) % box.size();
-        forEachLinePixel(box[i], box[i + 1], box[next], box[next + 1], drawable,
-                         [&](int64_t x, int64_t y) { put(x, y, frame); });
-    }
-    const int64_t cx = (int64_t(box[0]) + box[6]) / 2, cy = (int64_t(box[1]) + box[7]) / 2;
+    for (size_t i = 0; i < box.size(); ++i)
+        forEachLinePixel(box[i], box[(i + 1) % box.size()], drawable, [&](int64_t x, int64_t y) { put(x, y, frame); });
+    const int64_t cx = (int64_t(box[0].x) + box[3].x) / 2, cy = (int64_t(box[0].y) + box[3].y) / 2;
     for (int64_t y = cy - 1; y <= cy + 1; ++y)
         for (int64_t x = cx - 1; x <= cx + 1; ++x)
             if (drawable.contains(x, y)) put(x, y, x == cx && y == cy ? frame : kMarkerOutline);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/desktop.h"
+#include "base/geometry.h"
 #include "base/image.h"
 #include "cad/automation.h"
 
@@ -44,13 +45,9 @@ struct ArrowShape {
 };
 ArrowShape arrowFor(int w, int h, PixelPoint offset);
 
-// Column 7 of a result row: exactly 8 comma-separated fields x1,y1,...,x4,y4, or nullopt.
-// A field that is not a 32-bit integer counts as -1.
-std::optional<std::array<int32_t, 8>> parsePixelBox(std::string_view cell);
-
-// A 1-pixel line from (x0, y0) towards (x1, y1) as GDI draws it: the end point is left out,
+// A 1-pixel line from `from` towards `to` as GDI draws it: the end point is left out,
 // pixels outside the image are skipped.
-void drawThinLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour);
+void drawThinLine(Image& image, PixelPoint from, PixelPoint to, Rgb colour);
 
 // The preview of a box: the image with the box outlined in `frame` and the insertion-point
 // marker (a red ring of 8 pixels around one pixel of `frame`, at the middle of corners 1 and 4),
@@ -58,7 +55,7 @@ void drawThinLine(Image& image, int x0, int y0, int x1, int y1, Rgb colour);
 // are black. A crop larger than the image and its margin on a side is cut on that side to the
 // image and 20 pixels around it, so that corner fields far outside the capture cost no more
 // than a crop of the whole image.
-Image makeHighlightPreview(const Image& source, const std::array<int32_t, 8>& box, Rgb frame);
+Image makeHighlightPreview(const Image& source, const PixelQuad& box, Rgb frame);
 
 // A PNG file decoded once and kept while the file stays the same (same size and modification
 // time): stepping through the rows of a capture then costs a crop, not a decode, and a new

@@ -47,7 +47,7 @@ std::unique_ptr<TargetCadWindow> TargetCadWindow::create(ui::Platform& platform,
     w->makeFonts();
 
     // Centred on the primary screen.
-    const ui::Bounds b = w->window_.bounds();
+    const PixelRect b = w->window_.bounds();
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
     w->window_.setBounds({(screenWidth - b.width) / 2, (screenHeight - b.height) / 2, b.width, b.height});
     w->layout();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/geometry_win.h"
 #include "base/scoped_win.h"
 
 namespace vorlix::ui {
@@ -105,10 +106,10 @@ std::string windowText(HWND hwnd) { return narrow(wideWindowText(hwnd)); }
 
 void setWindowText(HWND hwnd, const std::string& utf8) { SetWindowTextW(hwnd, widen(utf8).c_str()); }
 
-Bounds screenBoundsOf(HWND hwnd) {
+PixelRect screenBoundsOf(HWND hwnd) {
     RECT r{};
     GetWindowRect(hwnd, &r);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return win::toPixelRect(r);
 }
 
 unsigned keyShiftState() {

@@ -65,7 +65,7 @@ std::string windowText(HWND hwnd);
 std::wstring wideWindowText(HWND hwnd);
 void setWindowText(HWND hwnd, const std::string& utf8);
 // The window's rectangle on the screen.
-Bounds screenBoundsOf(HWND hwnd);
+PixelRect screenBoundsOf(HWND hwnd);
 // The modifier keys held now, as kShiftKey | kCtrlKey | kAltKey.
 unsigned keyShiftState();
 

@@ -12,17 +12,8 @@
 #include "base/colors.h"
 #include "base/desktop.h"
 #include "base/image.h"
-#include "capture/result_table.h"
 
 namespace vorlix::ui {
-
-using Point = PixelPoint;
-
-// Outer position and size in screen pixels, as a form's Left, Top, Width and Height.
-struct Bounds {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const Bounds&) const = default;
-};
 
 // Modifier keys held with a key event.
 enum ShiftState : unsigned { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
@@ -49,7 +40,7 @@ public:
     virtual bool enabled() const = 0;
     virtual void setEnabled(bool on) = 0;
     // The control's rectangle in screen coordinates.
-    virtual Bounds screenBounds() const = 0;
+    virtual PixelRect screenBounds() const = 0;
 };
 
 class Button : public Control {
@@ -128,11 +119,24 @@ public:
     NotifyEvent onClick;
 };
 
-// The result grid: a fixed header row and a fixed first column over a ResultTable.
+// The text cells a grid shows, row 0 its header; the grid's owner keeps them. An edit made
+// in the grid comes back through setCell.
+class GridCells {
+public:
+    virtual ~GridCells() = default;
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    virtual const std::string& cell(int col, int row) const = 0;
+    virtual void setCell(int col, int row, const std::string& text) = 0;
+};
+
+// The result grid: a fixed header row and a fixed first column over cells it does not own,
+// and the widths of its columns (64 pixels each until set; 0 hides a column).
 class StringGrid : public Control {
 public:
-    // The table shown; after changing it call tableChanged() (or change it inside a GridUpdate).
-    virtual ResultTable& table() = 0;
+    // Shows `cells`, which must outlive the grid's showing them (nullptr: none). After they
+    // change call tableChanged() (or change them inside a GridUpdate).
+    virtual void setCells(GridCells* cells) = 0;
     virtual void tableChanged() = 0;
     virtual void beginUpdate() = 0;
     virtual void endUpdate() = 0;
@@ -170,7 +174,7 @@ class PopupMenu {
 public:
     virtual ~PopupMenu() = default;
     // Opens the menu with its top-left corner at a screen point; returns after the choice.
-    virtual void popup(Point screen) = 0;
+    virtual void popup(PixelPoint screen) = 0;
 };
 
 class Form {
@@ -178,8 +182,8 @@ public:
     virtual ~Form() = default;
     virtual std::string caption() const = 0;
     virtual void setCaption(const std::string& text) = 0;
-    virtual Bounds bounds() const = 0;
-    virtual void setBounds(const Bounds& bounds) = 0;
+    virtual PixelRect bounds() const = 0;
+    virtual void setBounds(const PixelRect& bounds) = 0;
     virtual bool topmost() const = 0;
     virtual void setTopmost(bool on) = 0;
     // Shows the form modally and returns its modal result.

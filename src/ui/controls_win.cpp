@@ -4,6 +4,7 @@
 #include <uxtheme.h>
 #include <windowsx.h>
 
+#include "base/geometry_win.h"
 #include "base/text.h"
 
 namespace vorlix::ui {
@@ -504,7 +505,7 @@ void WinPopupMenu::addItem(const std::string& caption, WinMenuItem* item) {
     AppendMenuW(menu_.get(), MF_STRING, UINT_PTR(items_.size()), widen(caption).c_str());
 }
 
-void WinPopupMenu::popup(Point screen) {
+void WinPopupMenu::popup(PixelPoint screen) {
     const UINT chosen = UINT(TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON,
                                             screen.x, screen.y, 0, owner_, nullptr));
     if (chosen >= 1 && chosen <= items_.size()) {
@@ -550,7 +551,7 @@ void WinForm::addHint(HWND control, const std::string& hint) {
     SendMessageW(tooltips_, TTM_ADDTOOLW, 0, LPARAM(&ti));
 }
 
-Bounds WinForm::bounds() const {
+PixelRect WinForm::bounds() const {
     RECT r{};
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -566,10 +567,10 @@ Bounds WinForm::bounds() const {
     } else {
         GetWindowRect(hwnd(), &r);
     }
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return win::toPixelRect(r);
 }
 
-void WinForm::setBounds(const Bounds& b) {
+void WinForm::setBounds(const PixelRect& b) {
     SetWindowPos(hwnd(), nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -42,7 +42,7 @@ class WinControl : public Interface, public WinChild {
 public:
     bool enabled() const override { return IsWindowEnabled(hwnd_) != FALSE; }
     void setEnabled(bool on) override { EnableWindow(hwnd_, on ? TRUE : FALSE); }
-    Bounds screenBounds() const override { return screenBoundsOf(hwnd_); }
+    PixelRect screenBounds() const override { return screenBoundsOf(hwnd_); }
 };
 
 // Push buttons and flat speed buttons, drawn dark by their parent (BS_OWNERDRAW).
@@ -133,7 +133,7 @@ public:
     WinShape(HWND parent, int id);
     bool enabled() const override { return IsWindowEnabled(hwnd()) != FALSE; }
     void setEnabled(bool on) override { EnableWindow(hwnd(), on); }
-    Bounds screenBounds() const override { return screenBoundsOf(hwnd()); }
+    PixelRect screenBounds() const override { return screenBoundsOf(hwnd()); }
     ColorValue brushColor() const override { return color_; }
     void setBrushColor(ColorValue color) override;
 
@@ -148,7 +148,7 @@ public:
     WinImage(HWND parent, int id);
     bool enabled() const override { return IsWindowEnabled(hwnd()) != FALSE; }
     void setEnabled(bool on) override { EnableWindow(hwnd(), on); }
-    Bounds screenBounds() const override { return screenBoundsOf(hwnd()); }
+    PixelRect screenBounds() const override { return screenBoundsOf(hwnd()); }
     void setPicture(const Image& image) override;
     void clearPicture() override;
     const Image& picture() const override { return image_; }
@@ -201,7 +201,7 @@ public:
     explicit WinPopupMenu(HWND owner) : owner_(owner) {}
     // A separator when item is null.
     void addItem(const std::string& caption, WinMenuItem* item);
-    void popup(Point screen) override;
+    void popup(PixelPoint screen) override;
     HMENU menu() const { return menu_.get(); }
 
 private:
@@ -225,8 +225,8 @@ public:
 
     std::string caption() const override { return windowText(hwnd()); }
     void setCaption(const std::string& text) override { setWindowText(hwnd(), text); }
-    Bounds bounds() const override;
-    void setBounds(const Bounds& b) override;
+    PixelRect bounds() const override;
+    void setBounds(const PixelRect& b) override;
     bool topmost() const override;
     void setTopmost(bool on) override;
     int showModal() override;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "capture/text_measure.h"
+#include "base/text_measure.h"
 
 namespace vorlix {
 

@@ -15,7 +15,6 @@ constexpr int kEditorId = 1;
 }  // namespace
 
 WinStringGrid::WinStringGrid(HWND parent, int id) {
-    widths_.fill(kDefaultColWidth);
     create(L"VorlixStringGrid", WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, L"", 0,
            0, 100, 100, parent, reinterpret_cast<HMENU>(INT_PTR(id)));
     SetWindowTheme(hwnd(), L"DarkMode_Explorer", nullptr);
@@ -31,9 +30,22 @@ void WinStringGrid::updateDpi() {
     tableChanged();
 }
 
+void WinStringGrid::setCells(GridCells* cells) {
+    if (editor_) endEdit(false);
+    cells_ = cells;
+    if (cells_ && int(widths_.size()) < cells_->columnCount())
+        widths_.resize(size_t(cells_->columnCount()), kDefaultColWidth);
+    tableChanged();
+}
+
+const std::string& WinStringGrid::cellText(int col, int row) const {
+    static const std::string none;
+    return cells_ ? cells_->cell(col, row) : none;
+}
+
 void WinStringGrid::tableChanged() {
     if (updating_ > 0) return;
-    const int last = table_.rowCount() - 1;
+    const int last = rowCount() - 1;
     row_ = std::clamp(row_, 1, std::max(1, last));
     anchor_.row = std::clamp(anchor_.row, 1, std::max(1, last));
     topRow_ = std::clamp(topRow_, 1, std::max(1, last));
@@ -48,18 +60,20 @@ void WinStringGrid::endUpdate() {
 }
 
 void WinStringGrid::setCol(int col) {
-    if (col < 1 || col >= kResultColumns) return;
+    if (col < 1 || col >= columnCount()) return;
     moveTo(col, row_, false, Mover::Code);
 }
 
 bool WinStringGrid::setRow(int row) {
-    if (row < 1 || row >= table_.rowCount()) return false;
+    if (row < 1 || row >= rowCount()) return false;
     moveTo(col_, row, false, Mover::Code);
     return true;
 }
 
 void WinStringGrid::setColWidth(int col, int width) {
-    widths_.at(size_t(col)) = std::max(0, width);
+    if (col < 0) return;
+    if (size_t(col) >= widths_.size()) widths_.resize(size_t(col) + 1, kDefaultColWidth);
+    widths_[size_t(col)] = std::max(0, width);
     tableChanged();
 }
 
@@ -73,7 +87,7 @@ int WinStringGrid::visibleCols() const {
     RECT r{};
     GetClientRect(hwnd(), &r);
     int x = colPixelWidth(0), n = 0;
-    for (int c = leftCol_; c < kResultColumns; ++c) {
+    for (int c = leftCol_; c < columnCount(); ++c) {
         x += colPixelWidth(c);
         if (x > r.right) break;
         ++n;
@@ -82,7 +96,7 @@ int WinStringGrid::visibleCols() const {
 }
 
 void WinStringGrid::updateScrollBars() {
-    const int dataRows = std::max(0, table_.rowCount() - 1);
+    const int dataRows = std::max(0, rowCount() - 1);
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -92,8 +106,8 @@ void WinStringGrid::updateScrollBars() {
     si.nPos = topRow_;
     SetScrollInfo(hwnd(), SB_VERT, &si, TRUE);
     int lastShown = 1;
-    for (int c = 1; c < kResultColumns; ++c)
-        if (widths_[size_t(c)] > 0) lastShown = c;
+    for (int c = 1; c < columnCount(); ++c)
+        if (colWidth(c) > 0) lastShown = c;
     si.nMin = 1;
     si.nMax = lastShown;
     si.nPage = UINT(visibleCols());
@@ -126,12 +140,12 @@ WinStringGrid::Cell WinStringGrid::hitTest(int x, int y) const {
         cell.row = 0;
     else
         cell.row = topRow_ + (y - h) / h;
-    if (cell.row >= table_.rowCount()) return {};
+    if (cell.row >= rowCount()) return {};
     if (x < colPixelWidth(0)) {
         cell.col = 0;
     } else {
         int left = colPixelWidth(0);
-        for (int c = leftCol_; c < kResultColumns; ++c) {
+        for (int c = leftCol_; c < columnCount(); ++c) {
             const int w = colPixelWidth(c);
             if (w > 0 && x >= left && x < left + w) {
                 cell.col = c;
@@ -145,9 +159,9 @@ WinStringGrid::Cell WinStringGrid::hitTest(int x, int y) const {
 }
 
 void WinStringGrid::moveTo(int col, int row, bool extend, Mover mover) {
-    if (table_.rowCount() < 2) return;
-    col = std::clamp(col, 1, kResultColumns - 1);
-    row = std::clamp(row, 1, table_.rowCount() - 1);
+    if (rowCount() < 2) return;
+    col = std::clamp(col, 1, columnCount() - 1);
+    row = std::clamp(row, 1, rowCount() - 1);
     if (editor_) endEdit(true);
     const bool changed = col != col_ || row != row_;
     col_ = col;
@@ -177,8 +191,8 @@ void WinStringGrid::moveTo(int col, int row, bool extend, Mover mover) {
 }
 
 int WinStringGrid::shownCol(int col, int step) const {
-    for (int c = col + step; c >= 1 && c < kResultColumns; c += step)
-        if (widths_[size_t(c)] > 0) return c;
+    for (int c = col + step; c >= 1 && c < columnCount(); c += step)
+        if (colWidth(c) > 0) return c;
     return col;
 }
 
@@ -220,12 +234,12 @@ void WinStringGrid::paint(HDC dc, const RECT& client) {
     const int left = std::min(anchor_.col, col_), right = std::max(anchor_.col, col_);
     const int top = std::min(anchor_.row, row_), bottom = std::max(anchor_.row, row_);
     const bool focused = GetFocus() == hwnd();
-    const int lastRow = std::min(table_.rowCount() - 1, topRow_ + visibleRows());
+    const int lastRow = std::min(rowCount() - 1, topRow_ + visibleRows());
     auto drawCell = [&](int c, int r) {
         RECT rc;
         if (colPixelWidth(c) <= 0 || !cellRect(c, r, &rc)) return;
         const bool isFixed = c == 0 || r == 0;
-        const bool inRange = !isFixed && table_.rowCount() > 1 && c >= left && c <= right && r >= top && r <= bottom;
+        const bool inRange = !isFixed && rowCount() > 1 && c >= left && c <= right && r >= top && r <= bottom;
         FillRect(dc, &rc, isFixed ? fixed.get() : (inRange ? selected.get() : field.get()));
         MoveToEx(dc, rc.right - 1, rc.top, nullptr);
         LineTo(dc, rc.right - 1, rc.bottom - 1);
@@ -234,23 +248,23 @@ void WinStringGrid::paint(HDC dc, const RECT& client) {
         RECT text = rc;
         text.left += px(2);
         text.right -= 1;
-        const std::wstring s = widen(table_.cell(c, r));
+        const std::wstring s = widen(cellText(c, r));
         DrawTextW(dc, s.c_str(), int(s.size()), &text,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
         if (focused && c == col_ && r == row_) DrawFocusRect(dc, &rc);
     };
     for (int r = 0; r <= lastRow; r = (r == 0 ? topRow_ : r + 1)) {
         drawCell(0, r);
-        for (int c = leftCol_; c < kResultColumns; ++c) drawCell(c, r);
+        for (int c = leftCol_; c < columnCount(); ++c) drawCell(c, r);
     }
 }
 
 std::string WinStringGrid::tableText() const {
     std::string text;
-    for (int r = 0; r < table_.rowCount(); ++r) {
-        for (int c = 0; c < kResultColumns; ++c) {
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
             if (c) text += '\t';
-            text += table_.cell(c, r);
+            text += cellText(c, r);
         }
         text += "\r\n";
     }
@@ -258,7 +272,7 @@ std::string WinStringGrid::tableText() const {
 }
 
 void WinStringGrid::startEdit(const std::wstring* initial) {
-    if (table_.rowCount() < 2) return;
+    if (rowCount() < 2) return;
     RECT rc;
     if (!cellRect(col_, row_, &rc) || colPixelWidth(col_) <= 0) return;
     if (!editor_) {
@@ -268,7 +282,7 @@ void WinStringGrid::startEdit(const std::wstring* initial) {
         hook(editor_);
     }
     editing_ = {col_, row_};
-    const std::wstring text = initial ? *initial : widen(table_.cell(col_, row_));
+    const std::wstring text = initial ? *initial : widen(cellText(col_, row_));
     SetWindowTextW(editor_, text.c_str());
     SetWindowPos(editor_, HWND_TOP, rc.left + 1, rc.top + 1, rc.right - rc.left - 2, rc.bottom - rc.top - 2,
                  SWP_SHOWWINDOW);
@@ -281,7 +295,7 @@ void WinStringGrid::endEdit(bool commit) {
     if (!editor_ || editing_.row < 0) return;
     const Cell cell = editing_;
     editing_ = {};
-    if (commit && cell.row < table_.rowCount()) table_.cell(cell.col, cell.row) = windowText(editor_);
+    if (commit && cell.row < rowCount() && cells_) cells_->setCell(cell.col, cell.row, windowText(editor_));
     const bool hadFocus = GetFocus() == editor_;
     ShowWindow(editor_, SW_HIDE);
     if (hadFocus) SetFocus(hwnd());
@@ -315,17 +329,17 @@ void WinStringGrid::onKey(WPARAM key, bool* handled) {
             moveTo(col_, 1, shift, user);
             break;
         case VK_END:
-            moveTo(col_, table_.rowCount() - 1, shift, user);
+            moveTo(col_, rowCount() - 1, shift, user);
             break;
         case VK_TAB: {
             // Tab walks the shown cells row by row, Shift+Tab backwards; it stops at either end.
             const int step = shift ? -1 : +1;
             int col = shownCol(col_, step), row = row_;
             if (col == col_) {
-                const int last = table_.rowCount() - 1;
+                const int last = rowCount() - 1;
                 if (row_ + step >= 1 && row_ + step <= last) {
                     row = row_ + step;
-                    col = shownCol(step > 0 ? 0 : kResultColumns, step);
+                    col = shownCol(step > 0 ? 0 : columnCount(), step);
                 }
             }
             moveTo(col, row, false, user);
@@ -456,7 +470,7 @@ LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (wp == VK_RETURN) return 0;  // Alt+Enter was a key down above; no menu beep
             break;
         case WM_CHAR:
-            if (wp >= 0x20 && table_.rowCount() > 1) {
+            if (wp >= 0x20 && rowCount() > 1) {
                 std::wstring first(1, wchar_t(wp));
                 startEdit(&first);
             }
@@ -507,7 +521,7 @@ LRESULT WinStringGrid::handleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_MOUSEWHEEL: {
             const int steps = -GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3;
-            const int last = std::max(1, table_.rowCount() - visibleRows());
+            const int last = std::max(1, rowCount() - visibleRows());
             // The editor stands at pixels, not at its cell: it must not stay while rows scroll.
             if (editor_) endEdit(true);
             topRow_ = std::clamp(topRow_ + steps, 1, std::max(1, last));

@@ -1,11 +1,11 @@
-// The result grid: a window of our own over a ResultTable. A fixed header row and a fixed
+// The result grid: a window of our own over cells it is given. A fixed header row and a fixed
 // first column, per-column widths (0 hides a column), rows 21 pixels high, cells edited in
 // place, a range selection, and the events the review handlers hang on.
 #pragma once
 
 #include <windows.h>
 
-#include <array>
+#include <vector>
 
 #include "base/scoped_win.h"
 #include "ui/base_window_win.h"
@@ -19,9 +19,9 @@ public:
 
     bool enabled() const override { return IsWindowEnabled(hwnd()) != FALSE; }
     void setEnabled(bool on) override { EnableWindow(hwnd(), on); }
-    Bounds screenBounds() const override { return screenBoundsOf(hwnd()); }
+    PixelRect screenBounds() const override { return screenBoundsOf(hwnd()); }
 
-    ResultTable& table() override { return table_; }
+    void setCells(GridCells* cells) override;
     void tableChanged() override;
     void beginUpdate() override { ++updating_; }
     void endUpdate() override;
@@ -29,7 +29,9 @@ public:
     int row() const override { return row_; }
     void setCol(int col) override;
     bool setRow(int row) override;
-    int colWidth(int col) const override { return widths_.at(size_t(col)); }
+    int colWidth(int col) const override {
+        return size_t(col) < widths_.size() ? widths_[size_t(col)] : kDefaultColWidth;
+    }
     void setColWidth(int col, int width) override;
 
     // Remakes the font and sizes for the window's DPI.
@@ -48,7 +50,11 @@ private:
     bool hookMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;  // the editor
     void paint(HDC dc, const RECT& client) override;
     int px(int value96) const;
-    int colPixelWidth(int col) const { return px(widths_[size_t(col)]); }
+    // The cells' rows (the header alone without cells) and columns.
+    int rowCount() const { return cells_ ? cells_->rowCount() : 1; }
+    int columnCount() const { return cells_ ? cells_->columnCount() : 0; }
+    const std::string& cellText(int col, int row) const;
+    int colPixelWidth(int col) const { return px(colWidth(col)); }
     int rowPixelHeight() const { return px(kRowHeight); }
     // The cell's rectangle in client coordinates; false when it is not visible.
     bool cellRect(int col, int row, RECT* r) const;
@@ -72,8 +78,8 @@ private:
         return msg == WM_KEYDOWN || (msg == WM_SYSKEYDOWN && wp == VK_RETURN);
     }
 
-    ResultTable table_;
-    std::array<int, kResultColumns> widths_{};
+    GridCells* cells_ = nullptr;
+    std::vector<int> widths_;
     int col_ = 1, row_ = 1;
     Cell anchor_{1, 1};
     int topRow_ = 1, leftCol_ = 1;  // first visible scrollable row and column

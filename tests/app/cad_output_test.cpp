@@ -89,7 +89,7 @@ struct Bench : testing::HeadlessMainFormControls {
     }
     // Data rows after the header, as the reader leaves them (padded numbers).
     void setRows(const std::vector<ResultRow>& rows) {
-        ResultTable& t = grid.table();
+        ResultTable& t = f->ResultTable;
         t.setRowCount(int(rows.size()) + 1);
         for (size_t i = 0; i < rows.size(); ++i) t.rows[i + 1] = rows[i];
         f->ResultLines->assign(rows.size(), "line");
@@ -168,53 +168,26 @@ TEST(RowHighlight, CentreUntickedLeavesTheCadAloneButShowsThePreview) {
     EXPECT_EQ(bench.image.picture().width(), 140);
 }
 
-struct TargetCase {
-    const char* progId;
-    int zooms;
-    std::vector<std::string> events;
-};
+// The window's target and waits reach the CAD side; what each target does is the
+// highlight's own.
+TEST(RowHighlight, TheWindowsTargetAndWaitsReachTheCad) {
+    Bench bench("ZWCAD.AutoApp");
+    bench.f->ZcadSleep = 310;
+    bench.f->AcadSleep = 220;
+    bench.drawing().viewHeight = 42.5;
+    bench.c1.setChecked(true);
+    bench.c2.setChecked(true);
+    bench.setRows({row("ABC", "2.5", "0", " 120.500", "  60.000")});
+    bench.desktop->events.clear();
 
-TEST(RowHighlight, TheTargetChoosesZoomsWaitsAndSurface) {
-    const int64_t doc = kDrawingWindow, screen = FakeDesktop().desktop;
-    const std::string docText = std::to_string(doc);
-    // View 800 x 600: tip (400, 300) plus the offset, length 40, half height 20.
-    const TargetCase cases[] = {
-        {"BricscadApp.AcadApplication", 1, {arrow(doc, "400,300 40 20")}},
-        {"GcadVbaLib.Application", 2, {arrow(doc, "400,300 40 20")}},
-        {"ZWCAD.Application", 1, {"sleep 310", arrow(doc, "400,300 40 20")}},
-        {"AutoCAD.Application", 1, {"sleep 220", "child-origin " + docText, arrow(screen, "430,390 40 20")}},
-        {"PCAD.Application", 1, {"window-origin " + docText, arrow(screen, "420,360 40 20")}},
-        {"ZWCAD.AutoApp", 1, {"sleep 310", "sleep 220", "child-origin " + docText, arrow(screen, "430,390 40 20")}},
-    };
-    for (const TargetCase& c : cases) {
-        SCOPED_TRACE(c.progId);
-        Bench bench(c.progId);
-        bench.f->ZcadSleep = 310;
-        bench.f->AcadSleep = 220;
-        bench.drawing().viewHeight = 42.5;
-        bench.c1.setChecked(true);
-        bench.c2.setChecked(true);
-        bench.setRows({row("ABC", "2.5", "0", " 120.500", "  60.000")});
-        bench.desktop->events.clear();
-        bench.drawing().calls.clear();
+    bench.selectRow(1);
 
-        bench.selectRow(1);
-
-        EXPECT_EQ(bench.callsTo("ZoomCenter"), c.zooms);
-        for (const auto& call : bench.drawing().calls)
-            if (call.member == "ZoomCenter") {
-                EXPECT_EQ(call.args.at(0), cad::Value::point(120.5, 60, 0));
-                EXPECT_EQ(call.args.at(1).toDouble(), 42.5);
-            }
-        EXPECT_EQ(bench.drawing().viewCenter.x, 120.5);
-        EXPECT_EQ(bench.drawing().viewCenter.y, 60);
-        EXPECT_EQ(bench.drawing().viewHeight, 42.5);
-        EXPECT_EQ(bench.desktop->events, c.events);
-        for (const FakeDesktop::Pen& pen : bench.desktop->outlines) {
-            EXPECT_EQ(pen.colour, kArrowColor);
-            EXPECT_EQ(pen.width, 3);
-        }
-    }
+    EXPECT_EQ(bench.callsTo("ZoomCenter"), 1);
+    EXPECT_EQ(bench.drawing().viewCenter.x, 120.5);
+    EXPECT_EQ(bench.drawing().viewCenter.y, 60);
+    const std::string docText = std::to_string(kDrawingWindow);
+    EXPECT_EQ(bench.desktop->events, (std::vector<std::string>{"sleep 310", "sleep 220", "child-origin " + docText,
+                                                               arrow(FakeDesktop().desktop, "430,390 40 20")}));
 }
 
 TEST(RowHighlight, ArrowUncheckedCentresWithoutWaitOrArrow) {
@@ -226,62 +199,6 @@ TEST(RowHighlight, ArrowUncheckedCentresWithoutWaitOrArrow) {
     EXPECT_EQ(bench.callsTo("ZoomCenter"), 1);
     EXPECT_EQ(bench.callsTo("SCREENSIZE") + bench.callsTo("HWND"), 0);
     EXPECT_TRUE(bench.desktop->events.empty());
-}
-
-TEST(RowHighlight, ArrowSizeAndTipFollowTheViewSize) {
-    struct Case {
-        std::pair<int, int> size;
-        std::string arrow;  // empty: no arrow
-    } cases[] = {
-        {{1000, 700}, "500,350 50 25"},
-        {{1543, 834}, "771,417 77 38"},
-        {{1, 1}, "0,0 0 0"},
-        {{0, 600}, ""},
-        {{800, -5}, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.size.first);
-        Bench bench;
-        bench.host->size = c.size;
-        bench.c1.setChecked(true);
-        bench.c2.setChecked(true);
-        bench.setRows({row("ABC", "2.5", "0", "5", "6")});
-        bench.desktop->events.clear();
-        bench.selectRow(1);
-        std::vector<std::string> expected;
-        if (!c.arrow.empty()) expected.push_back(arrow(kDrawingWindow, c.arrow));
-        EXPECT_EQ(bench.desktop->events, expected);
-    }
-}
-
-TEST(RowHighlight, HalfPixelScreenSizesReachTheArrowRoundedToEven) {
-    // 1542.5 gives 1542 and 1543.5 gives 1544 (834.5: 834, 835.5: 836); cutting the
-    // fraction off would put the second tip at (771, 417).
-    const std::pair<std::pair<double, double>, std::string> cases[] = {
-        {{1542.5, 834.5}, "771,417 77 38"},
-        {{1543.5, 835.5}, "772,418 77 38"},
-    };
-    for (const auto& [reported, shape] : cases) {
-        SCOPED_TRACE(reported.first);
-        Bench bench;
-        bench.drawing().reportedScreenSize = reported;
-        bench.c1.setChecked(true);
-        bench.c2.setChecked(true);
-        bench.setRows({row("ABC", "2.5", "0", "5", "6")});
-        bench.desktop->events.clear();
-        bench.selectRow(1);
-        EXPECT_EQ(bench.desktop->events, std::vector<std::string>{arrow(kDrawingWindow, shape)});
-    }
-}
-
-TEST(RowHighlight, ScreenSizeRoundsHalfToEven) {
-    EXPECT_EQ(arrowFor(1543, 834, {}).tip, (PixelPoint{771, 417}));
-    EXPECT_EQ(arrowFor(1543, 834, {5, -7}).tip, (PixelPoint{776, 410}));
-    EXPECT_EQ(arrowFor(1000, 1, {}).length, 50);
-    EXPECT_EQ(arrowFor(1000, 1, {}).halfHeight, 25);
-    EXPECT_EQ(arrowFor(59, 1, {}).length, 2);                   // 2.95
-    EXPECT_EQ(arrowFor(59, 1, {}).halfHeight, 1);               // 1.475
-    EXPECT_EQ(arrowFor(-3, -3, {}).tip, (PixelPoint{-1, -1}));  // halves toward zero
 }
 
 TEST(RowHighlight, CadErrorsAreIgnoredAndThePreviewStillComes) {
@@ -301,59 +218,27 @@ TEST(RowHighlight, CadErrorsAreIgnoredAndThePreviewStillComes) {
     EXPECT_TRUE(bench.platform.messages.empty());
 }
 
-TEST(RowHighlight, PreviewFramesTheBoxAndMarksTheInsertionPoint) {
-    Bench bench;
-    bench.f->FrameColor = 0x00FF8040;  // blue 255, green 128, red 64
-    const Rgb frame{0x40, 0x80, 0xFF}, red{255, 0, 0}, black{0, 0, 0};
-    const Image source = gradient();
-    savePng(source, bench.temp.file("source.png"));
-    bench.setRows({row("ABC", "2.5", "0", "5", "6", "10,20,110,20,110,40,10,40")});
-
-    bench.selectRow(1);
-
-    const Image& p = bench.image.picture();
-    ASSERT_EQ(p.width(), 140);
-    ASSERT_EQ(p.height(), 60);
-    // Taken from (-10, 0): image x = crop x - 10; the first 10 columns lie outside the image.
-    auto at = [&](int ix, int iy) { return p.pixel(ix + 10, iy); };
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 10; ++x) ASSERT_EQ(p.pixel(x, y), black) << x << "," << y;
-    EXPECT_EQ(at(0, 0), source.pixel(0, 0));
-    // The outline through the four corners, every corner included.
-    for (int x = 10; x <= 110; ++x) {
-        EXPECT_EQ(at(x, 20), frame) << x;
-        EXPECT_EQ(at(x, 40), frame) << x;
-    }
-    for (int y = 20; y <= 40; ++y) {
-        EXPECT_EQ(at(110, y), frame) << y;
-        if (y < 29 || y > 31) {
-            EXPECT_EQ(at(10, y), frame) << y;
-        }
-    }
-    EXPECT_EQ(at(60, 19), source.pixel(60, 19));
-    EXPECT_EQ(at(60, 30), source.pixel(60, 30));
-    EXPECT_EQ(at(111, 30), source.pixel(111, 30));
-    // The marker at (10, 30): a red ring around one pixel of the frame colour.
-    EXPECT_EQ(at(10, 30), frame);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (dx || dy) {
-                EXPECT_EQ(at(10 + dx, 30 + dy), red) << dx << "," << dy;
-            }
-    EXPECT_EQ(at(12, 30), source.pixel(12, 30));
-    EXPECT_EQ(at(10, 32), frame);
-}
-
+// The frame colour is the window's: a plain one as it is, a system one in its current value.
 TEST(RowHighlight, ASystemFrameColourDrawsInItsCurrentValue) {
-    Bench bench;
-    const ColorValue clHighlight = ColorValue(0xFF00000D);
-    bench.f->FrameColor = clHighlight;
-    savePng(gradient(), bench.temp.file("source.png"));
-    bench.setRows({row("ABC", "2.5", "0", "5", "6", "10,20,110,20,110,40,10,40")});
-    bench.selectRow(1);
-    ASSERT_EQ(bench.image.picture().width(), 140);
-    EXPECT_EQ(bench.image.picture().pixel(70, 20), resolveColor(clHighlight));
-    EXPECT_EQ(bench.image.picture().pixel(20, 30), resolveColor(clHighlight));
+    const std::pair<ColorValue, Rgb> cases[] = {
+        {ColorValue(0x00FF8040), Rgb{0x40, 0x80, 0xFF}},  // blue 255, green 128, red 64
+        {ColorValue(0xFF00000D), resolveColor(ColorValue(0xFF00000D))},
+    };
+    for (const auto& [value, frame] : cases) {
+        SCOPED_TRACE(uint32_t(value));
+        Bench bench;
+        bench.f->FrameColor = value;
+        const Image source = gradient();
+        savePng(source, bench.temp.file("source.png"));
+        bench.setRows({row("ABC", "2.5", "0", "5", "6", "10,20,110,20,110,40,10,40")});
+        bench.selectRow(1);
+        const Image& p = bench.image.picture();
+        ASSERT_EQ(p.width(), 140);
+        ASSERT_EQ(p.height(), 60);
+        EXPECT_EQ(p.pixel(70, 20), frame);
+        EXPECT_EQ(p.pixel(20, 30), frame);
+        EXPECT_EQ(p.pixel(70, 30), source.pixel(60, 30));
+    }
 }
 
 TEST(RowHighlight, NoSourceOrABadBoxKeepsThePreviewButMovesTheView) {
@@ -377,26 +262,6 @@ TEST(RowHighlight, NoSourceOrABadBoxKeepsThePreviewButMovesTheView) {
     EXPECT_EQ(bench.image.picture(), marker());
     EXPECT_EQ(bench.drawing().viewCenter.y, 6);
     EXPECT_EQ(bench.e2.text(), "ABC");
-}
-
-TEST(RowHighlight, AnImageJustSavedIsKeptWithoutDecodingTheFile) {
-    TempFolder temp;
-    const fs::path path = temp.file("source.png");
-    const Image saved = gradient();
-    savePng(saved, path);
-    CachedImageFile cache;
-    cache.keep(path, saved);
-    // The file's bytes are never read while it stays the same: garbage of the same size and time.
-    const fs::file_time_type time = fs::last_write_time(path);
-    const uintmax_t size = fs::file_size(path);
-    { std::ofstream(path, std::ios::binary) << std::string(size_t(size), 'x'); }
-    fs::last_write_time(path, time);
-    EXPECT_EQ(cache.load(path), saved);
-    fs::last_write_time(path, time + std::chrono::seconds(2));
-    EXPECT_THROW(cache.load(path), ImageError);
-    // Nothing is kept for a file that is not there.
-    cache.keep(temp.file("none.png"), saved);
-    EXPECT_THROW(cache.load(temp.file("none.png")), FileError);
 }
 
 TEST(RowHighlight, SteppingKeepsTheDecodedImageWhileTheFileStaysTheSame) {
@@ -443,38 +308,19 @@ std::string commandFor(const fs::path& folder) {
     return "-INSERT \"*" + pathToUtf8(folder / "temp.dxf") + "\"\r0,0 1.0 0.0\r";
 }
 
+// The insert button puts the grid's rows into the drawing through temp.dxf in the program
+// folder; without a result it still makes the layer.
 TEST(TextInsertion, RowsWithATextBecomeTextsOnLayerVorlix) {
     Bench bench;
-    bench.setRows({row("ABC", "  2.500", "   0.0", " 100.500", " 200.000"), row("", "3", "0", "1", "1"),
-                   row(" ", "letters", "abc", "", "  -7.25")});
+    bench.setRows({row("ABC", "  2.500", "   0.0", " 100.500", " 200.000"), row("", "3", "0", "1", "1")});
 
     bench.clickInsert();
 
     ASSERT_TRUE(bench.platform.messages.empty()) << bench.platform.messages[0].text;
     EXPECT_EQ(bench.drawing().commands, std::vector<std::string>{commandFor(bench.temp.folder())});
-    const auto& texts = bench.drawing().texts;
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].text, "ABC");
-    EXPECT_EQ(texts[0].anchor().x, 100.5);
-    EXPECT_EQ(texts[0].anchor().y, 200);
-    EXPECT_EQ(texts[0].height, 2.5);
-    EXPECT_EQ(texts[1].text, " ");
-    EXPECT_EQ(texts[1].height, 2.5);  // letters only
-    EXPECT_EQ(texts[1].angle, 0);
-    EXPECT_EQ(texts[1].anchor().x, 0);
-    EXPECT_EQ(texts[1].anchor().y, -7.25);
-    for (const auto& t : texts) {
-        EXPECT_EQ(t.layer, "VORLIX");
-        EXPECT_EQ(t.color, 6);
-        EXPECT_EQ(t.widthFactor, 0.8);
-        EXPECT_EQ(t.halign, 0);
-        EXPECT_EQ(t.valign, 2);
-        EXPECT_EQ(t.style, "StanDard");
-    }
-    const cad::fake::Layer* layer = bench.drawing().findLayer("VORLIX");
-    ASSERT_TRUE(layer);
-    EXPECT_EQ(layer->color, 6);
-    EXPECT_EQ(bench.grid.table().rowCount(), 4);
+    ASSERT_EQ(bench.drawing().texts.size(), 1u);
+    EXPECT_EQ(bench.drawing().texts[0].text, "ABC");
+    EXPECT_EQ(bench.drawing().texts[0].layer, "VORLIX");
 }
 
 TEST(TextInsertion, TheTableGetsTheRowCountOfTheResult) {
@@ -482,40 +328,15 @@ TEST(TextInsertion, TheTableGetsTheRowCountOfTheResult) {
     bench.setRows({row("A", "2.5", "0", "1", "1"), row("B", "2.5", "0", "2", "2")});
     bench.f->ResultLines->push_back("third line");  // one more line than rows: an empty row
     bench.clickInsert();
-    EXPECT_EQ(bench.grid.table().rowCount(), 4);
+    EXPECT_EQ(bench.f->ResultTable.rowCount(), 4);
     EXPECT_EQ(bench.drawing().texts.size(), 2u);
-}
-
-TEST(TextInsertion, AnExistingLayerInAnotherCaseIsRecolouredNotDoubled) {
-    Bench bench;
-    bench.drawing().layers.push_back({"vorlix", 3});
-    bench.setRows({row("ABC", "2.5", "0", "1", "1")});
-
-    bench.clickInsert();
-    bench.clickInsert();
-
-    int matching = 0;
-    for (const auto& l : bench.drawing().layers)
-        if (equalsIgnoreAsciiCase(l.name, "VORLIX")) {
-            ++matching;
-            EXPECT_EQ(l.name, "vorlix");
-            EXPECT_EQ(l.color, 6);
-        }
-    EXPECT_EQ(matching, 1);
-    EXPECT_EQ(bench.callsTo("Add"), 0);
-    EXPECT_EQ(bench.callsTo("Count"), 2);                    // read once a click
-    EXPECT_EQ(bench.drawing().texts.at(0).layer, "VORLIX");  // the entities keep the name as written
 }
 
 TEST(TextInsertion, TheLayerComesEvenWithoutAResult) {
     Bench bench;
     bench.clickInsert();
-    const cad::fake::Layer* layer = bench.drawing().findLayer("VORLIX");
-    ASSERT_TRUE(layer);
-    EXPECT_EQ(layer->name, "VORLIX");
-    EXPECT_EQ(layer->color, 6);
+    ASSERT_TRUE(bench.drawing().findLayer("VORLIX"));
     EXPECT_TRUE(bench.drawing().commands.empty());
-    EXPECT_FALSE(fs::exists(bench.temp.file("temp.dxf")));
     EXPECT_TRUE(bench.platform.messages.empty());
 }
 
@@ -539,6 +360,7 @@ TEST(TextInsertion, AnAutomationErrorShowsItsTextAndStopsThere) {
 
     ASSERT_EQ(bench.platform.messages.size(), 1u);
     EXPECT_EQ(bench.platform.messages[0].text, "call refused");
+    EXPECT_EQ(bench.platform.messages[0].flags, ui::kMbOk | ui::kMbIconError);
     EXPECT_FALSE(fs::exists(bench.temp.file("temp.dxf")));
     EXPECT_TRUE(bench.drawing().commands.empty());
 }

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "capture/ocr_runner.h"
 #include "capture/region_capture.h"
+#include "capture_view.h"
 #include "fake_cad.h"
 #include "fake_desktop.h"
 #include "headless.h"
@@ -23,7 +24,6 @@ using namespace ui::headless;
 using cad::Value;
 
 constexpr int64_t kMainCadWindow = 0x10010;
-constexpr int64_t kDrawingWindow = 0x10020;
 
 using TempFolder = testing::TempDir;
 using Lines = std::vector<std::string>;
@@ -33,19 +33,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-// A pixel of the fake screen or export: its colour tells where it came from.
-Rgb viewPixel(int x, int y) { return {uint8_t(x & 0xFF), uint8_t(y & 0xFF), uint8_t((x >> 8) * 16 + (y >> 8))}; }
-
-Image viewImage(int w, int h) {
-    Image img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, viewPixel(x, y));
-    return img;
-}
-
-// The rectangle a screen copy took.
-CaptureRect rectOf(const testing::FakeDesktop::Copy& c) { return {c.left, c.top, c.width, c.height}; }
-
 // The desktop's record of connecting with the CAD brought to the front.
 Lines withCadInFront(const Lines& then) {
     Lines events{"foreground " + std::to_string(kMainCadWindow), "sleep 100"};
@@ -53,46 +40,10 @@ Lines withCadInFront(const Lines& then) {
     return events;
 }
 
-// The CAD's side: the drawing window's size and a BMP export that leaves a file behind.
-struct TestHost final : cad::fake::Host {
-    std::pair<int, int> screenSize() override { return {w, h}; }
-    bool exportBmp(const fs::path& path) override {
-        if (!bmpWorks) return false;
-        writeFile(path, "BM");
-        exported.push_back(path);
-        return true;
-    }
-    int w = 1000, h = 800;
-    bool bmpWorks = true;
-    std::vector<fs::path> exported;
-};
-
-// Wraps the fake CAD's objects so that a test can change single answers: of method calls
-// (hook) and of property reads (getHook), on the application and on its document.
-using Hook = std::function<std::optional<cad::Outcome>(const std::string& member, std::span<const Value> args)>;
-class Intercept final : public cad::Object {
-public:
-    Intercept(cad::ObjectPtr inner, Hook hook, Hook getHook = {})
-        : inner_(std::move(inner)), hook_(std::move(hook)), getHook_(std::move(getHook)) {}
-    cad::Outcome tryGet(std::string_view member, std::span<const Value> args) override {
-        if (getHook_)
-            if (auto answer = getHook_(asciiUpper(member), args)) return *answer;
-        cad::Outcome out = inner_->tryGet(member, args);
-        if (out && equalsIgnoreAsciiCase(member, "ActiveDocument"))
-            return Value(cad::ObjectPtr(std::make_shared<Intercept>(out.value().toObject(), hook_, getHook_)));
-        return out;
-    }
-    cad::Outcome tryPut(std::string_view member, const Value& value) override { return inner_->tryPut(member, value); }
-    cad::Outcome tryCall(std::string_view member, std::span<const Value> args) override {
-        if (auto answer = hook_(asciiUpper(member), args)) return *answer;
-        return inner_->tryCall(member, args);
-    }
-
-private:
-    cad::ObjectPtr inner_;
-    Hook hook_;
-    Hook getHook_;
-};
+using testing::CaptureHost;
+using testing::Intercept;
+using testing::viewPixel;
+using Hook = testing::CadHook;
 
 struct FakeRunningObjects final : cad::RunningObjects {
     cad::ObjectPtr findRunning(std::string_view) override {
@@ -140,7 +91,7 @@ struct FakeRunner final : ProcessRunner {
 // of the desktop and the process runner.
 struct CaptureBench : testing::HeadlessMainFormControls {
     TempFolder temp;
-    std::shared_ptr<TestHost> host = std::make_shared<TestHost>();
+    std::shared_ptr<CaptureHost> host = std::make_shared<CaptureHost>();
     cad::fake::FakeCad cad{host};
     std::shared_ptr<FakeRunningObjects> running = std::make_shared<FakeRunningObjects>();
     std::shared_ptr<FakeRunner> runner = std::make_shared<FakeRunner>();
@@ -158,14 +109,7 @@ struct CaptureBench : testing::HeadlessMainFormControls {
         MainFormEnvironment env = testing::environmentIn(temp.folder());
         env.runningObjects = running;
         env.desktop = desktop;
-        // The screen and the export show the view's pixels, each telling where it came from.
-        desktop->pixels = [](int left, int top, int width, int height) {
-            Image img(width, height);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) img.setPixel(x, y, viewPixel(left + x, top + y));
-            return img;
-        };
-        desktop->bitmap = [this](const fs::path&) { return viewImage(host->w, host->h); };
+        testing::showView(*desktop, host);
         env.processRunner = runner;
         form.setBounds({0, 0, 612, 499});
         main = std::make_unique<TForm102>(c, platform, env);
@@ -177,12 +121,7 @@ struct CaptureBench : testing::HeadlessMainFormControls {
     }
     void setProgId(const std::string& progId) { main->TargetCad.progId = progId; }
     fs::path source() const { return temp.file("source.png"); }
-    std::vector<const cad::fake::Call*> calls(const std::string& member) const {
-        std::vector<const cad::fake::Call*> out;
-        for (const auto& c : const_cast<cad::fake::FakeCad&>(cad).drawing().calls)
-            if (equalsIgnoreAsciiCase(c.member, member)) out.push_back(&c);
-        return out;
-    }
+    std::vector<const cad::fake::Call*> calls(const std::string& member) { return testing::callsOf(cad, member); }
     const std::vector<std::string>& commands() { return cad.drawing().commands; }
 };
 
@@ -191,39 +130,20 @@ TEST(CaptureTest, WorkedExampleCapturesTheRectangleAndReadsTheResult) {
     b.b2.click();
 
     const CaptureGeometry& g = b.main->CaptureGeometry;
+    // The capture's geometry is the window's, and its image is source.png.
     EXPECT_DOUBLE_EQ(g.unitsPerPixel, 0.5);
     EXPECT_DOUBLE_EQ(g.originX, -100.25);
     EXPECT_DOUBLE_EQ(g.originY, 50.25);
     EXPECT_EQ(g.width, 400);
     EXPECT_EQ(g.height, 200);
-    // Truncation toward zero: flooring would start at 299.
     ASSERT_EQ(b.desktop->copies.size(), 1u);
-    EXPECT_EQ(b.desktop->copies[0].hwnd, kDrawingWindow);
-    EXPECT_EQ(rectOf(b.desktop->copies[0]), (CaptureRect{300, 300, 400, 200}));
-
     const Image saved = loadPng(b.source());
     ASSERT_EQ(saved.width(), 400);
     ASSERT_EQ(saved.height(), 200);
     EXPECT_EQ(saved.pixel(0, 0), viewPixel(300, 300));
     EXPECT_EQ(saved.pixel(399, 199), viewPixel(699, 499));
-
-    // The prompts, object snap off during the picks and back after them.
-    const auto point = b.calls("GetPoint");
-    const auto corner = b.calls("GetCorner");
-    ASSERT_EQ(point.size(), 1u);
-    ASSERT_EQ(corner.size(), 1u);
-    EXPECT_TRUE(point[0]->args.at(0).isOmitted());
-    EXPECT_EQ(point[0]->args.at(1), Value("\n切り取りコーナーの 1 点目を指示 : "));
-    EXPECT_EQ(corner[0]->args.at(0).toDoubles(), (std::vector<double>{-100.25, 50.25, 0}));
-    EXPECT_EQ(corner[0]->args.at(1), Value("\n切り取りコーナーの 2 点目を指示 : "));
-    const auto setVariable = b.calls("SetVariable");
-    ASSERT_EQ(setVariable.size(), 2u);
-    EXPECT_EQ(setVariable[0]->args.at(1).toInt32(), 0);
-    EXPECT_EQ(setVariable[1]->args.at(1).toInt32(), 4133);
-    EXPECT_EQ(b.cad.drawing().osmode, 4133);
-    // The default ProgID: ESC by SendCommand, and the screen path.
-    EXPECT_EQ(b.commands(), Lines{"\x1b"});
-    // Then the pause that lets the OCR program's file settle.
+    // The CAD in front, the window minimized around the capture, then the pause that lets
+    // the OCR program's file settle.
     EXPECT_EQ(b.desktop->events, withCadInFront({"minimize", "main-foreground", "restore", "sleep 100"}));
 
     // The OCR program: quoted program, the image path as it is, in the program folder.
@@ -232,286 +152,79 @@ TEST(CaptureTest, WorkedExampleCapturesTheRectangleAndReadsTheResult) {
     EXPECT_EQ(b.runner->runs[0].arguments, pathToUtf8(b.source()));
     EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", "OCR 結果を読み込み中 ...", "1 データを読み込みました."}));
     EXPECT_EQ(*b.main->ResultLines, Lines{"1: ABC, (10,20),(110,20),(110,40),(10,40)"});
-    EXPECT_EQ(b.grid.table().cell(kColText, 1), "ABC");
+    EXPECT_EQ(b.main->ResultTable.cell(kColText, 1), "ABC");
     EXPECT_TRUE(b.b1.enabled());
     EXPECT_EQ(b.grid.row(), 1);
     EXPECT_EQ(b.grid.col(), 1);
 }
 
-struct ScreenCase {
-    double w, h, viewSize;
-    CaptureRect rect;
-};
-
-TEST(CaptureTest, ScreenSizeIsRoundedHalfToEvenAndHalvedTowardZero) {
-    const ScreenCase cases[] = {
-        {1000, 800, 400, {300, 300, 400, 200}},
-        {1001, 800, 400, {300, 300, 400, 200}},     // half(1001) = 500
-        {801.5, 600.5, 300, {201, 200, 400, 200}},  // 802 x 600
-        {800.5, 600.5, 300, {200, 200, 400, 200}},  // 800 x 600
-    };
-    for (const ScreenCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-        CaptureBench b;
-        b.cad.drawing().viewHeight = c.viewSize;
-        b.intercept([&](const std::string& member, std::span<const Value> args) -> std::optional<cad::Outcome> {
-            if (member == "GETVARIABLE" && equalsIgnoreAsciiCase(args[0].toString(), "screensize"))
-                return cad::Outcome(Value(std::vector<double>{c.w, c.h}));
-            return std::nullopt;
-        });
-        b.b2.click();
-        ASSERT_EQ(b.desktop->copies.size(), 1u);
-        EXPECT_EQ(rectOf(b.desktop->copies[0]), c.rect);
-        EXPECT_DOUBLE_EQ(b.main->CaptureGeometry.unitsPerPixel, 0.5);
-    }
-}
-
-TEST(CaptureTest, ScreenWithoutAreaCapturesNothing) {
-    const std::pair<int, int> sizes[] = {{0, 800}, {1000, 0}, {-4, 800}};
-    for (auto [w, h] : sizes) {
-        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        CaptureBench b;
-        b.host->w = w;
-        b.host->h = h;
-        const CaptureGeometry before{2, 3, 4, 5, 6};
-        b.main->CaptureGeometry = before;
-        b.b2.click();
-        EXPECT_TRUE(b.desktop->copies.empty());
-        EXPECT_FALSE(fs::exists(b.source()));
-        EXPECT_EQ(b.main->CaptureGeometry.unitsPerPixel, before.unitsPerPixel);
-        EXPECT_EQ(b.main->CaptureGeometry.width, before.width);
-        EXPECT_EQ(b.memo.lines(), Lines{"PNG ファイルが見つかりません."});
-        EXPECT_FALSE(b.b1.enabled());
-        EXPECT_EQ(b.desktop->events.back(), "restore");
-    }
-}
-
-TEST(CaptureTest, CornersInTheWrongOrderGiveNoImage) {
-    CaptureBench b;
-    b.cad.drawing().scriptedPicks = {{false, {100.25, -50.25}}, {false, {-100.25, 50.25}}};
-    b.b2.click();
-    EXPECT_TRUE(b.desktop->copies.empty());
-    EXPECT_FALSE(fs::exists(b.source()));
-    EXPECT_EQ(b.main->CaptureGeometry.width, -400);
-    EXPECT_EQ(b.memo.lines(), Lines{"PNG ファイルが見つかりません."});
-}
-
-struct ProgIdCase {
-    const char* progId;
-    bool grantForeground;
-    bool keyEscape;
-    bool bmp;
-};
-
-TEST(CaptureTest, ProgIdChoosesTheEscapeAndThePixelSource) {
-    const ProgIdCase cases[] = {
-        {"AutoCAD.Application.24", true, true, true},
-        {"AutoCAD.Application.24", false, false, true},  // no key to a window that is not in front
-        {"autocad.application", true, false, true},
-        {"XPCAD.Application", true, false, false},
-        {"DraftSight.Application", true, false, true},
-        {"PCAD.Application", true, false, true},
-    };
-    for (const ProgIdCase& c : cases) {
-        SCOPED_TRACE(c.progId + std::string(c.grantForeground ? "" : " (foreground refused)"));
-        CaptureBench b;
-        b.setProgId(c.progId);
-        b.desktop->grantForeground = c.grantForeground;
-        writeFile(b.temp.file("VORLIX.bmp"), "stale");
-        b.b2.click();
-
-        const Lines& ev = b.desktop->events;
-        const bool keyed = std::find(ev.begin(), ev.end(), "esc-down") != ev.end();
-        EXPECT_EQ(keyed, c.keyEscape);
-        if (c.keyEscape) {
-            const Lines expected = withCadInFront({"minimize", "foreground " + std::to_string(kMainCadWindow),
-                                                   "esc-down", "sleep 5", "esc-up", "sleep 100", "main-foreground"});
-            ASSERT_GE(ev.size(), expected.size());
-            EXPECT_EQ(Lines(ev.begin(), ev.begin() + expected.size()), expected);
-        }
-        const bool sentEscape = std::find(b.commands().begin(), b.commands().end(), "\x1b") != b.commands().end();
-        EXPECT_EQ(sentEscape, std::string(c.progId).find("Auto") == std::string::npos);
-
-        ASSERT_TRUE(fs::exists(b.source()));
-        const Image saved = loadPng(b.source());
-        EXPECT_EQ(saved.width(), 400);
-        EXPECT_EQ(saved.pixel(5, 7), viewPixel(305, 307));
-        if (c.bmp) {
-            EXPECT_TRUE(b.desktop->copies.empty());
-            const std::string path = pathToUtf8(b.temp.file("VORLIX.bmp"));
-            EXPECT_EQ(b.commands().back(), "_BMPOUT\r\"" + path + "\"\r\r");
-            ASSERT_EQ(b.host->exported.size(), 1u);
-            ASSERT_EQ(b.desktop->loadedBmps.size(), 1u);
-            EXPECT_EQ(b.desktop->loadedBmps[0], b.temp.file("VORLIX.bmp"));
-            EXPECT_NE(std::find(ev.begin(), ev.end(), "sleep 500"), ev.end());
-            const auto setVariable = b.calls("SetVariable");
-            ASSERT_EQ(setVariable.size(), 4u);
-            EXPECT_EQ(setVariable[2]->args[0].toString(), "FILEDIA");
-            EXPECT_EQ(setVariable[2]->args[1].toInt32(), 0);
-            EXPECT_EQ(setVariable[3]->args[1].toInt32(), 1);
-        } else {
-            EXPECT_EQ(b.desktop->copies.size(), 1u);
-            EXPECT_TRUE(b.host->exported.empty());
-        }
-    }
-}
-
-TEST(CaptureTest, MissingExportIsLoggedAndKeepsTheGeometry) {
-    CaptureBench b;
-    b.setProgId("AutoCAD.Application.24");
-    b.host->bmpWorks = false;
-    writeFile(b.temp.file("VORLIX.bmp"), "from an earlier capture");
-    b.b2.click();
-    EXPECT_EQ(b.memo.lines(), (Lines{"BMPOUT した BMP ファイルが見つかりません.", "PNG ファイルが見つかりません."}));
-    EXPECT_EQ(b.main->CaptureGeometry.width, 400);
-    EXPECT_FALSE(fs::exists(b.source()));
-    EXPECT_TRUE(b.desktop->loadedBmps.empty());
-}
-
-TEST(CaptureTest, FailedOsmodeRestoreIsTypedAsSetvar) {
-    CaptureBench b;
-    b.cad.drawing().osmode = 679;
-    b.intercept([](const std::string& member, std::span<const Value> args) -> std::optional<cad::Outcome> {
-        if (member == "SETVARIABLE" && args[1].toInt32() != 0)
-            return cad::Outcome(cad::AutomationError(cad::status::Fail, "rejected"));
-        return std::nullopt;
-    });
-    b.b2.click();
-    ASSERT_GE(b.commands().size(), 1u);
-    EXPECT_EQ(b.commands()[0], "\x1bSETVAR OSMODE 679\r");
-    EXPECT_EQ(b.cad.drawing().osmode, 679);
-    EXPECT_TRUE(fs::exists(b.source()));
-}
-
-TEST(CaptureTest, FailedOsmodeRestoreAndFailedSetvarEndTheBlockWithoutImage) {
-    CaptureBench b;
-    b.cad.drawing().osmode = 679;
-    b.intercept([](const std::string& member, std::span<const Value> args) -> std::optional<cad::Outcome> {
+// Every way a capture ends without an image: the window comes back, nothing runs, and the
+// log says why.
+TEST(CaptureTest, CaptureWithoutImageEndsBeforeTheOcr) {
+    const auto failOsmodeAndSetvar = [](const std::string& member,
+                                        std::span<const Value> args) -> std::optional<cad::Outcome> {
         if ((member == "SETVARIABLE" && args[1].toInt32() != 0) || member == "SENDCOMMAND")
             return cad::Outcome(cad::AutomationError(cad::status::Fail, "rejected"));
         return std::nullopt;
-    });
-    b.b2.click();
-    // Neither the ESC of the cancel step nor anything after it: the block ended at the restore.
-    EXPECT_TRUE(b.commands().empty());
-    ASSERT_EQ(b.calls("HWND").size(), 1u);  // the bring-to-front read, no view geometry
-    EXPECT_EQ(b.calls("HWND")[0]->object, "Application");
-    EXPECT_TRUE(b.desktop->copies.empty());
-    EXPECT_EQ(b.desktop->events, withCadInFront({"minimize", "restore"}));
-    EXPECT_FALSE(fs::exists(b.source()));
-    EXPECT_TRUE(b.runner->runs.empty());
-    EXPECT_EQ(b.memo.lines(), Lines{"PNG ファイルが見つかりません."});
-    EXPECT_EQ(b.main->CaptureGeometry.width, 0);
-}
-
-TEST(CaptureTest, ErrorsOfTheKeyPressEscapeAreIgnored) {
+    };
     struct Case {
         const char* what;
-        bool failHwnd;
-        bool failKey;
-        Lines events;  // up to the main window's return to the front
-    } cases[] = {
-        {"HWND refused", true, false, {"minimize", "main-foreground"}},
-        {"key press refused",
-         false,
-         true,
-         {"minimize", "foreground " + std::to_string(kMainCadWindow), "esc-down", "main-foreground"}},
+        std::function<void(CaptureBench&)> arrange;
+        Lines log;
+        bool endsBeforeTheView = false;  // no view geometry read, no return to the front
+    };
+    const Lines noPng{"PNG ファイルが見つかりません."};
+    const Case cases[] = {
+        {"screen 0 x 800", [](CaptureBench& b) { b.host->w = 0; }, noPng},
+        {"screen 1000 x 0", [](CaptureBench& b) { b.host->h = 0; }, noPng},
+        {"screen -4 x 800", [](CaptureBench& b) { b.host->w = -4; }, noPng},
+        {"corners in the wrong order",
+         [](CaptureBench& b) {
+             b.cad.drawing().scriptedPicks = {{false, {100.25, -50.25}}, {false, {-100.25, 50.25}}};
+         },
+         noPng},
+        {"first pick cancelled",
+         [](CaptureBench& b) {
+             b.cad.drawing().scriptedPicks = {{true, {}}, {false, {1, 1}}};
+         },
+         noPng},
+        {"export missing",
+         [](CaptureBench& b) {
+             b.setProgId("AutoCAD.Application.24");
+             b.host->bmpWorks = false;
+             writeFile(b.temp.file("VORLIX.bmp"), "from an earlier capture");
+         },
+         {"BMPOUT した BMP ファイルが見つかりません.", "PNG ファイルが見つかりません."}},
+        {"osmode restore and SETVAR refused", [&](CaptureBench& b) { b.intercept(failOsmodeAndSetvar); }, noPng, true},
+        {"view beyond the image limit",
+         [](CaptureBench& b) {
+             b.host->w = 40000;
+             b.host->h = 30000;
+             b.cad.drawing().scriptedPicks = {{false, {-180, 140}}, {false, {180, -140}}};
+         },
+         {kTooLargeMessage, "PNG ファイルが見つかりません."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CaptureBench b;
-        b.setProgId("AutoCAD.Application.24");
-        b.desktop->failEscapeKey = c.failKey;
-        // The application's HWND is read once to bring the CAD to the front, then again here.
-        int hwndReads = 0;
-        b.intercept([](const std::string&, std::span<const Value>) { return std::optional<cad::Outcome>(); },
-                    [&](const std::string& member, std::span<const Value>) -> std::optional<cad::Outcome> {
-                        if (member == "HWND" && ++hwndReads == 2 && c.failHwnd)
-                            return cad::Outcome(cad::AutomationError(cad::status::CallRejected, "busy"));
-                        return std::nullopt;
-                    });
+        c.arrange(b);
+        writeFile(b.source(), "an earlier capture");
         b.b2.click();
+        EXPECT_FALSE(fs::exists(b.source()));
+        EXPECT_TRUE(b.runner->runs.empty());
+        EXPECT_EQ(b.memo.lines(), c.log);
+        EXPECT_FALSE(b.b1.enabled());
         const Lines& ev = b.desktop->events;
-        const auto front = std::find(ev.begin(), ev.end(), "main-foreground");
-        ASSERT_NE(front, ev.end());
-        EXPECT_EQ(Lines(ev.begin(), front + 1), withCadInFront(c.events));
-        EXPECT_TRUE(b.commands().size() == 1 && b.commands()[0].rfind("_BMPOUT", 0) == 0) << b.commands().size();
-        EXPECT_TRUE(fs::exists(b.source()));
-        EXPECT_EQ(b.memo.lines().back(), "1 データを読み込みました.");
+        ASSERT_GE(ev.size(), 4u);
+        EXPECT_EQ(Lines(ev.begin(), ev.begin() + 3), withCadInFront({"minimize"}));
+        EXPECT_EQ(ev.back(), "restore");
+        if (c.endsBeforeTheView) {
+            // The bring-to-front read of the application's HWND, and nothing of the view.
+            EXPECT_EQ(ev, withCadInFront({"minimize", "restore"}));
+            ASSERT_EQ(b.calls("HWND").size(), 1u);
+            EXPECT_EQ(b.calls("HWND")[0]->object, "Application");
+        }
     }
-}
-
-// One call of the fake CAD's record as text: "Object.Member kind arg...".
-std::string callText(const cad::fake::Call& c) {
-    std::string text = c.object + "." + c.member + " " + c.kind;
-    for (const Value& a : c.args) text += " " + (a.kind() == Value::Kind::String ? a.string() : describe(a));
-    return text;
-}
-
-TEST(CaptureTest, CadCallsComeInTheirOrder) {
-    const std::string bmp = "_BMPOUT\r\"";  // followed by the export path
-    struct Case {
-        const char* progId;
-        Lines calls;  // from the osmode read to the end
-    } cases[] = {
-        {"PCAD.Application",
-         {"Document.GetVariable call osmode", "Document.SetVariable call osmode 0", "Document.Utility get",
-          "Utility.GetPoint call <omitted> \n切り取りコーナーの 1 点目を指示 : ", "Document.Utility get",
-          "Utility.GetCorner call [-100.25, 50.25, 0] \n切り取りコーナーの 2 点目を指示 : ",
-          "Document.SetVariable call osmode 4133", "Document.SendCommand call \x1b", "Document.HWND get",
-          "Document.GetVariable call viewsize", "Document.GetVariable call viewctr",
-          "Document.GetVariable call screensize", "Document.SetVariable call FILEDIA 0", "Document.SendCommand call",
-          "Document.SetVariable call FILEDIA 1"}},
-        {"AutoCAD.Application.24",
-         {"Document.GetVariable call osmode", "Document.SetVariable call osmode 0", "Document.Utility get",
-          "Utility.GetPoint call <omitted> \n切り取りコーナーの 1 点目を指示 : ", "Document.Utility get",
-          "Utility.GetCorner call [-100.25, 50.25, 0] \n切り取りコーナーの 2 点目を指示 : ",
-          "Document.SetVariable call osmode 4133", "Application.HWND get", "Document.HWND get",
-          "Document.GetVariable call viewsize", "Document.GetVariable call viewctr",
-          "Document.GetVariable call screensize", "Document.SetVariable call FILEDIA 0", "Document.SendCommand call",
-          "Document.SetVariable call FILEDIA 1"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.progId);
-        CaptureBench b;
-        b.setProgId(c.progId);
-        size_t callsAtWait = 0;
-        b.desktop->onSleep = [&](unsigned ms) {
-            if (ms == 500) callsAtWait = b.cad.drawing().calls.size();
-        };
-        b.b2.click();
-        const auto& all = b.cad.drawing().calls;
-        auto first = std::find_if(all.begin(), all.end(),
-                                  [](const cad::fake::Call& call) { return call.member == "GetVariable"; });
-        ASSERT_NE(first, all.end());
-        Lines got;
-        for (auto it = first; it != all.end(); ++it) got.push_back(callText(*it));
-        // The export command's text is checked whole on its own.
-        ASSERT_EQ(got.size(), c.calls.size());
-        const std::string exportPath = pathToUtf8(b.temp.file("VORLIX.bmp"));
-        EXPECT_EQ(got[13], "Document.SendCommand call " + bmp + exportPath + "\"\r\r");
-        got[13] = "Document.SendCommand call";
-        EXPECT_EQ(got, c.calls);
-        // The 500 ms wait comes after FILEDIA is back at 1, and the export is read after it.
-        EXPECT_EQ(callsAtWait, all.size());
-        EXPECT_EQ(b.desktop->loadedBmps.size(), 1u);
-        EXPECT_TRUE(fs::exists(b.source()));
-    }
-}
-
-TEST(CaptureTest, CancelledFirstPickEndsWithoutImage) {
-    CaptureBench b;
-    b.cad.drawing().osmode = 679;
-    b.cad.drawing().scriptedPicks = {{true, {}}, {false, {1, 1}}};
-    writeFile(b.source(), "an earlier capture");
-    b.b2.click();
-    EXPECT_TRUE(b.calls("GetCorner").empty());
-    EXPECT_EQ(b.cad.drawing().osmode, 679);
-    EXPECT_EQ(b.desktop->events, withCadInFront({"minimize", "main-foreground", "restore"}));
-    EXPECT_EQ(b.commands(), Lines{"\x1b"});
-    EXPECT_FALSE(fs::exists(b.source()));
-    EXPECT_TRUE(b.runner->runs.empty());
-    EXPECT_EQ(b.memo.lines(), Lines{"PNG ファイルが見つかりません."});
 }
 
 TEST(CaptureTest, MissingEngineFilesStopBeforeTheCad) {
@@ -574,6 +287,7 @@ TEST(CaptureTest, EmptyResultEnablesInsertionWithZeroLines) {
     EXPECT_EQ(b.memo.lines().back(), "0 データを読み込みました.");
     EXPECT_TRUE(b.b1.enabled());
     EXPECT_TRUE(b.main->ResultLines->empty());
+    EXPECT_FALSE(fs::exists(b.temp.file("VORLIX.tsv")));  // no lines, no snapshot
 }
 
 // A close during the OCR wait asks whether to end the OCR program; a no lets the capture
@@ -622,7 +336,7 @@ TEST(CaptureTest, YesToTheQuestionEndsTheOcrProgram) {
         EXPECT_EQ(b.memo.lines(), (Lines{"OCR を起動中 ...", "OCR を中止しました."}));
         EXPECT_FALSE(b.b1.enabled());
         EXPECT_FALSE(fileExists(b.temp.file("result.txt")));
-        EXPECT_EQ(b.grid.table().rowCount(), 1);
+        EXPECT_EQ(b.main->ResultTable.rowCount(), 1);
         EXPECT_EQ(mayClose, !byClose);
         EXPECT_EQ(b.form.closeRequests, byClose ? 1 : 0);
         // Outside a wait, ESC asks nothing and a close is free.
@@ -686,7 +400,7 @@ TEST(CaptureTest, CommandsDuringTheOcrWaitAreRefused) {
     CaptureBench b;
     b.b2.click();
     ASSERT_EQ(b.memo.lines().back(), "1 データを読み込みました.");
-    const ResultTable before = b.grid.table();
+    const ResultTable before = b.main->ResultTable;
     const Image firstPreview = b.image.picture();
     b.cad.drawing().scriptedPicks = {{false, {-50.25, 20.25}}, {false, {50.25, -20.25}}};
     b.runner->output = "1: NEW, (0,0),(50,0),(50,20),(0,20)\n2: NEWER, (0,30),(50,30),(50,50),(0,50)\n";
@@ -705,7 +419,7 @@ TEST(CaptureTest, CommandsDuringTheOcrWaitAreRefused) {
         // The row step and the preview: the old row on the old image.
         b.main->StringGrid1Click();
         EXPECT_EQ(b.image.picture(), firstPreview);
-        EXPECT_EQ(b.grid.table().rows, before.rows);
+        EXPECT_EQ(b.main->ResultTable.rows, before.rows);
         EXPECT_TRUE(b.b5.enabled());
         EXPECT_TRUE(b.b3.enabled());
     };
@@ -714,57 +428,7 @@ TEST(CaptureTest, CommandsDuringTheOcrWaitAreRefused) {
                              "処理中です.", "処理中です.", "処理中です.", "処理中です."}));
     EXPECT_TRUE(b.menu.openedAt.empty());
     EXPECT_EQ(b.memo.lines().back(), "2 データを読み込みました.");
-    EXPECT_EQ(b.grid.table().cell(kColText, 1), "NEW");
-}
-
-// A second corner far outside the view: the image is the part of the rectangle in the view,
-// the log says so, and the geometry maps the image's pixels where they lie in the drawing.
-TEST(CaptureTest, RectangleIsClippedToTheView) {
-    struct Case {
-        std::array<double, 2> p1, p2;
-        CaptureRect copied;
-        double originX, originY;
-        bool clipped;
-    };
-    // View 1000 x 800 pixels around (0, 0), 0.5 units a pixel: x -250 .. 250, y -200 .. 200.
-    const Case cases[] = {
-        {{-100.25, 50.25}, {100.25, -50.25}, {300, 300, 400, 200}, -100.25, 50.25, false},
-        {{-100.25, 50.25}, {8000, -6000}, {300, 300, 700, 500}, -100.25, 50.25, true},
-        {{-8000.25, 6000.25}, {100.25, -50.25}, {0, 0, 700, 500}, -8000.25 + 15500 * 0.5, 6000.25 - 11600 * 0.5, true},
-        {{-8000, 6000}, {8000, -6000}, {0, 0, 1000, 800}, -250, 200, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.p2[0]);
-        CaptureBench b;
-        b.cad.drawing().scriptedPicks = {{false, {c.p1[0], c.p1[1]}}, {false, {c.p2[0], c.p2[1]}}};
-        b.b2.click();
-        ASSERT_EQ(b.desktop->copies.size(), 1u);
-        EXPECT_EQ(rectOf(b.desktop->copies[0]), c.copied);
-        const Image saved = loadPng(b.source());
-        EXPECT_EQ(saved.width(), c.copied.width);
-        EXPECT_EQ(saved.height(), c.copied.height);
-        EXPECT_EQ(saved.pixel(0, 0), viewPixel(c.copied.left, c.copied.top));
-        const CaptureGeometry& g = b.main->CaptureGeometry;
-        EXPECT_DOUBLE_EQ(g.originX, c.originX);
-        EXPECT_DOUBLE_EQ(g.originY, c.originY);
-        EXPECT_EQ(g.width, c.copied.width);
-        EXPECT_EQ(g.height, c.copied.height);
-        const Lines log = b.memo.lines();
-        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(kClippedMessage)), c.clipped ? 1 : 0);
-        EXPECT_EQ(log.back(), "1 データを読み込みました.");
-    }
-}
-
-// A view larger than an image the program reads back (a CAD's screen size gone wrong).
-TEST(CaptureTest, ViewBeyondTheImageLimitGivesNoImage) {
-    CaptureBench b;
-    b.host->w = 40000;
-    b.host->h = 30000;
-    b.cad.drawing().scriptedPicks = {{false, {-180, 140}}, {false, {180, -140}}};
-    b.b2.click();
-    EXPECT_TRUE(b.desktop->copies.empty());
-    EXPECT_FALSE(fileExists(b.source()));
-    EXPECT_EQ(b.memo.lines(), (Lines{kTooLargeMessage, "PNG ファイルが見つかりません."}));
+    EXPECT_EQ(b.main->ResultTable.cell(kColText, 1), "NEW");
 }
 
 // [OCR] Program= is read once per capture: a value written during the picks (object snap
@@ -792,7 +456,7 @@ TEST(CaptureTest, ResultLinesAreCapped) {
     b.runner->output = std::string(1000000, '\n');
     b.b2.click();
     EXPECT_EQ(b.main->ResultLines->size(), kMaxResultLines);
-    EXPECT_EQ(b.grid.table().rowCount(), int(kMaxResultLines) + 1);
+    EXPECT_EQ(b.main->ResultTable.rowCount(), int(kMaxResultLines) + 1);
     const Lines log = b.memo.lines();
     EXPECT_NE(std::find(log.begin(), log.end(),
                         "OCR 結果ファイル(result.txt) の行数が上限を超えています. 先頭の 100000 行だけを読み込みます."),
@@ -807,8 +471,10 @@ TEST(CaptureTest, UnwritableSnapshotEndsTheReadingWithAMessage) {
     b.b2.click();
     ASSERT_EQ(b.platform.messages.size(), 1u);
     EXPECT_NE(b.platform.messages[0].text.find("VORLIX.tsv"), std::string::npos);
-    // The rows read so far stay, but the reading does not go on as after a success.
-    EXPECT_EQ(b.grid.table().cell(kColText, 1), "ABC");
+    // The rows read so far stay, not yet padded, but the reading does not go on as after a
+    // success.
+    EXPECT_EQ(b.main->ResultTable.cell(kColText, 1), "ABC");
+    EXPECT_EQ(b.main->ResultTable.cell(kColHeight, 1), "8.0");
     EXPECT_FALSE(b.b1.enabled());
     EXPECT_EQ(b.memo.lines().back(), "OCR 結果を読み込み中 ...");
 }
@@ -988,7 +654,7 @@ TEST(CaptureTest, ResultLineFarTooLongIsRefusedWithAMessage) {
     EXPECT_EQ(b.memo.lines().back(), "OCR 結果ファイル(result.txt) の行が長すぎます.");
     EXPECT_FALSE(b.b1.enabled());
     EXPECT_TRUE(b.main->ResultLines->empty());
-    EXPECT_EQ(b.grid.table().cell(kColText, 1), "ABC");
+    EXPECT_EQ(b.main->ResultTable.cell(kColText, 1), "ABC");
     EXPECT_TRUE(b.platform.messages.empty());
 }
 

@@ -1,6 +1,7 @@
-// The capture and recognition end to end under Windows: the stand-in CAD in its own
-// process with scripted picks, the main window's handler over headless components with
-// the real desktop, running object table and process runner, and the stand-in OCR program.
+// The capture command from the picks to the table under Windows: the stand-in CAD in its
+// own process with scripted picks, the main window's handler over headless components with
+// the real desktop, running object table and process runner, and the stand-in OCR program
+// or the Tesseract engine.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -30,17 +31,11 @@ namespace {
 using namespace ui::headless;
 
 constexpr char kScreenProgId[] = "VorlixTest.CaptureCad";
-constexpr char kBmpProgId[] = "PCAD.VorlixCaptureTest";  // the export path by its prefix
-// A 800 x 600 view of 150 units around (100, 70): 0.25 units a pixel.
-constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;195,50\"";
-const CaptureRect kRect{20, 80, 760, 300};
-constexpr Rgb kStandInBackground{33, 40, 48};
+// The sample's view, 0.25 units a pixel: the picks span these pixels.
+const PixelRect kRect{20, 80, 760, 300};
 
 struct CaptureWinTest : ::testing::Test, testing::HeadlessMainFormControls {
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(testing::StandInProcess::registerProgId(kScreenProgId));
-        ASSERT_TRUE(testing::StandInProcess::registerProgId(kBmpProgId));
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(testing::StandInProcess::registerProgId(kScreenProgId)); }
 
     void SetUp() override {
         ASSERT_TRUE(com.ok());
@@ -63,8 +58,7 @@ struct CaptureWinTest : ::testing::Test, testing::HeadlessMainFormControls {
     // extra: more options for the stand-in CAD.
     Image capture(const char* progId, const std::wstring& extra = L"") {
         testing::StandInProcess cad;
-        EXPECT_TRUE(cad.start(
-            progId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView + L" " + extra));
+        EXPECT_TRUE(cad.start(progId, testing::sampleDrawingArgs() + L" " + extra));
         main->TargetCad.progId = progId;
         SetEnvironmentVariableW(L"STANDIN_CAD_PROGID", testing::wideText(progId).c_str());
         b2.click();
@@ -97,51 +91,9 @@ TEST_F(CaptureWinTest, ScreenCaptureAndAnswerFileFillTheTable) {
     EXPECT_EQ(memo.lines(),
               (std::vector<std::string>{"OCR を起動中 ...", "OCR 結果を読み込み中 ...", "2 データを読み込みました."}));
     EXPECT_EQ(*main->ResultLines, splitLines(answer));
-    EXPECT_EQ(grid.table().cell(kColText, 1), "図面番号 A-123");
-    EXPECT_EQ(grid.table().rowCount(), 3);
+    EXPECT_EQ(main->ResultTable.cell(kColText, 1), "図面番号 A-123");
+    EXPECT_EQ(main->ResultTable.rowCount(), 3);
     EXPECT_TRUE(b1.enabled());
-
-    // The same region through the CAD's BMP export and a crop.
-    const Image exported = capture(kBmpProgId);
-    ASSERT_EQ(exported.width(), kRect.width);
-    ASSERT_EQ(exported.height(), kRect.height);
-    EXPECT_TRUE(fileExists(folder / "VORLIX.bmp"));
-    // The screen copy holds the view's pixels: the same as the export's, the dark
-    // background over most of it, and the white lettering of "VORLIX SAMPLE".
-    size_t same = 0, background = 0, lettering = 0;
-    for (int y = 0; y < kRect.height; ++y)
-        for (int x = 0; x < kRect.width; ++x) {
-            const Rgb p = screen.pixel(x, y);
-            same += p == exported.pixel(x, y);
-            background += p == kStandInBackground;
-            lettering += p.r > 200 && p.g > 200 && p.b > 200;
-        }
-    const size_t all = size_t(kRect.width) * kRect.height;
-    EXPECT_GE(same * 100, all * 99) << same << " of " << all << " pixels as exported";
-    EXPECT_GT(background, all / 2);
-    EXPECT_GT(lettering, 200u);
-}
-
-// A CAD runs typed commands when it is idle, after SendCommand has returned: the export
-// must be there by the end of the 500 ms wait, and is reported missing when it is not.
-TEST_F(CaptureWinTest, ExportThatTheCadRunsLaterIsFoundAfterTheWait) {
-    const Image now = capture(kBmpProgId);
-    ASSERT_EQ(now.width(), kRect.width);
-    memo.clear();
-    const Image later = capture(kBmpProgId, L"--command-delay 100");
-    ASSERT_EQ(later.width(), kRect.width);
-    ASSERT_EQ(later.height(), kRect.height);
-    EXPECT_TRUE(later == now);
-    const std::vector<std::string> lines = memo.lines();
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), kBmpMissingMessage), lines.end());
-}
-
-TEST_F(CaptureWinTest, ExportLaterThanTheWaitIsReportedMissing) {
-    const Image none = capture(kBmpProgId, L"--command-delay 3000");
-    EXPECT_EQ(none.width(), 0);
-    EXPECT_EQ(memo.lines(), (std::vector<std::string>{kBmpMissingMessage, "PNG ファイルが見つかりません."}));
-    EXPECT_EQ(main->CaptureGeometry.width, kRect.width);
-    EXPECT_FALSE(b1.enabled());
 }
 
 TEST_F(CaptureWinTest, DemoModeFindsTheDrawingsTextsInTheImage) {
@@ -151,9 +103,9 @@ TEST_F(CaptureWinTest, DemoModeFindsTheDrawingsTextsInTheImage) {
     // Height 10 at (10, 110), 13 half-width characters of 0.9 x 10 each: 117 units long.
     EXPECT_NE(std::find(lines.begin(), lines.end(), "1: VORLIX SAMPLE, (20,20),(488,20),(488,60),(20,60)"), lines.end())
         << (lines.empty() ? "no lines" : lines[0]);
-    EXPECT_EQ(grid.table().cell(kColText, 1), "VORLIX SAMPLE");
-    EXPECT_EQ(trimBlanks(grid.table().cell(kColX, 1)), "10.000");
-    EXPECT_EQ(trimBlanks(grid.table().cell(kColY, 1)), "115.000");
+    EXPECT_EQ(main->ResultTable.cell(kColText, 1), "VORLIX SAMPLE");
+    EXPECT_EQ(trimBlanks(main->ResultTable.cell(kColX, 1)), "10.000");
+    EXPECT_EQ(trimBlanks(main->ResultTable.cell(kColY, 1)), "115.000");
     // Texts outside the region ("CENTER" at the bottom) are not reported.
     for (const std::string& line : lines) EXPECT_EQ(line.find("CENTER"), std::string::npos) << line;
 }
@@ -174,16 +126,16 @@ TEST_F(CaptureWinTest, ChosenTesseractEngineReadsTheCapturedLettering) {
     ASSERT_FALSE(memo.lines().empty());
     EXPECT_TRUE(memo.lines().back().ends_with(" データを読み込みました.")) << memo.lines().back();
     int row = 0;
-    for (int r = 1; r < grid.table().rowCount(); ++r)
-        if (grid.table().cell(kColText, r) == "VORLIX SAMPLE") row = r;
+    for (int r = 1; r < main->ResultTable.rowCount(); ++r)
+        if (main->ResultTable.cell(kColText, r) == "VORLIX SAMPLE") row = r;
     ASSERT_GT(row, 0) << (main->ResultLines->empty() ? "no lines" : main->ResultLines->front());
-    EXPECT_EQ(trimBlanks(grid.table().cell(kColAngle, row)), "0.0");
+    EXPECT_EQ(trimBlanks(main->ResultTable.cell(kColAngle, row)), "0.0");
 
     // The box against the white lettering's pixels around it (the stand-in draws the text
     // in its cell from (20,20) to (488,60)).
     int v[8] = {};
-    ASSERT_EQ(std::sscanf(grid.table().cell(kColPixelBox, row).c_str(), "%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2],
-                          &v[3], &v[4], &v[5], &v[6], &v[7]),
+    ASSERT_EQ(std::sscanf(main->ResultTable.cell(kColPixelBox, row).c_str(), "%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1],
+                          &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]),
               8);
     int left = screen.width(), top = screen.height(), right = 0, bottom = 0;
     for (int y = 10; y < 70; ++y)

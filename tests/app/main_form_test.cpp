@@ -24,15 +24,15 @@ using TempFolder = testing::TempDir;
 // A form that holds its size to a largest one, as the system holds a top-level window to
 // its maximum tracking size (about the screen's size and the frame).
 struct HeldForm : HeadlessForm {
-    void setBounds(const ui::Bounds& b) override {
-        ui::Bounds held = b;
+    void setBounds(const PixelRect& b) override {
+        PixelRect held = b;
         if (maxTrack) {
             held.width = std::min(held.width, maxTrack->x);
             held.height = std::min(held.height, maxTrack->y);
         }
         HeadlessForm::setBounds(held);
     }
-    std::optional<ui::Point> maxTrack;
+    std::optional<PixelPoint> maxTrack;
 };
 
 // The main window over headless components, as the Windows layer would build it.
@@ -88,7 +88,7 @@ TEST(MainForm, FirstRunUsesTheDefaultsAndWritesAllThirteenKeysInOrder) {
     auto f = bench.make();
     f->FormCreate();
 
-    EXPECT_EQ(bench.form.bounds(), (ui::Bounds{(1920 - 612) / 2, (1080 - 499) / 2, 612, 499}));
+    EXPECT_EQ(bench.form.bounds(), (PixelRect{(1920 - 612) / 2, (1080 - 499) / 2, 612, 499}));
     EXPECT_EQ(bench.form.caption(), "VORLIX 0.97e 2025.11.15 [ BricsCAD ]");
     EXPECT_EQ(f->TargetCad.progId, "BricscadApp.AcadApplication");
     EXPECT_FALSE(bench.c1.checked());
@@ -103,7 +103,7 @@ TEST(MainForm, FirstRunUsesTheDefaultsAndWritesAllThirteenKeysInOrder) {
     EXPECT_EQ(bench.e2.text(), "");
     ASSERT_TRUE(f->ResultLines.has_value());
     EXPECT_TRUE(f->ResultLines->empty());
-    const ResultTable& t = bench.grid.table();
+    const ResultTable& t = f->ResultTable;
     EXPECT_EQ(t.rows[0], resultHeaderRow());
     EXPECT_EQ(bench.grid.colWidth(6), 0);
     EXPECT_EQ(bench.grid.colWidth(7), 0);
@@ -160,7 +160,7 @@ TEST(MainForm, SettingsSurviveARoundTrip) {
     again.writeIni(bench.readIni());
     auto f = again.make();
     f->FormCreate();
-    EXPECT_EQ(again.form.bounds(), (ui::Bounds{-1500, 40, 700, 520}));
+    EXPECT_EQ(again.form.bounds(), (PixelRect{-1500, 40, 700, 520}));
     EXPECT_EQ(again.form.caption(), "VORLIX 0.97e 2025.11.15 [ AutoCAD 2024 ]");
     EXPECT_EQ(f->TargetCad.progId, "AutoCAD.Application.24");
     EXPECT_TRUE(again.c1.checked());
@@ -193,7 +193,7 @@ TEST(MainForm, SessionEndWritesTheSettingsOnce) {
 TEST(MainForm, PlacementClamps) {
     struct Case {
         const char* ini;
-        ui::Bounds expected;
+        PixelRect expected;
     };
     const Case cases[] = {
         // right and bottom edges beyond the screen are pulled back to its edges
@@ -223,7 +223,7 @@ TEST(MainForm, PlacementOnNoMonitorMovesOntoTheNearestWorkArea) {
     struct Case {
         const char* ini;
         std::optional<PixelRect> offScreenWorkArea;
-        ui::Bounds expected;
+        PixelRect expected;
     };
     const PixelRect primary{0, 0, 1920, 1040};
     const Case cases[] = {
@@ -247,8 +247,8 @@ TEST(MainForm, PlacementOnNoMonitorMovesOntoTheNearestWorkArea) {
         EXPECT_EQ(bench.form.bounds(), c.expected) << c.ini;
         // The monitors were asked about the window as the clamps left it.
         ASSERT_FALSE(bench.desktop->placed.empty());
-        const ui::Bounds asked{bench.desktop->placed.back().left, bench.desktop->placed.back().top,
-                               bench.desktop->placed.back().width, bench.desktop->placed.back().height};
+        const PixelRect asked{bench.desktop->placed.back().left, bench.desktop->placed.back().top,
+                              bench.desktop->placed.back().width, bench.desktop->placed.back().height};
         EXPECT_EQ(asked.width, c.expected.width) << c.ini;
     }
 }
@@ -257,19 +257,19 @@ TEST(MainForm, PlacementOnNoMonitorMovesOntoTheNearestWorkArea) {
 // the window really has, so that its right and bottom edges touch the screen's.
 TEST(MainForm, PlacementClampsWithTheSizeTheWindowTook) {
     MainFormBench bench;
-    bench.form.maxTrack = ui::Point{1932, 1092};  // the 1920 x 1080 screen and the frame
+    bench.form.maxTrack = PixelPoint{1932, 1092};  // the 1920 x 1080 screen and the frame
     bench.writeIni("[Form]\nLeft=100\nTop=50\nWidth=2500\nHeight=1500\n");
     auto f = bench.make();
     f->FormCreate();
-    EXPECT_EQ(bench.form.bounds(), (ui::Bounds{1920 - 1932, 1080 - 1092, 1932, 1092}));
+    EXPECT_EQ(bench.form.bounds(), (PixelRect{1920 - 1932, 1080 - 1092, 1932, 1092}));
 
     // A size the window takes as saved is placed as before.
     MainFormBench fits;
-    fits.form.maxTrack = ui::Point{1932, 1092};
+    fits.form.maxTrack = PixelPoint{1932, 1092};
     fits.writeIni("[Form]\nLeft=1500\nTop=700\nWidth=600\nHeight=500\n");
     auto g = fits.make();
     g->FormCreate();
-    EXPECT_EQ(fits.form.bounds(), (ui::Bounds{1320, 580, 600, 500}));
+    EXPECT_EQ(fits.form.bounds(), (PixelRect{1320, 580, 600, 500}));
 }
 
 // A settings file the user saved as Unicode is written back as Unicode at exit.
@@ -362,7 +362,7 @@ TEST(MainForm, PopupMenuOpensAtTheButtonsBottomLeftCorner) {
     auto f = bench.make();
     bench.b8.screen = {300, 200, 75, 25};
     bench.b8.click();
-    EXPECT_EQ(bench.menu.openedAt, std::vector<ui::Point>{(ui::Point{300, 225})});
+    EXPECT_EQ(bench.menu.openedAt, std::vector<PixelPoint>{(PixelPoint{300, 225})});
 }
 
 TEST(MainForm, SourceImageAndFolderThroughTheShell) {

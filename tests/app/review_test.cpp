@@ -64,10 +64,10 @@ struct ReviewBench {
             if (duringPump) duringPump();
         };
         f = std::make_unique<TForm102>(c, platform, env);
-        grid.table().rows.front() = resultHeaderRow();
+        f->ResultTable.rows.front() = resultHeaderRow();
     }
 
-    ResultTable& table() { return grid.table(); }
+    ResultTable& table() { return f->ResultTable; }
     void addRow(const ResultRow& row) { table().rows.push_back(row); }
     // Rows numbered 1..n with text "line i" and a height and angle, so the highlight accepts them.
     void addNumberedRows(int n) {

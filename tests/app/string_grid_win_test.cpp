@@ -53,7 +53,7 @@ protected:
             fixedClicks.emplace_back(col, row);
             handler(col, row);
         };
-        vorlix::ResultTable& t = winGrid->table();
+        vorlix::ResultTable& t = mainForm->ResultTable;
         t.rows[0] = vorlix::resultHeaderRow();
         t.setRowCount(kRows + 1);
         for (int r = 1; r <= kRows; ++r) {
@@ -104,7 +104,7 @@ protected:
     }
     // The row's text after a hand edit in the grid, so that Edit2 can only show it when the
     // highlight ran after the edit.
-    void markRow(int row) { winGrid->table().cell(vorlix::kColText, row) = "marked " + std::to_string(row); }
+    void markRow(int row) { mainForm->ResultTable.cell(vorlix::kColText, row) = "marked " + std::to_string(row); }
 
     vorlix::testing::TempDir temp;
     vorlix::ui::WinForm window;
@@ -142,8 +142,8 @@ TEST_F(GridEvents, DragMovesTheHighlightWithTheCurrentCell) {
     EXPECT_EQ(edit2->text(), "row 4");
     // What the user types now belongs to row 4; row 2 keeps its text.
     SetWindowTextW(edit2->handle(), L"typed");
-    EXPECT_EQ(winGrid->table().cell(vorlix::kColText, 4), "typed");
-    EXPECT_EQ(winGrid->table().cell(vorlix::kColText, 2), "row 2");
+    EXPECT_EQ(mainForm->ResultTable.cell(vorlix::kColText, 4), "typed");
+    EXPECT_EQ(mainForm->ResultTable.cell(vorlix::kColText, 2), "row 2");
 }
 
 // A button that went up where the grid did not see it (a message box took the capture)
@@ -177,8 +177,8 @@ TEST_F(GridEvents, HeaderCountsWhenReleasedOverThePressedCell) {
     }
     EXPECT_EQ(clicks, 0);
     // The header click reached the sort: by angle, ascending.
-    EXPECT_EQ(winGrid->table().cell(vorlix::kColAngle, 1), "0");
-    EXPECT_EQ(winGrid->table().cell(vorlix::kColAngle, kRows), "6");
+    EXPECT_EQ(mainForm->ResultTable.cell(vorlix::kColAngle, 1), "0");
+    EXPECT_EQ(mainForm->ResultTable.cell(vorlix::kColAngle, kRows), "6");
 }
 
 TEST_F(GridEvents, KeysThatMoveTheCurrentCellRunTheHighlight) {
@@ -205,7 +205,7 @@ TEST_F(GridEvents, KeysThatMoveTheCurrentCellRunTheHighlight) {
         else
             EXPECT_NE(winGrid->row(), 10) << c.name;
         EXPECT_EQ(clicks, 1) << c.name;
-        EXPECT_EQ(edit2->text(), winGrid->table().cell(vorlix::kColText, winGrid->row())) << c.name;
+        EXPECT_EQ(edit2->text(), mainForm->ResultTable.cell(vorlix::kColText, winGrid->row())) << c.name;
     }
     // Keys that leave the current cell where it is raise nothing: left of column 1, up from row 1.
     ASSERT_TRUE(winGrid->setRow(1));

@@ -166,7 +166,7 @@ TEST(Image, ConstructAndCopyRectClips) {
     };
     for (const auto& c : cases) {
         Image dst(6, 5, {1, 2, 3});
-        copyRect(src, c.sx, c.sy, c.w, c.h, dst, c.dx, c.dy);
+        copyRect(src, {c.sx, c.sy, c.w, c.h}, dst, {c.dx, c.dy});
         for (int y = 0; y < dst.height(); ++y)
             for (int x = 0; x < dst.width(); ++x) {
                 const int64_t ox = int64_t(x) - c.dx, oy = int64_t(y) - c.dy;  // offset in the rectangle

@@ -14,28 +14,28 @@ namespace {
 
 TEST(ResultLineTest, PixelBoxAsTheErasedImagesReadIt) {
     EXPECT_EQ(readPixelBox("1: f(x), (12.5,20),(110,20),(110,40),(10,40)"),
-              (std::array<int32_t, 8>{0, 20, 110, 20, 110, 40, 10, 40}));
+              (PixelQuad{{{0, 20}, {110, 20}, {110, 40}, {10, 40}}}));
     EXPECT_EQ(readPixelBox("1: ABC, (10,20),(110,20),(110,40)"), std::nullopt);
     EXPECT_EQ(readPixelBox("1: ABC, (10,20),(110,20),(110,40),(10,40),"), std::nullopt);
 }
 
 TEST(ResultLineTest, WrittenLinesEndInCrLfAndKeepTheCornersInOrder) {
-    EXPECT_EQ(formatResultLine(1, "ROTATED 90", {580, 298, 580, 171, 600, 171, 600, 298}),
+    EXPECT_EQ(formatResultLine(1, "ROTATED 90", {{{580, 298}, {580, 171}, {600, 171}, {600, 298}}}),
               "1: ROTATED 90, (580,298),(580,171),(600,171),(600,298)\r\n");
-    EXPECT_EQ(formatResultLine(12, "", {0, 0, 0, 0, 0, 0, 0, 0}), "12: , (0,0),(0,0),(0,0),(0,0)\r\n");
+    EXPECT_EQ(formatResultLine(12, "", {}), "12: , (0,0),(0,0),(0,0),(0,0)\r\n");
 }
 
 TEST(ResultLineTest, WrittenLinesReadBackWhole) {
     struct Case {
         std::string text;
-        std::array<int64_t, 8> box;
+        PixelQuad box;
     };
     const Case cases[] = {
-        {"ABC", {10, 20, 110, 20, 110, 40, 10, 40}},
-        {"a: (b)", {1, 2, 3, 2, 3, 4, 1, 4}},       // a colon and brackets inside the text
-        {"f(x), (1,2)", {5, 5, 9, 5, 9, 8, 5, 8}},  // something like a box inside the text
-        {"寸法 φ12", {-3, 7, 40, 7, 40, -1, -3, -1}},
-        {"x", {2147483647, -2147483647 - 1, 0, 0, 0, 0, 0, 0}},
+        {"ABC", {{{10, 20}, {110, 20}, {110, 40}, {10, 40}}}},
+        {"a: (b)", {{{1, 2}, {3, 2}, {3, 4}, {1, 4}}}},       // a colon and brackets inside the text
+        {"f(x), (1,2)", {{{5, 5}, {9, 5}, {9, 8}, {5, 8}}}},  // something like a box inside the text
+        {"寸法 φ12", {{{-3, 7}, {40, 7}, {40, -1}, {-3, -1}}}},
+        {"x", {{{2147483647, -2147483647 - 1}, {0, 0}, {0, 0}, {0, 0}}}},
     };
     size_t number = 0;
     for (const Case& c : cases) {
@@ -47,7 +47,10 @@ TEST(ResultLineTest, WrittenLinesReadBackWhole) {
         EXPECT_EQ(fromUtf16(extractResultText(line, *start)), c.text);
         const auto box = readBoxIntegers(splitBoxFields(std::u16string_view(line).substr(*start)), -1);
         ASSERT_TRUE(box) << written;
-        for (size_t k = 0; k < 8; ++k) EXPECT_EQ((*box)[k], c.box[k]) << written << " field " << k;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ((*box)[i].x, c.box[i].x) << written << " corner " << i;
+            EXPECT_EQ((*box)[i].y, c.box[i].y) << written << " corner " << i;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/desktop_win.h"
 #include "base/encoding.h"
+#include "base/geometry_win.h"
 #include "base/numtext.h"
 #include "base/settings.h"
 #include "base/text.h"
@@ -124,6 +125,20 @@ TEST(WindowsMonitors, WorkAreaOnlyForARectangleOnNoMonitor) {
     const PixelRect expected{work.left, work.top, work.right - work.left, work.bottom - work.top};
     EXPECT_EQ(desktop.workAreaIfOffScreen({-30000, -30000, 600, 500}), expected);
     EXPECT_EQ(desktop.workAreaIfOffScreen({w + 5000, 200, 600, 500}), expected);
+}
+
+// A pixel rectangle holds what Windows' rectangle holds, and comes back whole.
+TEST(WindowsRectangles, PixelRectsHoldWhatWindowsRectsHold) {
+    const PixelRect rects[] = {{10, 20, 30, 40}, {-5, -7, 3, 2}, {0, 0, 1, 1}, {4, 4, 0, 5}, {4, 4, -2, 5}};
+    for (const PixelRect& r : rects) {
+        const RECT w = win::toRect(r);
+        EXPECT_EQ(win::toPixelRect(w), r);
+        EXPECT_EQ(IsRectEmpty(&w) != 0, r.empty());
+        for (int y = r.top - 2; y <= r.top + std::abs(r.height) + 2; ++y)
+            for (int x = r.left - 2; x <= r.left + std::abs(r.width) + 2; ++x)
+                EXPECT_EQ(PtInRect(&w, POINT{x, y}) != 0, r.contains(x, y))
+                    << r.left << "," << r.top << " at " << x << "," << y;
+    }
 }
 
 TEST(WindowsLocale, SystemDecimalSeparator) {

@@ -24,7 +24,7 @@ protected:
     ResultTable read(const std::vector<std::string>& lines, int32_t* count = nullptr) {
         ResultTable table;
         table.rows[0] = resultHeaderRow();
-        const int32_t n = readResultSL(lines, geometry, table, measurer, {});
+        const int32_t n = readResultSL(lines, geometry, table, measurer);
         if (count) *count = n;
         return table;
     }
@@ -116,8 +116,8 @@ TEST_F(ReaderTest, RejectedLinesKeepOnlyWhatTheGrammarReached) {
     // A first call fills every row, so that the second shows nothing stays behind.
     ResultTable t;
     std::vector<std::string> good(lines.size(), "1: X, (10,20),(110,20),(110,40),(10,40)");
-    readResultSL(good, geometry, t, measurer, {});
-    n = readResultSL(lines, geometry, t, measurer, {});
+    readResultSL(good, geometry, t, measurer);
+    n = readResultSL(lines, geometry, t, measurer);
     EXPECT_EQ(n, int32_t(lines.size()));
     ASSERT_EQ(t.rowCount(), int(lines.size()) + 1);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -158,13 +158,18 @@ TEST_F(ReaderTest, AlignsNumericColumnsPerColumn) {
 
 TEST_F(ReaderTest, ColumnWidthsFromTheMeasurer) {
     ResultTable t;
+    ResultColumnWidths widths;
     readResultSL({"1: A, (0,0),(1,0),(1,1),(0,1)", "2: ABCDEFGHIJKLMN, (0,0),(1,0),(1,1),(0,1)", "3: 字"}, geometry, t,
-                 measurer, {});
-    EXPECT_EQ(t.width0, 7 * 7);
-    EXPECT_EQ(t.width1, 18 * 7);
+                 measurer, &widths);
+    EXPECT_EQ(widths.number, 7 * 7);
+    EXPECT_EQ(widths.text, 18 * 7);
     // Never narrowed by a later, shorter text.
-    readResultSL({"1: A, (0,0),(1,0),(1,1),(0,1)"}, geometry, t, measurer, {});
-    EXPECT_EQ(t.width1, 18 * 7);
+    readResultSL({"1: A, (0,0),(1,0),(1,1),(0,1)"}, geometry, t, measurer, &widths);
+    EXPECT_EQ(widths.text, 18 * 7);
+    // No lines: nothing measured.
+    readResultSL({}, geometry, t, measurer, &widths);
+    EXPECT_EQ(widths.number, 7 * 7);
+    EXPECT_EQ(widths.text, 18 * 7);
 }
 
 TEST_F(ReaderTest, EmptyLinesLeaveTheTableAndOnlyAlign) {
@@ -172,13 +177,10 @@ TEST_F(ReaderTest, EmptyLinesLeaveTheTableAndOnlyAlign) {
     t.setRowCount(3);
     t.cell(kColText, 1) = "kept";
     t.cell(kColHeight, 1) = "2.5";
-    const testing::TempDir temp;
-    const fs::path snapshot = temp / "empty.tsv";
-    EXPECT_EQ(readResultSL({}, geometry, t, measurer, snapshot), 0);
+    EXPECT_EQ(readResultSL({}, geometry, t, measurer), 0);
     EXPECT_EQ(t.rowCount(), 3);
     EXPECT_EQ(t.cell(kColText, 1), "kept");
     EXPECT_EQ(t.cell(kColHeight, 1), "     2.5");
-    EXPECT_FALSE(fs::exists(snapshot));
 }
 
 TEST_F(ReaderTest, SnapshotFileInAnsiWithCrLf) {
@@ -186,7 +188,8 @@ TEST_F(ReaderTest, SnapshotFileInAnsiWithCrLf) {
     const testing::TempDir temp;
     const fs::path snapshot = temp / "snapshot.tsv";
     ResultTable t;
-    readResultSL({"1: 図面, (10,20),(110,20),(110,40),(10,40)", "2: bad"}, geometry, t, measurer, snapshot);
+    readResultRows({"1: 図面, (10,20),(110,20),(110,40),(10,40)", "2: bad"}, geometry, t, measurer);
+    writeSnapshot(snapshot, t, geometry);
     const std::string expected = "0.50000000\t640,480\t100.00000000,200.00000000\r\n" + utf8ToCodePage("図面", 932) +
                                  "\t10,20,110,20,110,40,10,40\t105.000,190.000,155.000,190.000,155.000,"
                                  "180.000,105.000,180.000\r\n\t\t\r\n";
@@ -194,12 +197,12 @@ TEST_F(ReaderTest, SnapshotFileInAnsiWithCrLf) {
     EXPECT_EQ(utf8ToCodePage("図面", 932), "\x90\x7D\x96\xCA");
 }
 
-TEST_F(ReaderTest, SnapshotFailureReachesTheCallerBeforeAlignment) {
+TEST_F(ReaderTest, SnapshotFailureReachesTheCallerAndTheRowsAreNotYetPadded) {
     const testing::TempDir temp;
     const fs::path snapshot = temp / "no_such_folder" / "x.tsv";
     ResultTable t;
-    EXPECT_THROW(readResultSL({"1: ABC, (10,20),(110,20),(110,40),(10,40)"}, geometry, t, measurer, snapshot),
-                 FileError);
+    EXPECT_EQ(readResultRows({"1: ABC, (10,20),(110,20),(110,40),(10,40)"}, geometry, t, measurer), 1);
+    EXPECT_THROW(writeSnapshot(snapshot, t, geometry), FileError);
     EXPECT_EQ(t.cell(kColText, 1), "ABC");
     EXPECT_EQ(t.cell(kColHeight, 1), "8.0");  // written, not yet padded
 }
@@ -214,6 +217,49 @@ TEST_F(ReaderTest, RegionalDecimalSeparator) {
     // A box field with "." is then no number and reads as 0.
     const ResultTable u = read({"1: A, (12.5,0),(10,0),(10,2),(0,2)"});
     EXPECT_EQ(u.cell(kColDrawingBox, 1).substr(0, 8), "100,000,");
+}
+
+// The row view reads back what the reader wrote, padded, and what a user may type instead.
+TEST_F(ReaderTest, RowViewReadsTheCellsAsTheReaderWroteThem) {
+    setDecimalSeparator(",");
+    const ResultTable t = read({"1: AB, (10,20),(30,20),(30,120),(10,120)", "2: bad", "3: C, (1,2),(3,4),(5,6),(7)"});
+    const ResultRowView placed(t, 1);
+    EXPECT_TRUE(placed.placed());
+    EXPECT_EQ(placed.text(), "AB");
+    EXPECT_DOUBLE_EQ(placed.height(2.5), 8.0);
+    EXPECT_DOUBLE_EQ(placed.angle(), 270.0);
+    EXPECT_DOUBLE_EQ(placed.x(), 110.0);
+    EXPECT_DOUBLE_EQ(placed.y(), 190.0);
+    // The tall box starts at C2.
+    EXPECT_EQ(placed.pixelBox(), (PixelQuad{{{30, 20}, {30, 120}, {10, 120}, {10, 20}}}));
+    for (int r : {2, 3}) {
+        const ResultRowView rejected(t, r);
+        EXPECT_FALSE(rejected.placed()) << r;
+        EXPECT_DOUBLE_EQ(rejected.height(2.5), 2.5) << r;
+        EXPECT_DOUBLE_EQ(rejected.x(-1), -1) << r;
+        EXPECT_EQ(rejected.pixelBox(), std::nullopt) << r;
+    }
+    EXPECT_EQ(ResultRowView(t, 3).text(), "C");
+
+    struct Case {
+        const char *height, *angle, *x;
+        bool placed;
+        double heightRead, xRead;
+    };
+    const Case cases[] = {
+        {"  12,5 ", "0,0", " -3 ", true, 12.5, -3},
+        {"abc", "1", "1.5", true, 2.5, 0},  // not a number: the fallback; "." is no separator here
+        {"   ", "1", "", false, 2.5, 0},
+        {"1", "", "7", false, 1, 7},
+    };
+    for (const Case& c : cases) {
+        ResultRow row;
+        row[kColHeight] = c.height, row[kColAngle] = c.angle, row[kColX] = c.x;
+        const ResultRowView view(row);
+        EXPECT_EQ(view.placed(), c.placed) << c.height << "|" << c.angle;
+        EXPECT_DOUBLE_EQ(view.height(2.5), c.heightRead) << c.height;
+        EXPECT_DOUBLE_EQ(view.x(), c.xRead) << c.x;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/main_window_control_ids.h"
 #include "base/files.h"
+#include "base/scoped_win.h"
 #include "base/text.h"
 #include "capture/ocr_runner.h"
 #include "standin_process_win.h"
@@ -90,14 +91,22 @@ private:
     fs::path folder_;
 };
 
-// The stand-in CAD showing the sample drawing, with scripted picks around its upper texts:
-// an 800 x 600 view of 150 units around (100, 70), 0.25 units a pixel.
-inline std::wstring standInArgs(int captures = 1) {
-    std::wstring picks;
-    for (int i = 0; i < captures; ++i) picks += L"5,125;195,50;";
-    return L"--drawing \"" + cadTestData("sample.dxf").wstring() + L"\" --size 800,600 --view 100,70,150 --picks \"" +
-           picks + L"\"";
-}
+// The stand-in OCR program's answer for a capture with sampleDrawingArgs' picks: the sample
+// drawing's title lines, inside the captured region.
+inline constexpr char kSampleTitleAnswer[] =
+    "1: VORLIX SAMPLE, (20,40),(300,40),(300,80),(20,80)\n"
+    "2: 図面番号 A-123, (20,120),(260,120),(260,150),(20,150)\n";
+
+// A test against the stand-in CAD under ProgId: registered once for the suite, with COM on
+// the test's thread.
+template <const char* ProgId>
+class StandInCadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StandInProcess::registerProgId(ProgId)); }
+    void SetUp() override { ASSERT_TRUE(com.ok()); }
+
+    win::ScopedCom com{COINIT_APARTMENTTHREADED};
+};
 
 // VORLIX.exe of a workspace, started in it; forced to end only when it does not close.
 class App : public VorlixProcess {

@@ -40,9 +40,6 @@ using testing::utf8;
 using testing::wideText;
 
 constexpr char kProgId[] = "VorlixTest.DecimalComma";
-// An 800 x 600 view of 150 units around (100, 70): 0.25 units a pixel. The picks frame the
-// four texts above y = 50.
-constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;195,50\"";
 
 // The user's decimal separator in the prefix, set for the test and restored at its end.
 class RegionalDecimalSeparator {
@@ -137,7 +134,7 @@ TEST(DecimalComma, TableSnapshotRoundingReloadAndInsertionUseTheUsersSeparator) 
     ASSERT_TRUE(WritePrivateProfileStringW(L"XY", L"Step", L"0,5", ini.c_str()));
 
     testing::StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView));
+    ASSERT_TRUE(cad.start(kProgId, testing::sampleDrawingArgs()));
 
     testing::VorlixProcess app;
     // The stand-in OCR asks the CAD under this ProgID; VORLIX passes its environment on.

@@ -19,6 +19,7 @@
 #include "capture/result_table.h"
 #include "engine_folder.h"
 #include "standin_process_win.h"
+#include "stroke_sheet_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
 #include "vorlix_process_win.h"
@@ -29,22 +30,11 @@ namespace {
 
 using testing::gridRows;
 using testing::lastLine;
-using testing::pumpUntil;
 using testing::windowText;
 
 constexpr char kProgId[] = "VorlixTest.Tesseract";
-// 960 x 640 pixels showing 150 units around the middle of the 200 x 140 sheet (4.27 pixels
-// a unit); the picks frame the whole sheet.
-constexpr wchar_t kView[] = L"--size 960,640 --view 100,70,150 --picks \"-4,144;204,-4\"";
 // Recognition with the engine's several passes takes long on a loaded machine.
 constexpr int kOcrWaitMs = 300000;
-
-std::string squeezed(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (c != ' ') out += c;
-    return out;
-}
 
 double number(const std::string& s) { return std::strtod(std::string(trimBlanks(s)).c_str(), nullptr); }
 
@@ -57,21 +47,6 @@ void makeProgramFolder(const fs::path& folder, std::initializer_list<const char*
     const std::wstring ini = (folder / "VORLIX.ini").wstring();
     ASSERT_TRUE(WritePrivateProfileStringW(L"TargetCAD", L"ProgID", testing::wideText(kProgId).c_str(), ini.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringW(L"OCR", L"Program", L"vorlix-tesseract.exe", ini.c_str()));
-}
-
-bool startCad(testing::StandInProcess& cad) {
-    return cad.start(kProgId, L"--drawing \"" + testing::cadTestData("stroke_sample.dxf").wstring() + L"\" " + kView);
-}
-
-// Clicks "切り取り" and waits until the log ends with the reading or with a missing file.
-bool captureEnds(testing::VorlixProcess& app, HWND log, int waitMs) {
-    PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-    return pumpUntil(
-        [&] {
-            const std::string last = lastLine(windowText(log));
-            return last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.");
-        },
-        waitMs);
 }
 
 // A main line of stroke_sample.dxf: a part of its text that the reading must hold, and the
@@ -102,15 +77,13 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
     ASSERT_NO_FATAL_FAILURE(makeProgramFolder(folder, {"eng", "jpn", "jpn_vert"}));
 
     testing::StandInProcess cad;
-    ASSERT_TRUE(startCad(cad));
+    ASSERT_TRUE(testing::startStrokeSheetCad(cad, kProgId));
     testing::VorlixProcess app(folder);
     ASSERT_TRUE(app.start());
     HWND log = app.item(ids::Memo1), grid = app.item(ids::StringGrid1), insert = app.item(ids::Button1);
     ASSERT_TRUE(log && grid && insert);
 
-    ASSERT_TRUE(captureEnds(app, log, kOcrWaitMs)) << windowText(log);
-    ASSERT_TRUE(lastLine(windowText(log)).ends_with("データを読み込みました.")) << windowText(log);
-    ASSERT_TRUE(pumpUntil([&] { return IsWindowEnabled(insert) != FALSE; }, 30000));
+    ASSERT_TRUE(testing::capturesAndReads(app, log, insert, kOcrWaitMs));
     EXPECT_FALSE(fileExists(folder / "SnippingToolOcrText.exe"));
 
     const std::string table = windowText(grid);
@@ -123,7 +96,8 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
         SCOPED_TRACE(m.part);
         bool found = false;
         for (const auto& r : rows) {
-            if (r.size() < size_t(kResultColumns) || squeezed(r[kColText]).find(m.part) == std::string::npos) continue;
+            if (r.size() < size_t(kResultColumns) || testing::squeezed(r[kColText]).find(m.part) == std::string::npos)
+                continue;
             found = true;
             EXPECT_NEAR(number(r[kColX]), m.x, kPlaceTolerance) << r[kColText];
             EXPECT_NEAR(number(r[kColY]), m.y, kPlaceTolerance) << r[kColText];
@@ -136,19 +110,8 @@ TEST(EndToEndTesseractTest, StrokeLetteringIsReadPlacedAndInserted) {
     // The insertion puts every row with a text into the drawing, on the program's layer.
     PostMessageW(insert, BM_CLICK, 0, 0);
     std::string dump;
-    auto inserted = [&] {
-        size_t n = 0;
-        for (const std::string& line : splitLines(dump)) n += line.starts_with("text\tVORLIX\t");
-        return n;
-    };
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            if (std::string now = cad.dump(); !now.empty()) dump = std::move(now);
-            return inserted() >= withText;
-        },
-        60000))
-        << dump;
-    EXPECT_EQ(inserted(), withText) << dump;
+    EXPECT_TRUE(testing::waitForInsertedTexts(cad, withText, dump)) << dump;
+    EXPECT_EQ(testing::insertedTexts(dump), withText) << dump;
     EXPECT_TRUE(app.close());
 }
 
@@ -177,12 +140,12 @@ TEST(EndToEndTesseractTest, AnEngineThatCannotReadIsReportedWithItsCodeAndReason
         ASSERT_NO_FATAL_FAILURE(makeProgramFolder(folder, c.models));
         // A CAD of its own for each case: the stand-in answers its scripted picks once.
         testing::StandInProcess cad;
-        ASSERT_TRUE(startCad(cad));
+        ASSERT_TRUE(testing::startStrokeSheetCad(cad, kProgId));
         testing::VorlixProcess app(folder);
         ASSERT_TRUE(app.start());
         HWND log = app.item(ids::Memo1), insert = app.item(ids::Button1);
         ASSERT_TRUE(log && insert);
-        ASSERT_TRUE(captureEnds(app, log, kFailureWaitMs)) << windowText(log);
+        ASSERT_TRUE(testing::captureEnds(app, log, kFailureWaitMs)) << windowText(log);
         const std::string text = windowText(log);
         EXPECT_TRUE(lastLine(text).ends_with("OCR 結果ファイル(result.txt) が見つかりません.")) << text;
         EXPECT_NE(text.find("OCR プログラムが終了コード 4 で終了しました."), std::string::npos) << text;

@@ -43,9 +43,6 @@ using testing::windowText;
 
 constexpr char kProgId[] = "VorlixTest.EndToEnd";
 constexpr wchar_t kTargetName[] = L"検証用 ＣＡＤ";
-// An 800 x 600 view of 150 units around (100, 70): 0.25 units a pixel. The picks frame
-// the four texts above y = 50; "回転文字" and "CENTER" lie outside.
-constexpr wchar_t kView[] = L"--size 800,600 --view 100,70,150 --picks \"5,125;195,50\"";
 constexpr int kWaitMs = 60000;
 
 // The visible top-level windows of a process: the main window by its class, and for
@@ -203,8 +200,8 @@ TEST(EndToEndTest, CaptureRecognizeSelectAndInsert) {
 
     const fs::path dumpFile = temp.path() / "standin dump.txt";
     StandIn cad;
-    ASSERT_TRUE(cad.start(L"--drawing \"" + testing::cadTestData("sample.dxf").wstring() + L"\" " + kView +
-                          L" --dump \"" + dumpFile.wstring() + L"\""));
+    // The picks frame the four texts above y = 50; "回転文字" and "CENTER" lie outside.
+    ASSERT_TRUE(cad.start(testing::sampleDrawingArgs() + L" --dump \"" + dumpFile.wstring() + L"\""));
 
     Vorlix app;
     // The stand-in OCR asks the CAD under this ProgID; VORLIX passes its environment on.

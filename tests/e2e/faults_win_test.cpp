@@ -29,9 +29,7 @@ using namespace vorlix::testing;
 
 constexpr char kProgId[] = "VorlixTest.Faults";
 // Two lines of the stand-in OCR's answer, inside the captured region.
-constexpr char kAnswer[] =
-    "1: VORLIX SAMPLE, (20,40),(300,40),(300,80),(20,80)\n"
-    "2: 図面番号 A-123, (20,120),(260,120),(260,150),(20,150)\n";
+constexpr const char* kAnswer = kSampleTitleAnswer;
 
 std::string readFile(const fs::path& path) {
     try {
@@ -57,13 +55,7 @@ bool noMessageBox(const App& app, int ms = 1500) {
     return !pumpUntil([&] { return app.messageBox().has_value(); }, ms);
 }
 
-class FaultsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StandInProcess::registerProgId(kProgId)); }
-    void SetUp() override { ASSERT_TRUE(com.ok()); }
-
-    win::ScopedCom com{COINIT_APARTMENTTHREADED};
-};
+using FaultsTest = StandInCadTest<kProgId>;
 
 // --- The CAD application ends ---------------------------------------------------------
 
@@ -72,7 +64,7 @@ TEST_F(FaultsTest, CadEndsDuringThePicks) {
     replaceFileAtomically(work / "source.png", "an image of an earlier capture");
     ScopedEnv exitAt(L"STANDIN_CAD_EXIT_AT", L"GetCorner");
     StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, standInArgs()));
+    ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs()));
     App app;
     ASSERT_TRUE(app.start(work.folder()));
 
@@ -96,7 +88,7 @@ TEST_F(FaultsTest, CadEndsBetweenTheLayerAndTheInsertCommand) {
     ScopedEnv exitAt(L"STANDIN_CAD_EXIT_AT", L"SendCommand:2");
     const fs::path dumpFile = work / "dump.txt";
     StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, standInArgs() + L" --dump \"" + dumpFile.wstring() + L"\""));
+    ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs() + L" --dump \"" + dumpFile.wstring() + L"\""));
     App app;
     ASSERT_TRUE(app.start(work.folder()));
     ASSERT_EQ(app.capture(), "2 データを読み込みました.") << app.describe();
@@ -132,7 +124,7 @@ TEST_F(FaultsTest, CadEndsDuringARowHighlight) {
     // The capture's highlight of row 1 centres the view once; the next row's is the second.
     ScopedEnv exitAt(L"STANDIN_CAD_EXIT_AT", L"ZoomCenter:2");
     StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, standInArgs()));
+    ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs()));
     App app;
     ASSERT_TRUE(app.start(work.folder()));
     ASSERT_EQ(app.capture(), "2 データを読み込みました.") << app.describe();
@@ -161,7 +153,7 @@ TEST_F(FaultsTest, OcrProgramThatLeavesNoResult) {
         replaceFileAtomically(work / "result.txt", "1: STALE, (1,1),(9,1),(9,9),(1,9)\n");
         ScopedEnv how(L"STANDIN_OCR_MODE", mode);
         StandInProcess cad;
-        ASSERT_TRUE(cad.start(kProgId, standInArgs()));
+        ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs()));
         App app;
         ASSERT_TRUE(app.start(work.folder()));
         EXPECT_EQ(app.capture(), "OCR 結果ファイル(result.txt) が見つかりません.") << app.describe();
@@ -204,7 +196,7 @@ TEST_F(FaultsTest, OcrProgramThatNeverEndsIsEndedOnRequest) {
         Workspace work(kProgId);
         ScopedEnv how(L"STANDIN_OCR_MODE", L"hang");
         StandInProcess cad;
-        ASSERT_TRUE(cad.start(kProgId, standInArgs()));
+        ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs()));
         App app;
         ASSERT_TRUE(app.start(work.folder()));
         SendMessageW(app.item(ids::Edit1), WM_SETTEXT, 0, LPARAM(L"15"));
@@ -255,7 +247,7 @@ TEST_F(FaultsTest, OcrProgramThatFailsShowsItsCodeAndReason) {
     replaceFileAtomically(work / "result.txt", "1: STALE, (1,1),(9,1),(9,9),(1,9)\n");
     ScopedEnv how(L"STANDIN_OCR_MODE", L"fail:3");
     StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, standInArgs()));
+    ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs()));
     App app;
     ASSERT_TRUE(app.start(work.folder()));
     EXPECT_EQ(app.capture(), "OCR 結果ファイル(result.txt) が見つかりません.") << app.describe();
@@ -328,7 +320,7 @@ TEST_F(FaultsTest, OcrResultThatIsNotUtf8) {
     Workspace work(kProgId);
     ScopedEnv how(L"STANDIN_OCR_MODE", L"invalid-utf8");
     StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, standInArgs()));
+    ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs()));
     App app;
     ASSERT_TRUE(app.start(work.folder()));
     ASSERT_EQ(app.capture(), "5 データを読み込みました.") << app.describe();
@@ -392,7 +384,7 @@ TEST_F(FaultsTest, OcrResultFarTooLarge) {
         Workspace work(kProgId);
         ScopedEnv how(L"STANDIN_OCR_MODE", c.mode);
         StandInProcess cad;
-        ASSERT_TRUE(cad.start(kProgId, standInArgs()));
+        ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs()));
         App app;
         ASSERT_TRUE(app.start(work.folder()));
         const auto start = std::chrono::steady_clock::now();
@@ -562,7 +554,7 @@ TEST_F(FaultsTest, FullProgramFolder) {
     for (const auto& [name, bytes] : earlierFiles()) replaceFileAtomically(work / name, bytes);
     work.setOcrAnswer(kAnswer);
     StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, standInArgs(3)));
+    ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs(3)));
     App app;
     ASSERT_TRUE(app.start(work.folder()));
     const fs::path filler = work / "filler.bin";
@@ -606,7 +598,7 @@ TEST_F(FaultsTest, ReadOnlyProgramFolder) {
     const std::string earlierPng = readFile(prepared / "source.png");
     prepared.setOcrAnswer("1: FRESH, (20,40),(300,40),(300,80),(20,80)\n");
     StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, standInArgs(2)));
+    ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs(2)));
     App app;
     ASSERT_TRUE(app.start(*ro));
 

@@ -25,11 +25,9 @@ namespace {
 using namespace vorlix::testing;
 
 constexpr char kProgId[] = "VorlixTest.Leaks";
-constexpr char kAnswer[] =
-    "1: VORLIX SAMPLE, (20,40),(300,40),(300,80),(20,80)\n"
-    "2: 図面番号 A-123, (20,120),(260,120),(260,150),(20,150)\n"
-    "3: 寸法 1500, (460,210),(620,210),(620,235),(460,235)\n"
-    "4: 幅係数0.8, (420,130),(560,130),(560,160),(420,160)\n";
+const std::string kAnswer = std::string(kSampleTitleAnswer) +
+                            "3: 寸法 1500, (460,210),(620,210),(620,235),(460,235)\n"
+                            "4: 幅係数0.8, (420,130),(560,130),(560,160),(420,160)\n";
 const std::vector<std::string> kTexts = {"VORLIX SAMPLE", "図面番号 A-123", "寸法 1500", "幅係数0.8"};
 
 // What may be left over after the last round beyond the first round's figures: a few
@@ -46,17 +44,16 @@ int rounds() {
     return n > 0 ? n : 100;
 }
 
-TEST(LeakTest, ADaysWorkLeavesNothingBehind) {
-    win::ScopedCom com(COINIT_APARTMENTTHREADED);
-    ASSERT_TRUE(com.ok());
-    ASSERT_TRUE(StandInProcess::registerProgId(kProgId));
+using LeakTest = StandInCadTest<kProgId>;
+
+TEST_F(LeakTest, ADaysWorkLeavesNothingBehind) {
     const int n = rounds();
     Workspace work(kProgId);
     work.setOcrAnswer(kAnswer);
     work.setting(L"Zoom", L"Center", L"1");
     work.setting(L"Draw", L"Arrow", L"1");
     StandInProcess cad;
-    ASSERT_TRUE(cad.start(kProgId, standInArgs(n)));
+    ASSERT_TRUE(cad.start(kProgId, sampleDrawingArgs(n)));
     App app;
     ASSERT_TRUE(app.start(work.folder()));
     HWND grid = app.item(ids::StringGrid1), edit = app.item(ids::Edit2);

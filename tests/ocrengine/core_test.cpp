@@ -251,9 +251,9 @@ TEST(LineFindingTest, ColumnBesideAFrameAndStackedLines) {
             continue;
         }
         ++columns;
-        const std::array<Corner, 4> c = cornersOf(frameOf(pageOf(img), l.pieces, 1, 0));
-        EXPECT_EQ(c[0], (Corner{12, 40 - 18}));
-        EXPECT_EQ(c[2], (Corner{int(12 + 0.8 * 18) + 1, 40 + 3 * 25 + 1}));
+        const PixelQuad c = cornersOf(frameOf(pageOf(img), l.pieces, 1, 0));
+        EXPECT_EQ(c[0], (PixelPoint{12, 40 - 18}));
+        EXPECT_EQ(c[2], (PixelPoint{int(12 + 0.8 * 18) + 1, 40 + 3 * 25 + 1}));
     }
     EXPECT_EQ(columns, 1);
 }
@@ -270,9 +270,9 @@ TEST(OutputTest, CornersStartTopAtAnyAngleAndCutsMapBack) {
         // A line 200 long and 30 high whose start-top corner lies at (300, 250).
         f.s0 = 300 * f.dx + 250 * f.dy, f.s1 = f.s0 + 200;
         f.t1 = 300 * f.ux() + 250 * f.uy(), f.t0 = f.t1 - 30;
-        const std::array<Corner, 4> c = cornersOf(f);
-        EXPECT_EQ(c[0], (Corner{300, 250}));
-        const auto mid = [](Corner p, Corner q) { return PointD{(p.x + q.x) / 2.0, -(p.y + q.y) / 2.0}; };
+        const PixelQuad c = cornersOf(f);
+        EXPECT_EQ(c[0], (PixelPoint{300, 250}));
+        const auto mid = [](PixelPoint p, PixelPoint q) { return PointD{(p.x + q.x) / 2.0, -(p.y + q.y) / 2.0}; };
         const double angle = vectorAngle(mid(c[0], c[3]), mid(c[1], c[2])) * 180 / kPi;
         EXPECT_NEAR(std::remainder(angle - degrees, 360), 0, 0.5);
 

@@ -223,8 +223,8 @@ TEST_F(EngineProgramTest, EndsItselfAtTheTimeLimitWithoutAResult) {
     constexpr int across = 6, down = 16;
     Image big(capture.width() * across, capture.height() * down, {0, 0, 0});
     for (int i = 0; i < across * down; ++i)
-        copyRect(capture, 0, 0, capture.width(), capture.height(), big, i % across * capture.width(),
-                 i / across * capture.height());
+        copyRect(capture, {0, 0, capture.width(), capture.height()}, big,
+                 {i % across * capture.width(), i / across * capture.height()});
     savePng(big, source);
     expectFailure(run(source.wstring()), kExitTimeLimit, "制限時間 (1 秒)");
 }

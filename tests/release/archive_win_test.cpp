@@ -17,6 +17,7 @@
 #include "base/text.h"
 #include "capture/result_table.h"
 #include "standin_process_win.h"
+#include "stroke_sheet_win.h"
 #include "test_data.h"
 #include "vorlix_process_win.h"
 #include "window_driver_win.h"
@@ -25,12 +26,9 @@ namespace vorlix {
 namespace {
 
 using testing::gridRows;
-using testing::lastLine;
-using testing::pumpUntil;
 using testing::windowText;
 
 constexpr char kProgId[] = "VorlixTest.Archive";
-constexpr wchar_t kView[] = L"--size 960,640 --view 100,70,150 --picks \"-4,144;204,-4\"";
 constexpr int kOcrWaitMs = 400000;
 
 std::wstring variable(const wchar_t* name) {
@@ -49,24 +47,14 @@ TEST(ReleaseArchiveTest, UnpackedProgramReadsAndInserts) {
     ASSERT_TRUE(com.ok());
     ASSERT_TRUE(testing::StandInProcess::registerProgId(kProgId));
     testing::StandInProcess cad;
-    ASSERT_TRUE(
-        cad.start(kProgId, L"--drawing \"" + testing::cadTestData("stroke_sample.dxf").wstring() + L"\" " + kView));
+    ASSERT_TRUE(testing::startStrokeSheetCad(cad, kProgId));
 
     testing::VorlixProcess app(folder);
     ASSERT_TRUE(app.start({{L"TEMP", temp}, {L"TMP", temp}}));
     HWND log = app.item(ids::Memo1), grid = app.item(ids::StringGrid1), insert = app.item(ids::Button1);
     ASSERT_TRUE(log && grid && insert);
 
-    PostMessageW(app.item(ids::Button2), BM_CLICK, 0, 0);
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            const std::string last = lastLine(windowText(log));
-            return last.ends_with("データを読み込みました.") || last.ends_with("見つかりません.");
-        },
-        kOcrWaitMs))
-        << windowText(log);
-    ASSERT_TRUE(lastLine(windowText(log)).ends_with("データを読み込みました.")) << windowText(log);
-    ASSERT_TRUE(pumpUntil([&] { return IsWindowEnabled(insert) != FALSE; }, 30000));
+    ASSERT_TRUE(testing::capturesAndReads(app, log, insert, kOcrWaitMs));
 
     // The sheet's title line is the largest lettering: an engine that reads at all reads it.
     const std::vector<std::vector<std::string>> rows = gridRows(grid);
@@ -75,28 +63,14 @@ TEST(ReleaseArchiveTest, UnpackedProgramReadsAndInserts) {
     for (const auto& r : rows) {
         if (r.size() <= size_t(kColText) || isBlank(r[kColText])) continue;
         ++withText;
-        std::string squeezed;
-        for (char c : r[kColText])
-            if (c != ' ') squeezed += c;
-        title = title || squeezed.find("SECTION") != std::string::npos;
+        title = title || testing::squeezed(r[kColText]).find("SECTION") != std::string::npos;
     }
     EXPECT_TRUE(title) << windowText(grid);
 
     PostMessageW(insert, BM_CLICK, 0, 0);
     std::string dump;
-    auto inserted = [&] {
-        size_t n = 0;
-        for (const std::string& line : splitLines(dump)) n += line.starts_with("text\tVORLIX\t");
-        return n;
-    };
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            if (std::string now = cad.dump(); !now.empty()) dump = std::move(now);
-            return withText > 0 && inserted() >= withText;
-        },
-        60000))
-        << dump;
-    EXPECT_EQ(inserted(), withText) << dump;
+    EXPECT_TRUE(testing::waitForInsertedTexts(cad, withText, dump)) << dump;
+    EXPECT_EQ(testing::insertedTexts(dump), withText) << dump;
     EXPECT_TRUE(app.close());
 
     // The shipped settings file comes back from VORLIX's own writing with its mark, its

@@ -14,7 +14,10 @@
 namespace vorlix {
 namespace {
 
+// Corners x1,y1,...,x4,y4, as the table below writes them.
 using Box = std::array<int32_t, 8>;
+
+PixelQuad quad(const Box& b) { return {{{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}}}; }
 
 win::ScopedRegion regionOf(const Box& b) {
     const POINT corners[4] = {{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}, {b[6], b[7]}};
@@ -35,7 +38,7 @@ void expectSameAsRegionEverywhere(const Box& b) {
     const int32_t minY = std::min({b[1], b[3], b[5], b[7]}), maxY = std::max({b[1], b[3], b[5], b[7]});
     for (int32_t y = minY - 2; y <= maxY + 2; ++y)
         for (int32_t x = minX - 2; x <= maxX + 2; ++x)
-            ASSERT_EQ(polygonRegionHolds(b, x, y), PtInRegion(region.get(), x, y) != 0)
+            ASSERT_EQ(polygonRegionHolds(quad(b), x, y), PtInRegion(region.get(), x, y) != 0)
                 << describe(b) << " at " << x << "," << y;
 }
 
@@ -43,7 +46,7 @@ void expectSameAsRegionEverywhere(const Box& b) {
 void expectFillAsRegionDecides(const Box& b) {
     const Rgb white{255, 255, 255}, ink{0, 0, 0};
     Image image(200, 100, white);  // holds every box of the table
-    fillBox(image, b, ink);
+    fillBox(image, quad(b), ink);
     const win::ScopedRegion region = regionOf(b);
     ASSERT_TRUE(region);
     const int cx = int((int64_t(b[0]) + b[4]) / 2), cy = int((int64_t(b[1]) + b[5]) / 2);
@@ -112,7 +115,8 @@ TEST(FillRegionWin, SeededRandomBoxesAgreeWithPolygonRegions) {
         const int32_t cx = int32_t((int64_t(b[0]) + b[4]) / 2), cy = int32_t((int64_t(b[1]) + b[5]) / 2);
         for (int32_t dy = -3; dy <= 3; ++dy)
             for (int32_t dx = -3; dx <= 3; ++dx)
-                ASSERT_EQ(polygonRegionHolds(b, cx + dx, cy + dy), PtInRegion(region.get(), cx + dx, cy + dy) != 0)
+                ASSERT_EQ(polygonRegionHolds(quad(b), cx + dx, cy + dy),
+                          PtInRegion(region.get(), cx + dx, cy + dy) != 0)
                     << describe(b) << " at " << cx + dx << "," << cy + dy;
     }
 }

@@ -58,7 +58,7 @@ TEST(EraseTest, LineJoinsTheMiddlesOfTheStartAndEndEdges) {
 
 TEST(EraseTest, DiagonalLineIsThreePixelsWide) {
     Image image(40, 40, kWhite);
-    drawWideLine(image, 5, 5, 30, 30, kInk);
+    drawWideLine(image, {5, 5}, {30, 30}, kInk);
     for (int k = 5; k <= 28; ++k) {
         EXPECT_EQ(image.pixel(k, k), kInk);
         EXPECT_EQ(image.pixel(k + 2, k), kInk);  // 1.41 from the line
@@ -144,7 +144,7 @@ TEST(EraseTest, ScalingAveragesCoveredArea) {
 }
 
 TEST(EraseTest, RegionHoldsIntegerPointsByTheTopLeftRule) {
-    using Box = std::array<int32_t, 8>;
+    using Box = PixelQuad;
     struct Case {
         Box box;
         int x, y;
@@ -173,7 +173,7 @@ TEST(EraseTest, RegionHoldsIntegerPointsByTheTopLeftRule) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(polygonRegionHolds(c.box, c.x, c.y), c.held)
-            << c.box[0] << "," << c.box[1] << " .. " << c.x << "," << c.y;
+            << c.box[0].x << "," << c.box[0].y << " .. " << c.x << "," << c.y;
 }
 
 TEST(EraseTest, FillPaintsNothingWhenTheRegionMissesTheCentreByLessThanAPixel) {
@@ -190,13 +190,14 @@ TEST(EraseTest, FillPaintsNothingWhenTheRegionMissesTheCentreByLessThanAPixel) {
 }
 
 // The straightforward forms of the fill and of the scaling: one pixel, one weight at a time.
-void fillBoxPixelByPixel(Image& image, const std::array<int32_t, 8>& b, Rgb colour) {
-    const int64_t cx = (int64_t(b[0]) + b[4]) / 2, cy = (int64_t(b[1]) + b[5]) / 2;
+void fillBoxPixelByPixel(Image& image, const PixelQuad& b, Rgb colour) {
+    const int64_t cx = (int64_t(b[0].x) + b[2].x) / 2, cy = (int64_t(b[0].y) + b[2].y) / 2;
     if (!polygonRegionHolds(b, cx, cy)) return;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            const bool inBox = x >= std::min({b[0], b[2], b[4], b[6]}) && x <= std::max({b[0], b[2], b[4], b[6]}) &&
-                               y >= std::min({b[1], b[3], b[5], b[7]}) && y <= std::max({b[1], b[3], b[5], b[7]});
+            const bool inBox =
+                x >= std::min({b[0].x, b[1].x, b[2].x, b[3].x}) && x <= std::max({b[0].x, b[1].x, b[2].x, b[3].x}) &&
+                y >= std::min({b[0].y, b[1].y, b[2].y, b[3].y}) && y <= std::max({b[0].y, b[1].y, b[2].y, b[3].y});
             if (inBox) image.setPixel(x, y, colour);
         }
 }
@@ -251,8 +252,8 @@ TEST(EraseTest, FastFillAgreesWithThePixelByPixelFill) {
         Image fast = noise(97, 61, random);
         Image slow = fast;
         for (int k = 0; k < 5; ++k) {
-            std::array<int32_t, 8> box{};
-            for (int32_t& v : box) v = coord(random);
+            PixelQuad box{};
+            for (PixelPoint& p : box) p.x = coord(random), p.y = coord(random);
             const Rgb colour{uint8_t(random()), uint8_t(random()), uint8_t(random())};
             fillBox(fast, box, colour);
             fillBoxPixelByPixel(slow, box, colour);

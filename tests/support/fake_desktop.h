@@ -16,7 +16,7 @@ class FakeDesktop : public Desktop {
 public:
     struct Copy {
         int64_t hwnd;
-        int left, top, width, height;
+        PixelRect area;
     };
 
     void minimizeMainWindow() override { log("minimize"); }
@@ -50,9 +50,9 @@ public:
         log(outline(surface, {corners.begin(), corners.end()}));
         outlines.push_back({colour, penWidth});
     }
-    Image copyWindowPixels(int64_t hwnd, int left, int top, int width, int height) override {
-        copies.push_back({hwnd, left, top, width, height});
-        return pixels ? pixels(left, top, width, height) : Image(width, height);
+    Image copyWindowPixels(int64_t hwnd, const PixelRect& area) override {
+        copies.push_back({hwnd, area});
+        return pixels ? pixels(area) : Image(area.width, area.height);
     }
     Image loadBmp(const fs::path& path) override {
         loadedBmps.push_back(path);
@@ -96,7 +96,7 @@ public:
     PixelPoint screen{1920, 1080};
     std::optional<PixelRect> offScreenWorkArea;  // what the monitors say of every rectangle
     std::vector<PixelRect> placed;               // the rectangles asked about
-    std::function<Image(int left, int top, int width, int height)> pixels;
+    std::function<Image(const PixelRect& area)> pixels;
     std::function<Image(const fs::path&)> bitmap;
     std::function<void(unsigned)> onSleep;
     std::function<void()> onMessages;

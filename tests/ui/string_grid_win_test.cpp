@@ -23,14 +23,24 @@ struct Scroll {
 
 class GridEditScroll : public ::testing::TestWithParam<Scroll> {};
 
+// Rows of eight empty text cells, the first the header.
+struct TextCells final : vorlix::ui::GridCells {
+    explicit TextCells(int rows) : cells(size_t(rows), std::vector<std::string>(8)) {}
+    int rowCount() const override { return int(cells.size()); }
+    int columnCount() const override { return 8; }
+    const std::string& cell(int col, int row) const override { return cells.at(size_t(row)).at(size_t(col)); }
+    void setCell(int col, int row, const std::string& text) override { cells.at(size_t(row)).at(size_t(col)) = text; }
+    std::vector<std::vector<std::string>> cells;
+};
+
 // A grid of `rows` rows filling a 400 x 200 popup window of its own. The window goes after
 // the grid, also when a test stops half way.
 struct GridInWindow {
-    explicit GridInWindow(int rows) {
+    explicit GridInWindow(int rows) : cells(rows) {
         SetWindowPos(grid.hwnd(), nullptr, 0, 0, 400, 200, SWP_NOZORDER);
-        grid.table().setRowCount(rows);
-        grid.tableChanged();
+        grid.setCells(&cells);
     }
+    TextCells cells;
     vorlix::testing::ScopedWindow parent{CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200,
                                                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)};
     WinStringGrid grid{parent.get(), 100};
@@ -52,8 +62,8 @@ TEST_P(GridEditScroll, EndsTheEditAndKeepsTheText) {
 
     SendMessageW(grid.hwnd(), GetParam().msg, GetParam().wp, 0);
     EXPECT_FALSE(IsWindowVisible(editor));
-    EXPECT_EQ(grid.table().cell(1, 2), "x");
-    EXPECT_EQ(grid.table().cell(1, 5), "");
+    EXPECT_EQ(w.cells.cell(1, 2), "x");
+    EXPECT_EQ(w.cells.cell(1, 5), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scrolls, GridEditScroll,

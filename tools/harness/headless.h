@@ -18,8 +18,8 @@ class ControlState : public Base {
 public:
     bool enabled() const override { return enabled_; }
     void setEnabled(bool on) override { enabled_ = on; }
-    Bounds screenBounds() const override { return screen; }
-    Bounds screen;
+    PixelRect screenBounds() const override { return screen; }
+    PixelRect screen;
 
 private:
     bool enabled_ = true;
@@ -161,28 +161,30 @@ private:
 
 class HeadlessGrid : public ControlState<StringGrid> {
 public:
-    HeadlessGrid() { widths_.fill(64); }
-    ResultTable& table() override { return table_; }
+    void setCells(GridCells* cells) override { cells_ = cells; }
     void tableChanged() override {}
     void beginUpdate() override { ++updating; }
     void endUpdate() override { --updating; }
     int col() const override { return col_; }
     int row() const override { return row_; }
     void setCol(int col) override {
-        if (col >= 1 && col < kResultColumns) col_ = col;
+        if (cells_ && col >= 1 && col < cells_->columnCount()) col_ = col;
     }
     bool setRow(int row) override {
-        if (row < 1 || row >= table_.rowCount()) return false;
+        if (!cells_ || row < 1 || row >= cells_->rowCount()) return false;
         row_ = row;
         return true;
     }
-    int colWidth(int col) const override { return widths_.at(size_t(col)); }
-    void setColWidth(int col, int width) override { widths_.at(size_t(col)) = width; }
+    int colWidth(int col) const override { return size_t(col) < widths_.size() ? widths_[size_t(col)] : 64; }
+    void setColWidth(int col, int width) override {
+        if (size_t(col) >= widths_.size()) widths_.resize(size_t(col) + 1, 64);
+        widths_[size_t(col)] = width;
+    }
     int updating = 0;
 
 private:
-    ResultTable table_;
-    std::array<int, kResultColumns> widths_{};
+    GridCells* cells_ = nullptr;
+    std::vector<int> widths_;
     int col_ = 1, row_ = 1;
 };
 
@@ -195,16 +197,16 @@ public:
 
 class HeadlessPopupMenu : public PopupMenu {
 public:
-    void popup(Point screen) override { openedAt.push_back(screen); }
-    std::vector<Point> openedAt;
+    void popup(PixelPoint screen) override { openedAt.push_back(screen); }
+    std::vector<PixelPoint> openedAt;
 };
 
 class HeadlessForm : public Form {
 public:
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& text) override { caption_ = text; }
-    Bounds bounds() const override { return bounds_; }
-    void setBounds(const Bounds& bounds) override { bounds_ = bounds; }
+    PixelRect bounds() const override { return bounds_; }
+    void setBounds(const PixelRect& bounds) override { bounds_ = bounds; }
     bool topmost() const override { return topmost_; }
     void setTopmost(bool on) override { topmost_ = on; }
     // Shows the form, lets `whileShown` act as the user, and returns the modal result
@@ -225,7 +227,7 @@ public:
 
 private:
     std::string caption_;
-    Bounds bounds_;
+    PixelRect bounds_;
     bool topmost_ = false;
     int result_ = kResultNone;
 };

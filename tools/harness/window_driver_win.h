@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "fields.h"
 
 namespace vorlix::testing {
 
@@ -39,18 +40,6 @@ inline std::string windowText(HWND hwnd) {
     const LRESULT got = SendMessageW(hwnd, WM_GETTEXT, WPARAM(buf.size()), LPARAM(buf.data()));
     buf.resize(size_t(std::max<LRESULT>(0, got)));
     return utf8(buf);
-}
-
-// The parts of a text between the separators: n separators give n + 1 parts.
-inline std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
 }
 
 // The last line of a log that is not empty ("" when there is none).

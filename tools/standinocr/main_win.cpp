@@ -82,7 +82,7 @@ std::optional<size_t> sizedMode(const std::string& m, std::string_view name) {
     return size_t(std::strtoull(m.c_str() + name.size() + 1, nullptr, 10));
 }
 
-constexpr std::array<int64_t, 8> kBox{10, 20, 110, 20, 110, 40, 10, 40};
+constexpr PixelQuad kBox{{{10, 20}, {110, 20}, {110, 40}, {10, 40}}};
 
 std::string hugeLine(size_t bytes) {
     const size_t frame = formatResultLine(1, "", kBox).size();
@@ -93,9 +93,9 @@ std::string manyLines(size_t count) {
     std::string out;
     out.reserve(count * 56);
     for (size_t i = 1; i <= count; ++i) {
-        const int64_t x = 10 + i % 500, y = 20 + i % 300;
+        const int x = int(10 + i % 500), y = int(20 + i % 300);
         const std::string text = std::string("L").append(std::to_string(i));
-        out += formatResultLine(i, text, {x, y, x + 40, y, x + 40, y + 12, x, y + 12});
+        out += formatResultLine(i, text, {{{x, y}, {x + 40, y}, {x + 40, y + 12}, {x, y + 12}}});
     }
     return out;
 }

@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "base/result_line.h"
+#include "fields.h"
 
 namespace standinocr {
 
 namespace {
 
-std::vector<std::string> split(std::string_view s, char sep) {
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
+using vorlix::testing::split;
 
 std::string unescape(std::string_view s) {
     std::string out;
@@ -122,13 +114,13 @@ std::string recognizeFromDump(std::string_view dump, int imageWidth, int imageHe
                                       {bx + run * dx + h * nx, by + run * dy + h * ny},
                                       {bx + run * dx, by + run * dy},
                                       {bx, by}};
-        std::array<int64_t, 8> box{};
+        vorlix::PixelQuad box{};
         bool inside = true;
         for (size_t k = 0; k < 4; ++k) {
             const long px = std::lround((corners[k][0] - origin->first) / u);
             const long py = std::lround((origin->second - corners[k][1]) / u);
             if (px < 0 || py < 0 || px > imageWidth || py > imageHeight) inside = false;
-            box[2 * k] = px, box[2 * k + 1] = py;
+            if (inside) box[k] = {int(px), int(py)};
         }
         if (!inside) continue;
         out += vorlix::formatResultLine(++n, t.text, box);

@@ -1,6 +1,6 @@
-// What the insertion shows when an automation call fails: the CAD's own description where
-// it gives one, else the system's message for the status in the user's language with the
-// status after it. The CAD is a small dispatch object of this test that fails as told;
+// The error that ends the insertion when an automation call fails: the CAD's own
+// description where it gives one, else the system's message for the status in the user's
+// language with the status after it. The CAD is a small dispatch object of this test that fails as told;
 // Windows' own message table (FormatMessage) is the oracle for the texts.
 #include <windows.h>
 
@@ -10,11 +10,10 @@
 #include <atomic>
 #include <cstdio>
 
-#include "app/main_window.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "cad/dispatch_win.h"
-#include "headless_main_form.h"
+#include "dxf/insertion.h"
 #include "temp_dir.h"
 
 namespace vorlix {
@@ -72,12 +71,6 @@ private:
     const wchar_t* description_;
 };
 
-struct FixedRunningObjects final : cad::RunningObjects {
-    explicit FixedRunningObjects(cad::ObjectPtr o) : object(std::move(o)) {}
-    cad::ObjectPtr findRunning(std::string_view) override { return object; }
-    cad::ObjectPtr object;
-};
-
 // The system's message for a status in the user's interface language, as Windows words it.
 std::string systemText(HRESULT status) {
     wchar_t buffer[1024];
@@ -96,26 +89,22 @@ bool hasNonAscii(const std::string& s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// The insertion over headless controls, one result line loaded, against a failing CAD.
-struct InsertBench : testing::HeadlessMainFormControls {
-    testing::TempDir temp;
-    std::unique_ptr<TForm102> main;
-
-    explicit InsertBench(IDispatch* cad) {
-        Microsoft::WRL::ComPtr<IDispatch> owned;
-        owned.Attach(cad);
-        MainFormEnvironment env = testing::environmentIn(temp.folder());
-        env.runningObjects = std::make_shared<FixedRunningObjects>(cad::wrapDispatch(owned));
-        env.desktop = desktop;
-        form.setBounds({0, 0, 612, 499});
-        main = std::make_unique<TForm102>(testing::headlessComponents(*this), platform, env);
-        main->FormCreate();
-        main->ResultLines->push_back("1: ABC, (10,20),(110,20),(110,40),(10,40)");
-        b1.setEnabled(true);  // as a capture leaves it
+// The text of the error that ends the insertion of one result line against a failing CAD;
+// `dxf` must stay unwritten.
+std::string insertionError(IDispatch* cad, const fs::path& dxf) {
+    Microsoft::WRL::ComPtr<IDispatch> owned;
+    owned.Attach(cad);
+    ResultTable table;
+    try {
+        insertResultTable(*cad::wrapDispatch(owned), table, 1, dxf, GetACP());
+    } catch (const std::exception& e) {
+        return e.what();
     }
-};
+    ADD_FAILURE() << "the insertion did not fail";
+    return {};
+}
 
-TEST(InsertionError, TheBoxShowsTheCadsDescriptionOrTheSystemsMessageWithTheStatus) {
+TEST(InsertionError, TheErrorIsTheCadsDescriptionOrTheSystemsMessageWithTheStatus) {
     win::ScopedCom com(COINIT_APARTMENTTHREADED);
     ASSERT_TRUE(com.ok());
     using Way = FailingDispatch::Way;
@@ -134,26 +123,25 @@ TEST(InsertionError, TheBoxShowsTheCadsDescriptionOrTheSystemsMessageWithTheStat
         SCOPED_TRACE(c.what);
         const std::string system = systemText(c.status);
         ASSERT_FALSE(system.empty()) << "the system has no message for " << hex(c.status);
-        InsertBench b(new FailingDispatch(c.way, c.status, c.description));
-        b.b1.click();
-        ASSERT_EQ(b.platform.messages.size(), 1u);
-        EXPECT_EQ(b.platform.messages[0].text, system + " (" + hex(c.status) + ")");
-        EXPECT_EQ(b.platform.messages[0].flags, ui::kMbOk | ui::kMbIconError);
+        testing::TempDir temp;
+        const std::string text =
+            insertionError(new FailingDispatch(c.way, c.status, c.description), temp.file("temp.dxf"));
+        EXPECT_EQ(text, system + " (" + hex(c.status) + ")");
         // In the user's language: not the English one on a Japanese system.
         if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE) {
-            EXPECT_TRUE(hasNonAscii(b.platform.messages[0].text)) << b.platform.messages[0].text;
+            EXPECT_TRUE(hasNonAscii(text)) << text;
         }
-        EXPECT_FALSE(fileExists(b.temp.file("temp.dxf")));  // the click ended at the failed call
+        EXPECT_FALSE(fileExists(temp.file("temp.dxf")));  // the insertion ended at the failed call
     }
 }
 
 TEST(InsertionError, TheCadsOwnDescriptionIsShownAsItIs) {
     win::ScopedCom com(COINIT_APARTMENTTHREADED);
     ASSERT_TRUE(com.ok());
-    InsertBench b(new FailingDispatch(FailingDispatch::Way::Exception, E_FAIL, L"図面は読み取り専用です"));
-    b.b1.click();
-    ASSERT_EQ(b.platform.messages.size(), 1u);
-    EXPECT_EQ(b.platform.messages[0].text, "図面は読み取り専用です");
+    testing::TempDir temp;
+    EXPECT_EQ(insertionError(new FailingDispatch(FailingDispatch::Way::Exception, E_FAIL, L"図面は読み取り専用です"),
+                             temp.file("temp.dxf")),
+              "図面は読み取り専用です");
 }
 
 // A status the system may have no message for (Wine has none for the dispatch statuses):
@@ -161,10 +149,9 @@ TEST(InsertionError, TheCadsOwnDescriptionIsShownAsItIs) {
 TEST(InsertionError, UnknownNameEndsWithItsStatus) {
     win::ScopedCom com(COINIT_APARTMENTTHREADED);
     ASSERT_TRUE(com.ok());
-    InsertBench b(new FailingDispatch(FailingDispatch::Way::UnknownName, DISP_E_UNKNOWNNAME, nullptr));
-    b.b1.click();
-    ASSERT_EQ(b.platform.messages.size(), 1u);
-    const std::string& text = b.platform.messages[0].text;
+    testing::TempDir temp;
+    const std::string text = insertionError(
+        new FailingDispatch(FailingDispatch::Way::UnknownName, DISP_E_UNKNOWNNAME, nullptr), temp.file("temp.dxf"));
     EXPECT_TRUE(text.ends_with(" (0x80020006)")) << text;
     const std::string system = systemText(DISP_E_UNKNOWNNAME);
     if (!system.empty()) {

@@ -1,27 +1,22 @@
-// The row highlight and the text insertion of the main window against the stand-in CAD,
-// a separate process reached through the running object table, as on a user's machine.
-// The handlers run over headless components; the CAD side and the arrow are real.
+// The row highlight against the stand-in CAD, a separate process reached through the
+// running object table, as on a user's machine: the view moved, and the arrow on the real
+// screen.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
 #include "base/desktop_win.h"
-#include "base/files.h"
 #include "base/scoped_win.h"
 #include "base/text.h"
 #include "base/wide_win.h"
 #include "cad/connect_win.h"
-#include "headless.h"
-#include "headless_main_form.h"
+#include "review/highlight.h"
 #include "standin_process_win.h"
 #include "temp_dir.h"
 #include "test_data.h"
 
 namespace vorlix {
 namespace {
-
-using namespace ui::headless;
 
 // The ZWCAD wait lets the stand-in repaint the moved view before the arrow goes on it;
 // the other ProgID draws on the screen at the position of the view's first child.
@@ -32,10 +27,33 @@ constexpr int kViewWidth = 800, kViewHeight = 600;
 
 HWND asHwnd(int64_t v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v)); }
 
-struct CadOutputFixture : ::testing::Test, testing::HeadlessMainFormControls {
+// The arrow's colour as a screen pixel reads back: 0x00RRGGBB.
+constexpr uint32_t kArrowPixel = 0xFF6464u;
+
+// The screen's pixels in a rectangle, top-down, as 0x00RRGGBB; empty when they cannot be read.
+std::vector<uint32_t> screenPixels(int left, int top, int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    win::ScopedWindowDC screen(nullptr);
+    win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    win::ScopedMemoryDC mem(screen.get());
+    if (!dib || !mem || !bits) return {};
+    {
+        win::ScopedSelect sel(mem.get(), dib.get());
+        if (!BitBlt(mem.get(), 0, 0, width, height, screen.get(), left, top, SRCCOPY | CAPTUREBLT)) return {};
+        GdiFlush();
+    }
+    const uint32_t* px = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> out(px, px + size_t(width) * height);
+    for (uint32_t& v : out) v &= 0xFFFFFFu;
+    return out;
+}
+
+struct HighlightFixture : ::testing::Test {
     static void SetUpTestSuite() {
         for (const char* id : {kWindowProgId, kScreenProgId, kWindowOriginProgId})
-            ASSERT_EQ(testing::StandInProcess::runToEnd(L"--register " + testing::wideText(id)), 0u) << id;
+            ASSERT_TRUE(testing::StandInProcess::registerProgId(id)) << id;
     }
 
     void SetUp() override { ASSERT_TRUE(com.ok()); }
@@ -47,25 +65,11 @@ struct CadOutputFixture : ::testing::Test, testing::HeadlessMainFormControls {
                                   L"\" " + extra;
         ASSERT_TRUE(standIn.start(progId, args));
         ASSERT_TRUE(cad::connectCad(cad, false, progId));
-        makeForm(progId);
+        target.progId = progId;
     }
 
-    void makeForm(const std::string& progId) {
-        MainFormComponents c = testing::headlessComponents(*this);
-        MainFormEnvironment env = testing::environmentIn(fs::path(temp.path()).make_preferred());
-        env.runningObjects = std::make_shared<cad::SystemRunningObjects>();
-        env.desktop = std::make_shared<win::SystemDesktop>();
-        f = std::make_unique<TForm102>(c, platform, env);
-        f->FormCreate();
-        f->TargetCad.progId = progId;
-    }
-
-    void setRows(const std::vector<ResultRow>& rows) {
-        ResultTable& t = grid.table();
-        t.setRowCount(int(rows.size()) + 1);
-        for (size_t i = 0; i < rows.size(); ++i) t.rows[i + 1] = rows[i];
-        f->ResultLines->assign(rows.size(), "line");
-    }
+    // The highlight of a row whose insertion point is (x, y), with the main window's waits.
+    void show(double x, double y, bool drawArrow) { showPointOnCad(*cad, x, y, drawArrow, target, desktop); }
 
     std::string dump() { return cad->get("StandInDump").toString(); }
 
@@ -75,144 +79,58 @@ struct CadOutputFixture : ::testing::Test, testing::HeadlessMainFormControls {
         HWND view = asHwnd(cad->getObject("ActiveDocument")->get("HWND").toInt64());
         RECT r{};
         GetWindowRect(view, &r);
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kViewWidth, -kViewHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        win::ScopedWindowDC screen(nullptr);
-        win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-        win::ScopedMemoryDC mem(screen.get());
-        if (!dib || !mem || !bits) return -1;
-        {
-            win::ScopedSelect sel(mem.get(), dib.get());
-            if (!BitBlt(mem.get(), 0, 0, kViewWidth, kViewHeight, screen.get(), r.left, r.top, SRCCOPY | CAPTUREBLT))
-                return -1;
-            GdiFlush();
-        }
+        const std::vector<uint32_t> px = screenPixels(r.left, r.top, kViewWidth, kViewHeight);
+        if (px.empty()) return -1;
         // Tip (400, 300), length 40, half height 20, a 3-pixel pen.
         int found = 0;
-        const uint8_t* px = static_cast<const uint8_t*>(bits);
         for (int y = 300 - 23; y <= 300 + 23; ++y)
-            for (int x = 400 - 43; x <= 400 + 3; ++x) {
-                const uint8_t* p = px + (size_t(y) * kViewWidth + x) * 4;  // B G R x
-                found += p[2] == 255 && p[1] == 100 && p[0] == 100;
-            }
+            for (int x = 400 - 43; x <= 400 + 3; ++x) found += px[size_t(y) * kViewWidth + x] == kArrowPixel;
         return found;
     }
 
     win::ScopedCom com;
     testing::TempDir temp;
-    std::unique_ptr<TForm102> f;
+    win::SystemDesktop desktop;
+    HighlightTarget target{"", 300, 200};
     cad::ObjectPtr cad;
     testing::StandInProcess standIn;  // declared last: ended first
 };
 
-ResultRow row(const std::string& text, const std::string& height, const std::string& angle, const std::string& x,
-              const std::string& y, const std::string& pixels = "10,20,110,20,110,40,10,40") {
-    return {"1", text, height, angle, x, y, "", pixels};
-}
-
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST_F(CadOutputFixture, InsertionPutsTheTextsOnLayerVorlixAtTheirPoints) {
+TEST_F(HighlightFixture, HighlightCentresTheViewAndDrawsTheArrowInTheDrawingWindow) {
     startCad(kWindowProgId);
-    setRows({row("挿入テスト", "   5.000", "   0.0", "  50.500", "  70.000"), row("", "2.5", "0", "1", "1"),
-             row("ABC", " 2.500", "  90.0", " 120.000", "  20.250")});
-    b1.setEnabled(true);
-    b1.click();
-
-    ASSERT_TRUE(platform.messages.empty()) << platform.messages[0].text;
-    const std::string d = dump();
-    EXPECT_TRUE(has(d, "layer\tVORLIX\t6\n")) << d;
-    EXPECT_TRUE(has(d, "text\tVORLIX\t6\t50.5\t70\t5\t0\t0.8\t0\t2\tStanDard\t挿入テスト\n")) << d;
-    EXPECT_TRUE(has(d, "text\tVORLIX\t6\t120\t20.25\t2.5\t90\t0.8\t0\t2\tStanDard\tABC\n")) << d;
-    const std::string path = pathToUtf8(temp.path() / "temp.dxf");
-    EXPECT_TRUE(has(path, "\\"));
-    std::string escaped;  // the dump writes a backslash as two
-    for (char ch : path) escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-    EXPECT_TRUE(has(d, "command\t-INSERT \"*" + escaped + "\"\\r0,0 1.0 0.0\\r\n")) << d;
-    EXPECT_FALSE(has(d, "message\t")) << d;
-}
-
-TEST_F(CadOutputFixture, HighlightCentresTheViewAndDrawsTheArrowInTheDrawingWindow) {
-    startCad(kWindowProgId);
-    savePng(Image(200, 100, Rgb{40, 40, 40}), temp / "source.png");
-    setRows({row("寸法 1500", "  2.5", "  0.0", " 120.000", "  60.000")});
-    c1.setChecked(true);
-    c2.setChecked(true);  // runs the highlight of row 1
+    show(120, 60, true);
 
     const std::string d = dump();
     EXPECT_TRUE(has(d, "view\t120\t60\t150\t800\t600\n")) << d;
-    EXPECT_EQ(e2.text(), "寸法 1500");
-    EXPECT_EQ(image.picture().width(), 140);
-    EXPECT_EQ(image.picture().height(), 60);
     EXPECT_GT(arrowPixelsNearViewCentre(), 40);
 }
 
-TEST_F(CadOutputFixture, HighlightDrawsOnTheScreenOverTheViewsFirstChild) {
+TEST_F(HighlightFixture, HighlightDrawsOnTheScreenOverTheViewsFirstChild) {
     startCad(kScreenProgId);
-    setRows({row("ABC", "2.5", "0", "20", "40")});
-    c1.setChecked(true);
-    c2.setChecked(true);
+    show(20, 40, true);
 
     EXPECT_TRUE(has(dump(), "view\t20\t40\t150\t800\t600\n"));
     EXPECT_GT(arrowPixelsNearViewCentre(), 40);
 }
 
-TEST_F(CadOutputFixture, WithoutTheArrowNothingIsDrawn) {
+TEST_F(HighlightFixture, WithoutTheArrowNothingIsDrawn) {
     startCad(kWindowProgId);
-    setRows({row("ABC", "2.5", "0", "20", "40")});
-    c1.setChecked(true);
+    show(20, 40, false);
     EXPECT_TRUE(has(dump(), "view\t20\t40\t150\t800\t600\n"));
     EXPECT_EQ(arrowPixelsNearViewCentre(), 0);
 }
 
-TEST_F(CadOutputFixture, InsertionThatTheCadRunsLaterStillFindsItsFile) {
-    // The CAD types the insert command when it is idle, a second after SendCommand returned.
-    startCad(kWindowProgId, L"--command-delay 1000");
-    setRows({row("挿入テスト", "   5.000", "   0.0", "  50.500", "  70.000")});
-    b1.setEnabled(true);
-    b1.click();
-    ASSERT_TRUE(platform.messages.empty()) << platform.messages[0].text;
-
-    const std::string text = "text\tVORLIX\t6\t50.5\t70\t5\t0\t0.8\t0\t2\tStanDard\t挿入テスト\n";
-    std::string d = dump();
-    for (int i = 0; i < 300 && !has(d, text); ++i) {
-        Sleep(100);
-        d = dump();
-    }
-    EXPECT_TRUE(has(d, text)) << d;
-    EXPECT_TRUE(has(d, "command\t-INSERT ")) << d;
-    EXPECT_FALSE(has(d, "message\t")) << d;
-}
-
-// The screen's pixels around a point, or GDI's own drawing of the arrow there: 32-bit
-// pixels, top-down.
+// The screen's pixels around a point, or GDI's own drawing of the arrow there.
 constexpr int kAround = 12;
 constexpr int kSide = 2 * kAround + 1;
 struct Patch {
     std::vector<uint32_t> pixels;  // 0x00RRGGBB
-    bool arrow(int x, int y) const { return pixels[size_t(y) * kSide + x] == 0xFF6464u; }
+    bool arrow(int x, int y) const { return pixels[size_t(y) * kSide + x] == kArrowPixel; }
 };
 
-Patch screenAround(POINT at) {
-    Patch p;
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    win::ScopedWindowDC screen(nullptr);
-    win::ScopedBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    win::ScopedMemoryDC mem(screen.get());
-    if (!dib || !mem || !bits) return p;
-    {
-        win::ScopedSelect sel(mem.get(), dib.get());
-        BitBlt(mem.get(), 0, 0, kSide, kSide, screen.get(), at.x - kAround, at.y - kAround, SRCCOPY | CAPTUREBLT);
-        GdiFlush();
-    }
-    const uint32_t* px = static_cast<const uint32_t*>(bits);
-    p.pixels.assign(px, px + kSide * kSide);
-    for (uint32_t& v : p.pixels) v &= 0xFFFFFFu;
-    return p;
-}
+Patch screenAround(POINT at) { return {screenPixels(at.x - kAround, at.y - kAround, kSide, kSide)}; }
 
 // GDI's own drawing of the arrow with its tip at a point of the screen, as read back:
 // the same device as the program's arrow, so the same rasterisation (X draws wide lines
@@ -245,7 +163,7 @@ std::string maskText(const Patch& p) {
 // from the view (the document window's first child), "PCAD" targets from the document
 // window's outer corner. The CAD reports its size in half pixels; W and H are rounded to
 // even. The tip lies right of the stand-in's window, where nothing repaints over it.
-TEST_F(CadOutputFixture, ArrowTipSitsAtTheViewCentreOfTheTargetsOrigin) {
+TEST_F(HighlightFixture, ArrowTipSitsAtTheViewCentreOfTheTargetsOrigin) {
     struct Case {
         const char* progId;
         const wchar_t* screenSize;
@@ -275,19 +193,14 @@ TEST_F(CadOutputFixture, ArrowTipSitsAtTheViewCentreOfTheTargetsOrigin) {
             const RECT clear{tip.x - 100, tip.y - 50, tip.x + 50, referenceTip.y + 50};
             FillRect(desktop.get(), &clear, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         }
-        setRows({row("ABC", "2.5", "0", "20", "40")});
-        c1.setChecked(true);
-        c2.setChecked(true);
+        show(20, 40, true);
         const Patch got = screenAround(tip);
         // trunc(W * 0.05) = 77 and trunc(W * 0.025) = 38, for W = 1542 and 1544 alike.
         const Patch expected = referenceArrowAt(referenceTip, 77, 38);
         ASSERT_FALSE(expected.pixels.empty());
         ASSERT_TRUE(expected.arrow(kAround, kAround));
         EXPECT_EQ(maskText(got), maskText(expected)) << "tip expected at " << tip.x << "," << tip.y;
-        c1.setChecked(false);
-        c2.setChecked(false);
         cad.reset();
-        f.reset();
         standIn.stop();
     }
 }

@@ -1,4 +1,4 @@
-#include "capture/text_measure.h"
+#include "base/text_measure.h"
 
 #include "base/text.h"
 
