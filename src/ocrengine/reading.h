@@ -69,6 +69,12 @@ Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertic
 // digit or Japanese character.
 bool keepReading(const Reading& reading, double minConfidence);
 
+// Whether one of its characters is a letter, digit or Japanese character.
+bool hasLetterOrDigit(const Reading& reading);
+
+// Whether at least half its characters are kanji.
+bool mostlyKanji(const Reading& reading);
+
 // The mean confidence over characters (not bytes) and the text of symbols.
 Reading makeReading(std::vector<Symbol> symbols, bool blanksBetweenWords);
 
