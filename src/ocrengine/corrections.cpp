@@ -109,7 +109,9 @@ std::string correctReading(std::string_view text) {
         const bool digitAfter = i + 1 < s.size() && isDigit(s[i + 1]);
         if ((c == U'o' || c == U'º' || c == U'˚') && digitBefore && (i + 1 == s.size() || !isLatin(s[i + 1])))
             c = U'°';
-        else if ((c == U'Ø' || c == U'ø' || c == U'Φ' || c == U'⌀') && digitAfter)
+        else if ((c == U'ø' || c == U'⌀') && digitAfter)
+            c = U'Ø';
+        else if (c == U'Φ' && digitAfter)
             c = U'φ';
         else if ((c == U'ロ' || c == U'口') && (digitBefore || digitAfter))
             c = U'0';

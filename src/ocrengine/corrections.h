@@ -17,7 +17,7 @@ bool isLetterOrDigit(char32_t c);
 // - Blanks between Japanese characters go; the Japanese model's 、 or 。 after Latin
 //   lettering is a full stop ("DWG NO、").
 // - A small o or a ring after digits is a degree sign ("30o" is "30°").
-// - Diameter marks (Ø, ø, Φ, ⌀) before a digit are "φ".
+// - Diameter marks before a digit are "Ø" (ø, ⌀) or "φ" (Φ), as they are drawn.
 // - O or o, and l, I or | between digits are 0 and 1; the Japanese model's ロ or 口 beside a
 //   digit is 0.
 std::string correctReading(std::string_view text);

@@ -85,8 +85,9 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame,
                               double handicap) {
         const Cut cut = cutLine(ink, page, line.pieces, frame, scale);
+        const std::vector<InkMark> marks = diameterMarks(cut.image);
         for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = readCut(*api, cut.image, false);
+            Reading r = withDiameterMarks(readCut(*api, cut.image, false), marks);
             r.confidence -= handicap;
             consider(std::move(r), frame, api);
         }

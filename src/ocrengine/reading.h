@@ -51,6 +51,7 @@ struct Symbol {
     std::string text;  // one character, UTF-8
     float confidence = 0;
     bool startsWord = false;
+    int left = 0, right = 0;  // its columns in the cut-out
 };
 
 struct Reading {
@@ -62,6 +63,22 @@ struct Reading {
 // Reads the image as one line (or, vertical, as one column of vertical text) with an
 // initialised Tesseract.
 Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertical);
+
+// A diameter mark in a cut-out's ink: columns [left, right) and "φ" or "Ø".
+struct InkMark {
+    int left = 0, right = 0;
+    std::string text;
+};
+
+// The models know neither "φ" nor "Ø" and read them as 0, 8, B, p or nothing. Their ink
+// tells them apart from digits and letters: one piece whose loop a stroke splits into two
+// holes side by side (those of 8, B and g lie one above the other), the stroke upright in
+// "φ", slanted like "/" in "Ø".
+std::vector<InkMark> diameterMarks(const GreyImage& image);
+
+// The reading with each mark in place of what was read over its ink, or put in where
+// nothing was; only before a digit, and never over a kanji (中 has the same holes).
+Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& marks);
 
 // Readings are judged by their characters: a strong line with one weak character stays, a
 // reading of weak characters goes. Kept when at least half its characters (letters,
