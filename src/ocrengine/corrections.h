@@ -16,6 +16,8 @@ bool isLetterOrDigit(char32_t c);
 //   lettering); an underscore between words is a blank.
 // - Blanks between Japanese characters go; the Japanese model's 、 or 。 after Latin
 //   lettering is a full stop ("DWG NO、").
+// - A comma ending a line after Latin letters is a full stop ("DWG NO,").
+// - 土 between Latin lettering and a digit is "±" ("GL土0"); x between digits is "×".
 // - A small o or a ring after digits is a degree sign ("30o" is "30°").
 // - Diameter marks before a digit are "Ø" (ø, ⌀) or "φ" (Φ), as they are drawn.
 // - O or o, and l, I or | between digits are 0 and 1; the Japanese model's ロ or 口 beside a

@@ -87,7 +87,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         const Cut cut = cutLine(ink, page, line.pieces, frame, scale);
         const std::vector<InkMark> marks = diameterMarks(cut.image);
         for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = withDiameterMarks(readCut(*api, cut.image, false), marks);
+            Reading r = withPlusMinus(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image);
             r.confidence -= handicap;
             consider(std::move(r), frame, api);
         }

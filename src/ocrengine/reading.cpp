@@ -347,6 +347,27 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
     return makeReading(std::move(symbols), true);
 }
 
+Reading withPlusMinus(const Reading& reading, const GreyImage& image) {
+    std::vector<Symbol> symbols = reading.symbols;
+    bool changed = false;
+    for (Symbol& s : symbols) {
+        if (s.text != "+") continue;
+        const int left = std::max(0, s.left), right = std::min(image.width, s.right);
+        if (right - left < 3) continue;
+        int bars = 0;
+        bool inBar = false;
+        for (int y = 0; y < image.height; ++y) {
+            int n = 0;
+            for (int x = left; x < right; ++x) n += image.at(x, y) < 128;
+            const bool bar = n >= 0.6 * (right - left);
+            bars += bar && !inBar;
+            inBar = bar;
+        }
+        if (bars >= 2) s.text = "±", changed = true;
+    }
+    return changed ? makeReading(std::move(symbols), true) : reading;
+}
+
 bool keepReading(const Reading& reading, double minConfidence) {
     size_t strong = 0;
     bool letter = false;

@@ -80,6 +80,9 @@ std::vector<InkMark> diameterMarks(const GreyImage& image);
 // nothing was; only before a digit, and never over a kanji (中 has the same holes).
 Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& marks);
 
+// "±" is read as "+": a "+" whose columns hold two bars across, one under the other, is "±".
+Reading withPlusMinus(const Reading& reading, const GreyImage& image);
+
 // Readings are judged by their characters: a strong line with one weak character stays, a
 // reading of weak characters goes. Kept when at least half its characters (letters,
 // digits, kana, kanji and signs alike) reach minConfidence and one of them is a letter,

@@ -358,8 +358,19 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"TOP_HR-4302", "TOP HR-4302"},
                           Case{"DWG NO、", "DWG NO."},
                           Case{"図面、番号", "図面、番号"},
-                          Case{"2x45", "2x45"},
+                          Case{"2x45", "2×45"},
                           Case{"±0.5", "±0.5"},
+                          Case{"DWG NO,", "DWG NO."},
+                          Case{"1,000,", "1,000,"},
+                          Case{"A, B", "A, B"},
+                          Case{"GL土0", "GL±0"},
+                          Case{"4790 土 1", "4790±1"},
+                          Case{"土木", "土木"},
+                          Case{"土 1", "土 1"},
+                          Case{"12x 150", "12×150"},
+                          Case{"2x200", "2×200"},
+                          Case{"x2", "x2"},
+                          Case{"2xM8", "2xM8"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
@@ -501,6 +512,35 @@ TEST(DiameterMarkTest, TheMarkTakesThePlaceOfWhatWasRead) {
     }
     const Reading none = placedReading({{"8", 1, 19, true}, {"5", 22, 35, false}});
     EXPECT_EQ(withDiameterMarks(none, {}).text, "85");
+}
+
+TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
+    const double top = kReadMargin, base = kReadMargin + kReadHeight;
+    struct Case {
+        const char* glyph;
+        void (*draw)(Sheet&, double top, double base);
+        const char* text;
+    };
+    const Case cases[] = {
+        {"±",
+         [](Sheet& s, double t, double b) {
+             s.line(20, t + 4, 20, b - 12), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
+         },
+         "2±5"},
+        {"+", [](Sheet& s, double t, double b) { s.line(20, t + 6, 20, b - 6), s.line(10, t + 18, 30, t + 18); },
+         "2+5"},
+        {"+ over an underline outside its columns",
+         [](Sheet& s, double t, double b) {
+             s.line(20, t + 6, 20, b - 6), s.line(10, t + 18, 30, t + 18), s.line(34, b + 4, 60, b + 4);
+         },
+         "2+5"},
+    };
+    for (const Case& c : cases) {
+        Sheet sheet;
+        c.draw(sheet, top, base);
+        const Reading read = placedReading({{"2", 0, 8, true}, {"+", 9, 32, false}, {"5", 34, 44, false}});
+        EXPECT_EQ(withPlusMinus(read, sheet.image).text, c.text) << c.glyph;
+    }
 }
 
 TEST(SettingsTest, EngineSettingsFromTheIniFile) {
