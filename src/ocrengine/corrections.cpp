@@ -67,6 +67,11 @@ bool isLetterOrDigit(char32_t c) {
            (c >= 0xFF41 && c <= 0xFF5A);
 }
 
+bool isJapaneseText(std::string_view character) {
+    const std::u32string s = decode(character);
+    return !s.empty() && isJapanese(s.front());
+}
+
 std::string correctReading(std::string_view text) {
     std::u32string s = decode(text);
     for (char32_t& c : s) {

@@ -9,6 +9,9 @@ namespace vorlix::ocrengine {
 // Letters and digits of any script (Latin, Greek, kana, kanji, full-width forms), not signs.
 bool isLetterOrDigit(char32_t c);
 
+// Whether a character (UTF-8) is kana or kanji.
+bool isJapaneseText(std::string_view character);
+
 // - Full-width Latin letters, digits and signs become ASCII, the ideographic blank a blank.
 // - A long dash or a prolonged-sound mark between Latin letters or digits is a hyphen
 //   ("A―3674", "Aー3674" are "A-3674").

@@ -53,14 +53,6 @@ struct Candidate {
 
 constexpr double kUpsideDownHandicap = 2;
 
-// Readings of the wrong way round or with the wrong model are confident on most characters
-// too, but not on all: the weakest character counts beside the mean.
-double choiceScore(const Reading& r) {
-    float weakest = 100;
-    for (const Symbol& s : r.symbols) weakest = std::min(weakest, s.confidence);
-    return r.confidence - 0.5 * (100 - weakest);
-}
-
 bool isJapaneseModel(const std::string& language) { return language.rfind("jpn", 0) == 0; }
 
 // The line read each way its axis allows and with the models its ink suits; the candidate

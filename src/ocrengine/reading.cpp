@@ -368,6 +368,17 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image) {
     return changed ? makeReading(std::move(symbols), true) : reading;
 }
 
+double choiceScore(const Reading& r) {
+    float weakest = 100;
+    bool japanese = !r.symbols.empty();
+    for (const Symbol& s : r.symbols) {
+        weakest = std::min(weakest, s.confidence);
+        japanese = japanese && isJapaneseText(s.text);
+    }
+    const double tie = japanese && weakest >= kConfidentJapanese ? kJapaneseTie : 0;
+    return r.confidence - 0.5 * (100 - weakest) + tie;
+}
+
 bool keepReading(const Reading& reading, double minConfidence) {
     size_t strong = 0;
     bool letter = false;

@@ -83,6 +83,17 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
 // "±" is read as "+": a "+" whose columns hold two bars across, one under the other, is "±".
 Reading withPlusMinus(const Reading& reading, const GreyImage& image);
 
+// How a reading ranks among those of one line (each way round, each model). Readings of
+// the wrong way round or with the wrong model are confident on most characters too, but not
+// on all: the weakest character counts beside the mean. The Latin model reads small kanji as
+// confident Latin ("日付" as "Aft") as surely as the Japanese model reads them right, and the
+// Japanese model seldom makes up confident kanji: a reading of Japanese characters only, all
+// of them confident, wins a near tie (Latin that the Japanese model reads with a kana or two
+// does not).
+inline constexpr double kJapaneseTie = 2;
+inline constexpr float kConfidentJapanese = 90;
+double choiceScore(const Reading& r);
+
 // Readings are judged by their characters: a strong line with one weak character stays, a
 // reading of weak characters goes. Kept when at least half its characters (letters,
 // digits, kana, kanji and signs alike) reach minConfidence and one of them is a letter,

@@ -543,6 +543,28 @@ TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
     }
 }
 
+TEST(ConfidenceTest, TheReadingThatStands) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, float>> better, worse;
+    };
+    for (const Case& c : {
+             Case{"confident kanji win a near tie", {{"日", 99}, {"付", 99}}, {{"A", 99.5}, {"f", 99.5}, {"t", 99.5}}},
+             Case{"but not a clear lead", {{"A", 99}, {"f", 99}, {"t", 99}}, {{"日", 94}, {"付", 94}}},
+             Case{"nor with a weak kanji",
+                  {{"A", 89.6f}, {"B", 89.6f}},
+                  {{"日", kConfidentJapanese - 0.5f}, {"付", kConfidentJapanese - 0.5f}}},
+             Case{"nor Latin read with a kana",
+                  {{"S", 99}, {"C", 99}, {"A", 99}},
+                  {{"S", 98.5}, {"じ", 98.5}, {"A", 98.5}}},
+             Case{"a weak character costs more than the mean",
+                  {{"A", 90}, {"B", 90}},
+                  {{"A", 100}, {"B", 100}, {"C", 60}}},
+         }) {
+        EXPECT_GT(choiceScore(readingOf(c.better)), choiceScore(readingOf(c.worse))) << c.what;
+    }
+}
+
 TEST(SettingsTest, EngineSettingsFromTheIniFile) {
     const EngineSettings none = readEngineSettings(IniFile::parse(""));
     EXPECT_EQ(none.languages, "eng+jpn");
