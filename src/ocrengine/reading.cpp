@@ -330,9 +330,10 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
                 s.confidence = std::max(s.confidence, symbols[next].confidence);
                 symbols[next].startsWord = false;
             }
-            // Other pieces of the mark read as signs go; a digit it overlaps stays.
+            // Other pieces of the mark read as signs go; a digit a mark before a number
+            // overlaps stays, but a slashed zero read as two digits ("09") is one.
             for (size_t k = over.size(); k-- > 1;)
-                if (!isDigit(firstCodePoint(symbols[over[k]].text)))
+                if (text == "0" || !isDigit(firstCodePoint(symbols[over[k]].text)))
                     symbols.erase(symbols.begin() + std::ptrdiff_t(over[k]));
         } else {
             Symbol s;

@@ -502,6 +502,10 @@ TEST(DiameterMarkTest, TheMarkTakesThePlaceOfWhatWasRead) {
              Case{"not read at all", placedReading({{"5", 22, 35, true}, {"5", 38, 50, false}}), slashed, "Ø55"},
              Case{"a slashed zero within a number", placedReading({{"2", 22, 35, true}, {"W", 41, 58, false}}),
                   slashedAfter, "20"},
+             Case{
+                 "a slashed zero read as two digits",
+                 placedReading({{"C", 10, 20, true}, {"1", 22, 35, false}, {"0", 41, 50, false}, {"9", 51, 58, false}}),
+                 slashedAfter, "C10"},
              Case{"a slashed zero after a letter stays as read",
                   placedReading({{"Z", 22, 35, true}, {"W", 41, 58, false}, {"5", 62, 70, false}}), slashedAfter,
                   "ZW5"},
