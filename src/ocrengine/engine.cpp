@@ -62,15 +62,6 @@ constexpr double kUpwardValuePreference = 3;
 // read as a column comes out as kana and signs, not as kanji.)
 constexpr double kColumnPreference = 10;
 
-// Readings of the wrong way round or with the wrong model are confident on most characters
-// too, but not on all: the weakest character counts beside the mean. A reading without a
-// letter or digit would be dropped, so it does not compete.
-double choiceScore(const Reading& r) {
-    float weakest = 100;
-    for (const Symbol& s : r.symbols) weakest = std::min(weakest, s.confidence);
-    return r.confidence - 0.5 * (100 - weakest) - (hasLetterOrDigit(r) ? 0 : 100);
-}
-
 bool mostlyDigits(const Reading& r) {
     const auto digits = std::count_if(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) {
         return s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9';
@@ -111,8 +102,9 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame,
                               double handicap) {
         const Cut cut = cutLine(ink, page, line.pieces, frame, readScale(frame.height()));
+        const std::vector<InkMark> marks = diameterMarks(cut.image);
         for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = readCut(*api, cut.image, false);
+            Reading r = withPlusMinus(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image);
             r.confidence -= handicap;
             consider(std::move(r), frame, api);
         }

@@ -98,7 +98,8 @@ struct Box {
 // No drawn line runs through the gap between two things (a cell border between two
 // entries); one through either of them (text touching or crossed by a line) does not count.
 bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y1, const Box& a, const Box& b) {
-    const int steps = int(std::max(std::abs(x1 - x0), std::abs(y1 - y0)));
+    // Half-pixel steps: whole ones can step over a one-pixel line.
+    const int steps = int(std::ceil(2 * std::max(std::abs(x1 - x0), std::abs(y1 - y0))));
     for (int k = 1; k < steps; ++k) {
         const double f = double(k) / steps;
         const double x = x0 + (x1 - x0) * f, y = y0 + (y1 - y0) * f;
