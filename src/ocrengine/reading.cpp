@@ -78,6 +78,14 @@ void cutToImage(const Cut& cut, double x, double y, double* ix, double* iy) {
 
 double readScale(double height) { return std::clamp(kReadHeight / std::max(height, 1.0), 0.5, 6.0); }
 
+// A slanted line drawn along the foot of slanted lettering takes the feet of E, L and B with
+// it as line work; what of it lies within this share of the height above the baseline is
+// read with the lettering.
+constexpr double kFootBand = 0.15;
+// Lettering turned less than about ten degrees off the axes is upright lettering whose
+// axis was found a little off: the lines near it are borders, not drawn along it.
+constexpr double kSlantedFrom = 0.17;  // the sine of ten degrees
+
 Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame,
             double scale) {
     Cut cut;
@@ -87,9 +95,16 @@ Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& piec
     const int h = int(std::ceil(frame.height() * scale)) + 2 * cut.margin;
     std::vector<char> own(page.pieces.size());
     for (int id : pieces) own[size_t(id)] = 1;
+    const bool slanted = std::min(std::abs(frame.dx), std::abs(frame.dy)) > kSlantedFrom;
+    const double footTop = frame.t0 + kFootBand * frame.height();
     const auto level = [&](int x, int y) -> double {
         if (x < 0 || y < 0 || x >= ink.width || y >= ink.height) return 0;
         const int id = page.at(x, y);
+        if (id == kLineWork && slanted) {
+            const double s = (x + 0.5) * frame.dx + (y + 0.5) * frame.dy;
+            const double t = (x + 0.5) * frame.ux() + (y + 0.5) * frame.uy();
+            if (s >= frame.s0 && s <= frame.s1 && t >= frame.t0 - 0.5 && t <= footTop) return ink.at(x, y);
+        }
         // Faint edges belong to nobody; other lines' ink and line work stay out.
         if (id == kLineWork || (id >= 0 && !own[size_t(id)])) return 0;
         return ink.at(x, y);
