@@ -82,6 +82,9 @@ double readScale(double height) { return std::clamp(kReadHeight / std::max(heigh
 // it as line work; what of it lies within this share of the height above the baseline is
 // read with the lettering.
 constexpr double kFootBand = 0.15;
+// Line work is set aside three pixels wide along a slanted line, so the lower ends of the
+// strokes that stand on it go too: the feet lie up to that far under the ink left.
+constexpr double kFootBelow = 3.5;
 // Lettering turned less than about ten degrees off the axes is upright lettering whose
 // axis was found a little off: the lines near it are borders, not drawn along it.
 constexpr double kSlantedFrom = 0.17;  // the sine of ten degrees
@@ -103,7 +106,7 @@ Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& piec
         if (id == kLineWork && slanted) {
             const double s = (x + 0.5) * frame.dx + (y + 0.5) * frame.dy;
             const double t = (x + 0.5) * frame.ux() + (y + 0.5) * frame.uy();
-            if (s >= frame.s0 && s <= frame.s1 && t >= frame.t0 - 0.5 && t <= footTop) return ink.at(x, y);
+            if (s >= frame.s0 && s <= frame.s1 && t >= frame.t0 - kFootBelow && t <= footTop) return ink.at(x, y);
         }
         // Faint edges belong to nobody; other lines' ink and line work stay out.
         if (id == kLineWork || (id >= 0 && !own[size_t(id)])) return 0;

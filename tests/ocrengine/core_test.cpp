@@ -350,6 +350,39 @@ TEST(OutputTest, CutHoldsOnlyItsOwnInkUpright) {
     }
 }
 
+// A line drawn along the foot of slanted lettering takes the glyphs' feet with it as line
+// work: the cut-out shows them again.
+TEST(OutputTest, CutKeepsTheFeetOnALineAlongSlantedLettering) {
+    const double a = 30 * kPi / 180, h = 16;
+    Image img(300, 220, kDark);
+    drawGlyphLine(img, 60, 180, h, a, 4);
+    drawLine(img, 58, 181, 58 + 200 * std::cos(a), 181 - 200 * std::sin(a));  // touching the feet
+    const InkMap ink = inkOf(img);
+    const PageInk page = pageOf(img);
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 1u);
+    const Cut cut = cutLine(ink, page, lines[0].pieces, lines[0].frame, 2);
+    const LineFrame& f = cut.frame;
+    int feet = 0, taken = 0;
+    for (int i = 0; i < 4; ++i)
+        for (double along : {0.25, 0.5, 0.75}) {
+            // A point on the foot of glyph i, and the cut-out's pixel that shows it.
+            const double s = i * 1.2 * h + along * 0.8 * h;
+            const double x = 60 + s * std::cos(a) + 0.5, y = 180 - s * std::sin(a) + 0.5;
+            if (!page.isLineWork(int(x), int(y))) continue;
+            ++taken;
+            const double cx = cut.margin + (x * f.dx + y * f.dy - f.s0) * cut.scale;
+            const double cy = cut.margin + (f.t1 - (x * f.ux() + y * f.uy())) * cut.scale;
+            bool dark = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) dark = dark || cut.image.at(int(cx) + dx, int(cy) + dy) < 128;
+            feet += dark;
+        }
+    // The line took feet; every one of them is in the cut-out.
+    EXPECT_GE(taken, 3);
+    EXPECT_EQ(feet, taken);
+}
+
 TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
     struct Case {
         const char* read;
