@@ -344,7 +344,10 @@ std::vector<TextLine> findLines(const PageInk& page) {
         std::sort(g.begin(), g.end());
         TextLine line;
         double angle = 0, dx = 1, dy = 0;
-        if (directionOf(pieces, g, &angle)) directionFor(refineAxis(page, g, angle), &dx, &dy, &line.steep);
+        if (directionOf(pieces, g, &angle))
+            directionFor(refineAxis(page, g, angle), &dx, &dy, &line.steep);
+        else
+            line.turnable = true;
         line.pieces = std::move(g);
         line.frame = frameOf(page, line.pieces, dx, dy);
         if (line.frame.height() > kMaxCharSize) continue;

@@ -26,6 +26,9 @@ struct TextLine {
     // d left to right for a flat line, upward for a steep one (read also the other way).
     LineFrame frame;
     bool steep = false;  // nearer vertical: lettering at 90 or 270 degrees, or a column
+    // Too short for its pieces to show a direction (a value of one or two digits): it may as
+    // well be turned a quarter either way.
+    bool turnable = false;
     double density = 0;  // densestStretch
 };
 

@@ -377,17 +377,26 @@ double choiceScore(const Reading& r) {
         japanese = japanese && isJapaneseText(s.text);
     }
     const double tie = japanese && weakest >= kConfidentJapanese ? kJapaneseTie : 0;
-    return r.confidence - 0.5 * (100 - weakest) + tie;
+    return r.confidence - 0.5 * (100 - weakest) + tie - (hasLetterOrDigit(r) ? 0 : 100);
+}
+
+bool hasLetterOrDigit(const Reading& reading) {
+    return std::any_of(reading.symbols.begin(), reading.symbols.end(),
+                       [](const Symbol& s) { return isLetterOrDigit(firstCodePoint(s.text)); });
+}
+
+bool mostlyKanji(const Reading& reading) {
+    const auto kanji = std::count_if(reading.symbols.begin(), reading.symbols.end(), [](const Symbol& s) {
+        const char32_t c = firstCodePoint(s.text);
+        return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || c == 0x3005;
+    });
+    return kanji > 0 && 2 * size_t(kanji) >= reading.symbols.size();
 }
 
 bool keepReading(const Reading& reading, double minConfidence) {
     size_t strong = 0;
-    bool letter = false;
-    for (const Symbol& s : reading.symbols) {
-        strong += s.confidence >= minConfidence;
-        letter = letter || isLetterOrDigit(firstCodePoint(s.text));
-    }
-    return letter && !reading.symbols.empty() && 2 * strong >= reading.symbols.size();
+    for (const Symbol& s : reading.symbols) strong += s.confidence >= minConfidence;
+    return hasLetterOrDigit(reading) && 2 * strong >= reading.symbols.size();
 }
 
 }  // namespace vorlix::ocrengine
