@@ -276,6 +276,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
         LineFrame frame;  // along its own axis, or flat when unknown
         double cx = 0, cy = 0;
         Box box{};
+        bool clear = true;  // no piece touches line work
         double size() const { return frame.height(); }
     };
     std::vector<Word> words;
@@ -310,6 +311,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
                      std::max(w.box.bottom, b.bottom)};
             w.cx += pieces[size_t(i)].sx, w.cy += pieces[size_t(i)].sy;
             pixels += pieces[size_t(i)].pixels;
+            w.clear = w.clear && !pieces[size_t(i)].touchesLineWork;
         }
         w.cx /= pixels, w.cy /= pixels;
     }
@@ -333,7 +335,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
                 // Two characters one above the other: a column only when as close as the
                 // characters of a column stand, closer than the lines of a paragraph.
                 angle = kPi / 2;
-                farthest = kColumnGap;
+                farthest = wa.clear && wb.clear ? kKanjiColumnGap : kColumnGap;
             }
             const double dx = std::cos(angle), dy = std::sin(angle);
             const double offset = std::abs((wb.cx - wa.cx) * dy - (wb.cy - wa.cy) * dx);

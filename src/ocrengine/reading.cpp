@@ -78,6 +78,14 @@ void cutToImage(const Cut& cut, double x, double y, double* ix, double* iy) {
 
 double readScale(double height) { return std::clamp(kReadHeight / std::max(height, 1.0), 0.5, 6.0); }
 
+// A slanted line drawn along the foot of slanted lettering takes the feet of E, L and B with
+// it as line work; what of it lies within this share of the height above the baseline is
+// read with the lettering.
+constexpr double kFootBand = 0.15;
+// Lettering turned less than about ten degrees off the axes is upright lettering whose
+// axis was found a little off: the lines near it are borders, not drawn along it.
+constexpr double kSlantedFrom = 0.17;  // the sine of ten degrees
+
 Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame,
             double scale) {
     Cut cut;
@@ -87,9 +95,16 @@ Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& piec
     const int h = int(std::ceil(frame.height() * scale)) + 2 * cut.margin;
     std::vector<char> own(page.pieces.size());
     for (int id : pieces) own[size_t(id)] = 1;
+    const bool slanted = std::min(std::abs(frame.dx), std::abs(frame.dy)) > kSlantedFrom;
+    const double footTop = frame.t0 + kFootBand * frame.height();
     const auto level = [&](int x, int y) -> double {
         if (x < 0 || y < 0 || x >= ink.width || y >= ink.height) return 0;
         const int id = page.at(x, y);
+        if (id == kLineWork && slanted) {
+            const double s = (x + 0.5) * frame.dx + (y + 0.5) * frame.dy;
+            const double t = (x + 0.5) * frame.ux() + (y + 0.5) * frame.uy();
+            if (s >= frame.s0 && s <= frame.s1 && t >= frame.t0 - 0.5 && t <= footTop) return ink.at(x, y);
+        }
         // Faint edges belong to nobody; other lines' ink and line work stay out.
         if (id == kLineWork || (id >= 0 && !own[size_t(id)])) return 0;
         return ink.at(x, y);
@@ -369,17 +384,6 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image) {
     return changed ? makeReading(std::move(symbols), true) : reading;
 }
 
-double choiceScore(const Reading& r) {
-    float weakest = 100;
-    bool japanese = !r.symbols.empty();
-    for (const Symbol& s : r.symbols) {
-        weakest = std::min(weakest, s.confidence);
-        japanese = japanese && isJapaneseText(s.text);
-    }
-    const double tie = japanese && weakest >= kConfidentJapanese ? kJapaneseTie : 0;
-    return r.confidence - 0.5 * (100 - weakest) + tie - (hasLetterOrDigit(r) ? 0 : 100);
-}
-
 bool hasLetterOrDigit(const Reading& reading) {
     return std::any_of(reading.symbols.begin(), reading.symbols.end(),
                        [](const Symbol& s) { return isLetterOrDigit(firstCodePoint(s.text)); });
@@ -391,6 +395,19 @@ bool mostlyKanji(const Reading& reading) {
         return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || c == 0x3005;
     });
     return kanji > 0 && 2 * size_t(kanji) >= reading.symbols.size();
+}
+
+double choiceScore(const Reading& r) {
+    float weakest = 100;
+    bool japanese = !r.symbols.empty();
+    for (const Symbol& s : r.symbols) {
+        weakest = std::min(weakest, s.confidence);
+        japanese = japanese && isJapaneseText(s.text);
+    }
+    const double tie = japanese && weakest >= kConfidentJapanese ? kJapaneseTie : 0;
+    // A reading without a letter or digit would be dropped, so it does not compete.
+    const double dropped = hasLetterOrDigit(r) ? 0 : 100;
+    return r.confidence - 0.5 * (100 - weakest) + tie - dropped;
 }
 
 bool keepReading(const Reading& reading, double minConfidence) {

@@ -291,6 +291,33 @@ TEST(LineFindingTest, ColumnBesideAFrameAndStackedLines) {
     EXPECT_EQ(columns, 1);
 }
 
+// Vertical Japanese stands at a pitch of up to one and a half times its size: still one
+// column; characters further apart, or touching drawn lines (arrowheads at the ends of
+// dimension lines one above the other), stay apart.
+TEST(LineFindingTest, ColumnPitchAndCharactersOnDrawnLines) {
+    struct Case {
+        double pitch;  // in glyph heights
+        bool onLines;
+        size_t lines;
+    };
+    for (const Case& c :
+         {Case{1.2, false, 1}, Case{1.5, false, 1}, Case{1.7, false, 1}, Case{1.9, false, 3}, Case{1.7, true, 3}}) {
+        SCOPED_TRACE(c.pitch);
+        Image img(300, 300, kDark);
+        const double h = 20;
+        for (int i = 0; i < 3; ++i) {
+            const double base = 60 + i * c.pitch * h;
+            drawGlyph(img, 100, base, h, 0);
+            if (c.onLines) drawLine(img, 100 + 0.8 * h, base - h / 2, 280, base - h / 2);
+        }
+        const std::vector<TextLine> lines = findLines(pageOf(img));
+        ASSERT_EQ(lines.size(), c.lines);
+        if (c.lines == 1) {
+            EXPECT_TRUE(lines[0].steep);
+        }
+    }
+}
+
 // C1 is the start-top corner at any angle, and the reader's rule (angle from the middle of
 // C1-C4 to the middle of C2-C3) gives the line's direction back; a point of a cut-out maps
 // back onto the image point it shows.
@@ -591,6 +618,7 @@ TEST(ConfidenceTest, TheReadingThatStands) {
              Case{"a weak character costs more than the mean",
                   {{"A", 90}, {"B", 90}},
                   {{"A", 100}, {"B", 100}, {"C", 60}}},
+             Case{"signs alone would be dropped", {{"1", 75}, {"0", 75}}, {{"=", 99}}},
          }) {
         EXPECT_GT(choiceScore(readingOf(c.better)), choiceScore(readingOf(c.worse))) << c.what;
     }
