@@ -109,6 +109,17 @@ bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y
     return true;
 }
 
+// Whether stroke s is far longer than its neighbour o, so a drawn line beside lettering
+// rather than lettering; but a dot off the stroke's own axis is the colon or stop beside a
+// digit ("1:50", "1.5"), where a dot in line with it is a dash-dot line's.
+bool drawnLineBeside(const Piece& s, const Piece& o) {
+    if (!s.stroke || s.length <= 2.5 * o.extent()) return false;
+    // A dot: small both ways, beside an upright stroke and within its height.
+    const bool upright = std::abs(s.angle - kPi / 2) < 20.0 * kPi / 180;
+    const bool dot = !o.stroke && o.extent() * 4 <= s.length && o.cy() > s.top && o.cy() < s.bottom;
+    return !(upright && dot && std::abs(o.cx() - s.cx()) > 2);
+}
+
 Box boxOf(const Piece& p) { return {double(p.left), double(p.top), double(p.right), double(p.bottom)}; }
 
 // A unit vector along `angle` for a line: left to right when flat, upward when steep.
@@ -253,7 +264,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
             const int gap = std::max({b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom});
             if (gap > kLetterGap * std::max(a.extent(), b.extent())) continue;
             // A stroke far longer than its neighbour is a drawn line beside lettering.
-            if ((a.stroke && a.length > 2.5 * b.extent()) || (b.stroke && b.length > 2.5 * a.extent())) continue;
+            if (drawnLineBeside(a, b) || drawnLineBeside(b, a)) continue;
             if (!clearBetween(page, a.cx(), a.cy(), b.cx(), b.cy(), boxOf(a), boxOf(b))) continue;
             letters.join(byLeft[ai], byLeft[bi]);
         }

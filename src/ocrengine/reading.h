@@ -89,7 +89,7 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image);
 // confident Latin ("日付" as "Aft") as surely as the Japanese model reads them right, and the
 // Japanese model seldom makes up confident kanji: a reading of Japanese characters only, all
 // of them confident, wins a near tie (Latin that the Japanese model reads with a kana or two
-// does not).
+// does not). A reading without a letter or digit would be dropped, so it does not compete.
 inline constexpr double kJapaneseTie = 2;
 inline constexpr float kConfidentJapanese = 90;
 double choiceScore(const Reading& r);

@@ -200,12 +200,39 @@ TEST(LineFindingTest, MarksThatAreNotLetteringGiveNoLines) {
              for (int k = 0; k < 8; ++k) drawLine(i, 10 + 14 * k, 70, 19 + 14 * k, 70);
          }},
         {"lone tick", [](Image& i) { drawLine(i, 60, 40, 60, 60); }},
+        {"upright dash-dot line",
+         [](Image& i) {
+             for (int k = 0; k < 5; ++k) {
+                 drawLine(i, 100, 10 + 24 * k, 100, 26 + 24 * k);
+                 i.setPixel(100, 30 + 24 * k, kWhite), i.setPixel(101, 30 + 24 * k, kWhite);
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
         Image img(200, 140, kDark);
         c.draw(img);
         EXPECT_TRUE(findLines(pageOf(img)).empty());
+    }
+}
+
+// The colon of "1:50" and the stop of "1.5" beside a digit's upright stroke are lettering.
+TEST(LineFindingTest, ColonsAndStopsBesideUprightStrokesStay) {
+    const auto dot = [](Image& i, int x, int y) {
+        for (int v = y; v < y + 2; ++v)
+            for (int u = x; u < x + 2; ++u) i.setPixel(u, v, kWhite);
+    };
+    for (const bool colon : {true, false}) {
+        SCOPED_TRACE(colon ? "1:1" : "1.1");
+        Image img(200, 100, kDark);
+        drawLine(img, 60, 40, 60, 56), drawLine(img, 74, 40, 74, 56);
+        if (colon) dot(img, 66, 45);
+        dot(img, 66, 54);
+        const PageInk page = pageOf(img);
+        ASSERT_EQ(page.pieces.size(), colon ? 4u : 3u);
+        const std::vector<TextLine> lines = findLines(page);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].pieces.size(), page.pieces.size());
     }
 }
 
