@@ -67,6 +67,11 @@ bool isLetterOrDigit(char32_t c) {
            (c >= 0xFF41 && c <= 0xFF5A);
 }
 
+bool isJapaneseText(std::string_view character) {
+    const std::u32string s = decode(character);
+    return !s.empty() && isJapanese(s.front());
+}
+
 std::string correctReading(std::string_view text) {
     std::u32string s = decode(text);
     for (char32_t& c : s) {
@@ -105,11 +110,25 @@ std::string correctReading(std::string_view text) {
         if (c == U' ' && isJapanese(prev) && isJapanese(next)) continue;
         // The Japanese model's comma or full stop after Latin lettering is a full stop.
         if ((c == U'、' || c == U'。') && isLatin(prev)) c = U'.';
+        // A line of a drawing does not end in a comma: after Latin lettering it is the full
+        // stop of an abbreviation ("DWG NO.").
+        if (c == U',' && i + 1 == s.size() && isLatin(prev) && !isDigit(prev)) c = U'.';
+        // The Japanese model's 土 beside Latin lettering and before a digit is "±"; an x between
+        // digits is "×".
+        const bool plusMinus = c == U'土' && isLatin(prev) && isDigit(next);
+        if (plusMinus || (c == U'x' && isDigit(prev) && isDigit(next))) {
+            while (!out.empty() && out.back() == U' ') out.pop_back();
+            out += plusMinus ? U'±' : U'×';
+            while (i + 1 < s.size() && s[i + 1] == U' ') ++i;
+            continue;
+        }
         const bool digitBefore = i > 0 && isDigit(s[i - 1]);
         const bool digitAfter = i + 1 < s.size() && isDigit(s[i + 1]);
         if ((c == U'o' || c == U'º' || c == U'˚') && digitBefore && (i + 1 == s.size() || !isLatin(s[i + 1])))
             c = U'°';
-        else if ((c == U'Ø' || c == U'ø' || c == U'Φ' || c == U'⌀') && digitAfter)
+        else if ((c == U'ø' || c == U'⌀') && digitAfter)
+            c = U'Ø';
+        else if (c == U'Φ' && digitAfter)
             c = U'φ';
         else if ((c == U'ロ' || c == U'口') && (digitBefore || digitAfter))
             c = U'0';

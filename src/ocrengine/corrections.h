@@ -9,6 +9,9 @@ namespace vorlix::ocrengine {
 // Letters and digits of any script (Latin, Greek, kana, kanji, full-width forms), not signs.
 bool isLetterOrDigit(char32_t c);
 
+// Whether a character (UTF-8) is kana or kanji.
+bool isJapaneseText(std::string_view character);
+
 // - Full-width Latin letters, digits and signs become ASCII, the ideographic blank a blank.
 // - A long dash or a prolonged-sound mark between Latin letters or digits is a hyphen
 //   ("A―3674", "Aー3674" are "A-3674").
@@ -16,8 +19,10 @@ bool isLetterOrDigit(char32_t c);
 //   lettering); an underscore between words is a blank.
 // - Blanks between Japanese characters go; the Japanese model's 、 or 。 after Latin
 //   lettering is a full stop ("DWG NO、").
+// - A comma ending a line after Latin letters is a full stop ("DWG NO,").
+// - 土 between Latin lettering and a digit is "±" ("GL土0"); x between digits is "×".
 // - A small o or a ring after digits is a degree sign ("30o" is "30°").
-// - Diameter marks (Ø, ø, Φ, ⌀) before a digit are "φ".
+// - Diameter marks before a digit are "Ø" (ø, ⌀) or "φ" (Φ), as they are drawn.
 // - O or o, and l, I or | between digits are 0 and 1; the Japanese model's ロ or 口 beside a
 //   digit is 0.
 std::string correctReading(std::string_view text);

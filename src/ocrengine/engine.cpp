@@ -52,14 +52,25 @@ struct Candidate {
 };
 
 constexpr double kUpsideDownHandicap = 2;
+// Values turned a quarter (dimensions on vertical dimension lines, levels) are written to
+// be read from the right of the sheet, upward. Digits read the wrong way round often come
+// out as digits again ("90" as "06"), so a reading mostly of digits, upward, is taken
+// unless the other way reads clearly better.
+constexpr double kUpwardValuePreference = 3;
+// Japanese on a steep line stands as a column of upright characters; read turned, the
+// stacked characters still come out as confident kanji, though wrong ones. (Turned Latin
+// read as a column comes out as kana and signs, not as kanji.)
+constexpr double kColumnPreference = 10;
 
-// Readings of the wrong way round or with the wrong model are confident on most characters
-// too, but not on all: the weakest character counts beside the mean.
-double choiceScore(const Reading& r) {
-    float weakest = 100;
-    for (const Symbol& s : r.symbols) weakest = std::min(weakest, s.confidence);
-    return r.confidence - 0.5 * (100 - weakest);
+bool mostlyDigits(const Reading& r) {
+    const auto digits = std::count_if(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) {
+        return s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9';
+    });
+    return digits > 0 && 2 * size_t(digits) >= r.symbols.size();
 }
+
+// Upward along the image: lettering at 90 degrees.
+bool upward(const LineFrame& frame) { return frame.dx == 0 && frame.dy < 0; }
 
 bool isJapaneseModel(const std::string& language) { return language.rfind("jpn", 0) == 0; }
 
@@ -76,25 +87,39 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     if (models.empty())
         for (auto& api : worker.lines) models.push_back(api.get());
     std::optional<Candidate> best;
+    double bestScore = 0;
     const auto consider = [&](Reading reading, const LineFrame& frame, tesseract::TessBaseAPI* api) {
         if (reading.symbols.empty()) return;
-        if (!best || choiceScore(reading) > choiceScore(best->reading))
+        double score = choiceScore(reading);
+        if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
+        if (api == worker.columns.get() && line.density >= kKanjiStretch && mostlyKanji(reading))
+            score += kColumnPreference;
+        if (!best || score > bestScore) {
             best = Candidate{std::move(reading), frame, api};
+            bestScore = score;
+        }
     };
-    const double scale = readScale(line.frame.height());
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame,
                               double handicap) {
-        const Cut cut = cutLine(ink, page, line.pieces, frame, scale);
+        const Cut cut = cutLine(ink, page, line.pieces, frame, readScale(frame.height()));
+        const std::vector<InkMark> marks = diameterMarks(cut.image);
         for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = readCut(*api, cut.image, false);
+            Reading r = withPlusMinus(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image);
             r.confidence -= handicap;
             consider(std::move(r), frame, api);
         }
     };
     readWith(models, line.frame, 0);
+    // A value of one or two digits turned a quarter reads as confident letters flat ("25"
+    // as "wi"): it is read turned both ways too.
+    if (line.turnable) {
+        const LineFrame turned = frameOf(page, line.pieces, 0, -1);
+        readWith(models, turned, 0);
+        readWith(models, reversed(turned), 0);
+    }
     // Read the other way round too: a reading of lettering upside down still comes out
     // confident. Flat lettering upside down is rare, so that reading, with the model that
-    // read best, must win clearly; lettering at 90 and 270 degrees is equally common.
+    // read best, must win clearly; lettering at 90 and 270 degrees is read both ways alike.
     if (line.steep)
         readWith(models, reversed(line.frame), 0);
     else if (best)

@@ -98,7 +98,8 @@ struct Box {
 // No drawn line runs through the gap between two things (a cell border between two
 // entries); one through either of them (text touching or crossed by a line) does not count.
 bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y1, const Box& a, const Box& b) {
-    const int steps = int(std::max(std::abs(x1 - x0), std::abs(y1 - y0)));
+    // Half-pixel steps: whole ones can step over a one-pixel line.
+    const int steps = int(std::ceil(2 * std::max(std::abs(x1 - x0), std::abs(y1 - y0))));
     for (int k = 1; k < steps; ++k) {
         const double f = double(k) / steps;
         const double x = x0 + (x1 - x0) * f, y = y0 + (y1 - y0) * f;
@@ -106,6 +107,17 @@ bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y
         if (page.isLineWork(int(x), int(y))) return false;
     }
     return true;
+}
+
+// Whether stroke s is far longer than its neighbour o, so a drawn line beside lettering
+// rather than lettering; but a dot off the stroke's own axis is the colon or stop beside a
+// digit ("1:50", "1.5"), where a dot in line with it is a dash-dot line's.
+bool drawnLineBeside(const Piece& s, const Piece& o) {
+    if (!s.stroke || s.length <= 2.5 * o.extent()) return false;
+    // A dot: small both ways, beside an upright stroke and within its height.
+    const bool upright = std::abs(s.angle - kPi / 2) < 20.0 * kPi / 180;
+    const bool dot = !o.stroke && o.extent() * 4 <= s.length && o.cy() > s.top && o.cy() < s.bottom;
+    return !(upright && dot && std::abs(o.cx() - s.cx()) > 2);
 }
 
 Box boxOf(const Piece& p) { return {double(p.left), double(p.top), double(p.right), double(p.bottom)}; }
@@ -252,7 +264,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
             const int gap = std::max({b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom});
             if (gap > kLetterGap * std::max(a.extent(), b.extent())) continue;
             // A stroke far longer than its neighbour is a drawn line beside lettering.
-            if ((a.stroke && a.length > 2.5 * b.extent()) || (b.stroke && b.length > 2.5 * a.extent())) continue;
+            if (drawnLineBeside(a, b) || drawnLineBeside(b, a)) continue;
             if (!clearBetween(page, a.cx(), a.cy(), b.cx(), b.cy(), boxOf(a), boxOf(b))) continue;
             letters.join(byLeft[ai], byLeft[bi]);
         }
@@ -264,6 +276,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
         LineFrame frame;  // along its own axis, or flat when unknown
         double cx = 0, cy = 0;
         Box box{};
+        bool clear = true;  // no piece touches line work
         double size() const { return frame.height(); }
     };
     std::vector<Word> words;
@@ -298,6 +311,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
                      std::max(w.box.bottom, b.bottom)};
             w.cx += pieces[size_t(i)].sx, w.cy += pieces[size_t(i)].sy;
             pixels += pieces[size_t(i)].pixels;
+            w.clear = w.clear && !pieces[size_t(i)].touchesLineWork;
         }
         w.cx /= pixels, w.cy /= pixels;
     }
@@ -321,7 +335,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
                 // Two characters one above the other: a column only when as close as the
                 // characters of a column stand, closer than the lines of a paragraph.
                 angle = kPi / 2;
-                farthest = kColumnGap;
+                farthest = wa.clear && wb.clear ? kKanjiColumnGap : kColumnGap;
             }
             const double dx = std::cos(angle), dy = std::sin(angle);
             const double offset = std::abs((wb.cx - wa.cx) * dy - (wb.cy - wa.cy) * dx);
@@ -343,7 +357,10 @@ std::vector<TextLine> findLines(const PageInk& page) {
         std::sort(g.begin(), g.end());
         TextLine line;
         double angle = 0, dx = 1, dy = 0;
-        if (directionOf(pieces, g, &angle)) directionFor(refineAxis(page, g, angle), &dx, &dy, &line.steep);
+        if (directionOf(pieces, g, &angle))
+            directionFor(refineAxis(page, g, angle), &dx, &dy, &line.steep);
+        else
+            line.turnable = true;
         line.pieces = std::move(g);
         line.frame = frameOf(page, line.pieces, dx, dy);
         if (line.frame.height() > kMaxCharSize) continue;

@@ -26,6 +26,9 @@ struct TextLine {
     // d left to right for a flat line, upward for a steep one (read also the other way).
     LineFrame frame;
     bool steep = false;  // nearer vertical: lettering at 90 or 270 degrees, or a column
+    // Too short for its pieces to show a direction (a value of one or two digits): it may as
+    // well be turned a quarter either way.
+    bool turnable = false;
     double density = 0;  // densestStretch
 };
 
@@ -37,6 +40,10 @@ inline constexpr double kWordGap = 1.8;
 // Single characters one above the other are a column when no further apart than this share
 // of their size: lines of text stand further apart.
 inline constexpr double kColumnGap = 0.55;
+// Characters clear of drawn lines stand in a column up to this far apart: the pitch of
+// vertical Japanese reaches one and a half times the characters' size. (Arrowheads at the
+// ends of dimension lines one above the other touch their lines.)
+inline constexpr double kKanjiColumnGap = 0.75;
 // Words are taken as lying across the line's axis when their centres stray from it by more
 // than this share of their height.
 inline constexpr double kMaxAxisOffset = 0.4;

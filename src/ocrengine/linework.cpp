@@ -203,7 +203,11 @@ PageInk separateLineWork(const InkMap& ink) {
                     }
                     leftOver = p.extent() <= 3 || (p.width() >= 8 && p.height() >= 8 && outline == members.size());
                 }
-                if ((large && (thin || p.extent() > 3 * kMaxCharSize)) || (touches && filled) || bridges || leftOver) {
+                // Crumbs touching a drawn line are where a stroke crossed it: left alone they
+                // join the lettering on either side of a cell border.
+                const bool crumb = touches && p.extent() <= 3;
+                if ((large && (thin || p.extent() > 3 * kMaxCharSize)) || (touches && filled) || bridges || leftOver ||
+                    crumb) {
                     for (size_t i : members) label[i] = kLineWork;
                     continue;
                 }

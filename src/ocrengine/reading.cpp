@@ -5,6 +5,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -64,6 +65,8 @@ char32_t firstCodePoint(const std::string& s) {
     return (c & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
 }
 
+bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
 }  // namespace
 
 void cutToImage(const Cut& cut, double x, double y, double* ix, double* iy) {
@@ -75,6 +78,17 @@ void cutToImage(const Cut& cut, double x, double y, double* ix, double* iy) {
 
 double readScale(double height) { return std::clamp(kReadHeight / std::max(height, 1.0), 0.5, 6.0); }
 
+// A slanted line drawn along the foot of slanted lettering takes the feet of E, L and B with
+// it as line work; what of it lies within this share of the height above the baseline is
+// read with the lettering.
+constexpr double kFootBand = 0.15;
+// Line work is set aside three pixels wide along a slanted line, so the lower ends of the
+// strokes that stand on it go too: the feet lie up to that far under the ink left.
+constexpr double kFootBelow = 3.5;
+// Lettering turned less than about ten degrees off the axes is upright lettering whose
+// axis was found a little off: the lines near it are borders, not drawn along it.
+constexpr double kSlantedFrom = 0.17;  // the sine of ten degrees
+
 Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame,
             double scale) {
     Cut cut;
@@ -84,9 +98,16 @@ Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& piec
     const int h = int(std::ceil(frame.height() * scale)) + 2 * cut.margin;
     std::vector<char> own(page.pieces.size());
     for (int id : pieces) own[size_t(id)] = 1;
+    const bool slanted = std::min(std::abs(frame.dx), std::abs(frame.dy)) > kSlantedFrom;
+    const double footTop = frame.t0 + kFootBand * frame.height();
     const auto level = [&](int x, int y) -> double {
         if (x < 0 || y < 0 || x >= ink.width || y >= ink.height) return 0;
         const int id = page.at(x, y);
+        if (id == kLineWork && slanted) {
+            const double s = (x + 0.5) * frame.dx + (y + 0.5) * frame.dy;
+            const double t = (x + 0.5) * frame.ux() + (y + 0.5) * frame.uy();
+            if (s >= frame.s0 && s <= frame.s1 && t >= frame.t0 - kFootBelow && t <= footTop) return ink.at(x, y);
+        }
         // Faint edges belong to nobody; other lines' ink and line work stay out.
         if (id == kLineWork || (id >= 0 && !own[size_t(id)])) return 0;
         return ink.at(x, y);
@@ -146,6 +167,8 @@ Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertic
                 s.text = text.get();
                 s.confidence = it->Confidence(tesseract::RIL_SYMBOL);
                 s.startsWord = it->IsAtBeginningOf(tesseract::RIL_WORD);
+                int top = 0, bottom = 0;
+                it->BoundingBox(tesseract::RIL_SYMBOL, &s.left, &top, &s.right, &bottom);
                 if (s.text == " ") continue;
                 symbols.push_back(std::move(s));
             } while (it->Next(tesseract::RIL_SYMBOL));
@@ -155,14 +178,245 @@ Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertic
     return makeReading(std::move(symbols), !vertical);
 }
 
+std::vector<InkMark> diameterMarks(const GreyImage& image) {
+    const int w = image.width, h = image.height;
+    std::vector<InkMark> marks;
+    if (w <= 0 || h <= 0) return marks;
+    const auto ink = [&](int x, int y) { return image.at(x, y) < 128; };
+    std::vector<int> label(size_t(w) * size_t(h), -1);
+    const auto index = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
+    struct Box {
+        int left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    std::vector<size_t> stack;
+    for (int y0 = 0; y0 < h; ++y0)
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (label[index(x0, y0)] >= 0 || !ink(x0, y0)) continue;
+            const int id = int(boxes.size());
+            Box box{x0, y0, x0 + 1, y0 + 1};
+            label[index(x0, y0)] = id;
+            stack.push_back(index(x0, y0));
+            while (!stack.empty()) {
+                const size_t i = stack.back();
+                stack.pop_back();
+                const int x = int(i % size_t(w)), y = int(i / size_t(w));
+                box.left = std::min(box.left, x), box.right = std::max(box.right, x + 1);
+                box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y + 1);
+                for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                    for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
+                        if (label[index(nx, ny)] < 0 && ink(nx, ny)) {
+                            label[index(nx, ny)] = id;
+                            stack.push_back(index(nx, ny));
+                        }
+            }
+            boxes.push_back(box);
+        }
+    // Characters are at least this high; smaller pieces are dots, dashes and crumbs.
+    const int minHeight = std::max(4, int(0.45 * (h - 2 * kReadMargin)));
+    for (size_t id = 0; id < boxes.size(); ++id) {
+        const auto [left, top, right, bottom] = boxes[id];
+        const int bw = right - left, bh = bottom - top;
+        if (bh < minHeight || bw < 4) continue;
+        const auto own = [&](int x, int y) { return label[index(left + x, top + y)] == int(id); };
+        // The character after it, if any.
+        const Box* after = nullptr;
+        for (const Box& o : boxes)
+            if (&o != &boxes[id] && o.bottom - o.top >= minHeight && o.left >= right - 1 &&
+                (!after || o.left < after->left))
+                after = &o;
+        // Holes: background inside the piece's box (other pieces count as background) that
+        // cannot reach the box's edge without crossing the piece.
+        std::vector<int> region(size_t(bw) * size_t(bh), -1);
+        struct Hole {
+            double sx = 0, sy = 0;
+            int n = 0;
+            bool open = false;
+        };
+        std::vector<Hole> holes;
+        for (int y1 = 0; y1 < bh; ++y1)
+            for (int x1 = 0; x1 < bw; ++x1) {
+                if (own(x1, y1) || region[size_t(y1) * size_t(bw) + size_t(x1)] >= 0) continue;
+                Hole hole;
+                const int r = int(holes.size());
+                region[size_t(y1) * size_t(bw) + size_t(x1)] = r;
+                stack.push_back(size_t(y1) * size_t(bw) + size_t(x1));
+                while (!stack.empty()) {
+                    const size_t i = stack.back();
+                    stack.pop_back();
+                    const int x = int(i % size_t(bw)), y = int(i / size_t(bw));
+                    hole.sx += x, hole.sy += y, ++hole.n;
+                    hole.open = hole.open || x == 0 || y == 0 || x == bw - 1 || y == bh - 1;
+                    const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                    for (const auto& q : nb) {
+                        if (q[0] < 0 || q[1] < 0 || q[0] >= bw || q[1] >= bh || own(q[0], q[1])) continue;
+                        int& m = region[size_t(q[1]) * size_t(bw) + size_t(q[0])];
+                        if (m >= 0) continue;
+                        m = r;
+                        stack.push_back(size_t(q[1]) * size_t(bw) + size_t(q[0]));
+                    }
+                }
+                holes.push_back(hole);
+            }
+        // Holes of a few pixels are where thickened strokes meet at a slant.
+        const int minHole = std::max(6, bh * bh / 80);
+        std::vector<const Hole*> big;
+        for (const Hole& hole : holes)
+            if (!hole.open && hole.n >= minHole) big.push_back(&hole);
+        if (big.size() == 2) {
+            double ax = big[0]->sx / big[0]->n, ay = big[0]->sy / big[0]->n;
+            double bx = big[1]->sx / big[1]->n, by = big[1]->sy / big[1]->n;
+            if (ax > bx) std::swap(ax, bx), std::swap(ay, by);
+            // y down: a "/" leaves the left hole higher; the holes of an upright or
+            // slanted 8 lie one above the other, the lower one never further left.
+            const double dx = bx - ax, dy = by - ay;
+            if (dx > 0 && std::abs(dy) < 0.25 * dx) {
+                marks.push_back({left, right, "φ"});
+                continue;
+            }
+            if (dy > 0 && dx >= 0.18 * dy) {
+                marks.push_back({left, right, "Ø"});
+                continue;
+            }
+        }
+        // The stroke font's "φ": an open bowl on an upright stem through its middle that
+        // reaches below the next character.
+        if (!after || bottom - after->bottom < 0.12 * bh) continue;
+        int stem = 0, longest = 0;
+        for (int x = 0; x < bw; ++x) {
+            int n = 0;
+            for (int y = 0; y < bh; ++y) n += own(x, y);
+            if (n > longest) longest = n, stem = x;
+        }
+        if (longest < 0.8 * bh || stem < 0.25 * bw || stem > 0.75 * bw) continue;
+        int leftInk = 0, rightInk = 0;
+        for (int y = 0; y < bh; ++y)
+            for (int x = 0; x < bw; ++x)
+                if (own(x, y)) (x < stem - 3 ? leftInk : x > stem + 3 ? rightInk : longest) += 1;
+        if (std::min(leftInk, rightInk) >= std::max(bh / 3, std::max(leftInk, rightInk) / 3))
+            marks.push_back({left, right, "φ"});
+    }
+    return marks;
+}
+
+Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& marks) {
+    if (marks.empty()) return reading;
+    std::vector<Symbol> symbols = reading.symbols;
+    const auto isAlnum = [](const Symbol& s) {
+        const char32_t c = firstCodePoint(s.text);
+        return c < 0x80 && std::isalnum(int(c));
+    };
+    for (const InkMark& mark : marks) {
+        // What was read over the mark's ink, and the first character after it.
+        std::vector<size_t> over;
+        size_t after = symbols.size(), before = symbols.size();
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            const int mid = (symbols[i].left + symbols[i].right) / 2;
+            if (mid < mark.left)
+                before = i;
+            else if (mid < mark.right)
+                over.push_back(i);
+            else if (after == symbols.size())
+                after = i;
+        }
+        // The character after the mark: a digit it overlaps, or the first one beyond it.
+        size_t next = after;
+        for (size_t k = 1; k < over.size() && next == after; ++k)
+            if (isDigit(firstCodePoint(symbols[over[k]].text))) next = over[k];
+        const bool digitAfter = next < symbols.size() && isDigit(firstCodePoint(symbols[next].text));
+        const size_t at = over.empty() ? after : over.front();
+        const bool digitBefore = before < symbols.size() && (at == symbols.size() || !symbols[at].startsWord) &&
+                                 isDigit(firstCodePoint(symbols[before].text));
+        if (!digitAfter && !(mark.text == "Ø" && digitBefore && !over.empty())) continue;
+        std::string text = mark.text;
+        if (text == "Ø") {
+            // Fonts with a slashed zero draw it as "Ø": within a number it is a zero, and
+            // after a letter it is left as read.
+            if (digitBefore)
+                text = "0";
+            else if (before < symbols.size() && isAlnum(symbols[before]) && at < symbols.size() &&
+                     !symbols[at].startsWord)
+                continue;
+        }
+        if (!over.empty()) {
+            const char32_t c = firstCodePoint(symbols[over.front()].text);
+            if (c >= 0x4E00 && c <= 0x9FFF) continue;
+            Symbol& s = symbols[over.front()];
+            s.text = text;
+            s.left = mark.left, s.right = mark.right;
+            if (digitAfter) {
+                s.confidence = std::max(s.confidence, symbols[next].confidence);
+                symbols[next].startsWord = false;
+            }
+            // Other pieces of the mark read as signs go; a digit a mark before a number
+            // overlaps stays, but a slashed zero read as two digits ("09") is one.
+            for (size_t k = over.size(); k-- > 1;)
+                if (text == "0" || !isDigit(firstCodePoint(symbols[over[k]].text)))
+                    symbols.erase(symbols.begin() + std::ptrdiff_t(over[k]));
+        } else {
+            Symbol s;
+            s.text = text;
+            s.left = mark.left, s.right = mark.right;
+            s.confidence = symbols[after].confidence;
+            s.startsWord = symbols[after].startsWord;
+            symbols[after].startsWord = false;
+            symbols.insert(symbols.begin() + std::ptrdiff_t(after), std::move(s));
+        }
+    }
+    return makeReading(std::move(symbols), true);
+}
+
+Reading withPlusMinus(const Reading& reading, const GreyImage& image) {
+    std::vector<Symbol> symbols = reading.symbols;
+    bool changed = false;
+    for (Symbol& s : symbols) {
+        if (s.text != "+") continue;
+        const int left = std::max(0, s.left), right = std::min(image.width, s.right);
+        if (right - left < 3) continue;
+        int bars = 0;
+        bool inBar = false;
+        for (int y = 0; y < image.height; ++y) {
+            int n = 0;
+            for (int x = left; x < right; ++x) n += image.at(x, y) < 128;
+            const bool bar = n >= 0.6 * (right - left);
+            bars += bar && !inBar;
+            inBar = bar;
+        }
+        if (bars >= 2) s.text = "±", changed = true;
+    }
+    return changed ? makeReading(std::move(symbols), true) : reading;
+}
+
+bool hasLetterOrDigit(const Reading& reading) {
+    return std::any_of(reading.symbols.begin(), reading.symbols.end(),
+                       [](const Symbol& s) { return isLetterOrDigit(firstCodePoint(s.text)); });
+}
+
+bool mostlyKanji(const Reading& reading) {
+    const auto kanji = std::count_if(reading.symbols.begin(), reading.symbols.end(), [](const Symbol& s) {
+        const char32_t c = firstCodePoint(s.text);
+        return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || c == 0x3005;
+    });
+    return kanji > 0 && 2 * size_t(kanji) >= reading.symbols.size();
+}
+
+double choiceScore(const Reading& r) {
+    float weakest = 100;
+    bool japanese = !r.symbols.empty();
+    for (const Symbol& s : r.symbols) {
+        weakest = std::min(weakest, s.confidence);
+        japanese = japanese && isJapaneseText(s.text);
+    }
+    const double tie = japanese && weakest >= kConfidentJapanese ? kJapaneseTie : 0;
+    // A reading without a letter or digit would be dropped, so it does not compete.
+    const double dropped = hasLetterOrDigit(r) ? 0 : 100;
+    return r.confidence - 0.5 * (100 - weakest) + tie - dropped;
+}
+
 bool keepReading(const Reading& reading, double minConfidence) {
     size_t strong = 0;
-    bool letter = false;
-    for (const Symbol& s : reading.symbols) {
-        strong += s.confidence >= minConfidence;
-        letter = letter || isLetterOrDigit(firstCodePoint(s.text));
-    }
-    return letter && !reading.symbols.empty() && 2 * strong >= reading.symbols.size();
+    for (const Symbol& s : reading.symbols) strong += s.confidence >= minConfidence;
+    return hasLetterOrDigit(reading) && 2 * strong >= reading.symbols.size();
 }
 
 }  // namespace vorlix::ocrengine

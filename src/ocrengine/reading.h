@@ -51,6 +51,7 @@ struct Symbol {
     std::string text;  // one character, UTF-8
     float confidence = 0;
     bool startsWord = false;
+    int left = 0, right = 0;  // its columns in the cut-out
 };
 
 struct Reading {
@@ -63,11 +64,47 @@ struct Reading {
 // initialised Tesseract.
 Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertical);
 
+// A diameter mark in a cut-out's ink: columns [left, right) and "φ" or "Ø".
+struct InkMark {
+    int left = 0, right = 0;
+    std::string text;
+};
+
+// The models know neither "φ" nor "Ø" and read them as 0, 8, B, p or nothing. Their ink
+// tells them apart from digits and letters: one piece whose loop a stroke splits into two
+// holes side by side (those of 8, B and g lie one above the other), the stroke upright in
+// "φ", slanted like "/" in "Ø".
+std::vector<InkMark> diameterMarks(const GreyImage& image);
+
+// The reading with each mark in place of what was read over its ink, or put in where
+// nothing was; only before a digit, and never over a kanji (中 has the same holes).
+Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& marks);
+
+// "±" is read as "+": a "+" whose columns hold two bars across, one under the other, is "±".
+Reading withPlusMinus(const Reading& reading, const GreyImage& image);
+
+// How a reading ranks among those of one line (each way round, each model). Readings of
+// the wrong way round or with the wrong model are confident on most characters too, but not
+// on all: the weakest character counts beside the mean. The Latin model reads small kanji as
+// confident Latin ("日付" as "Aft") as surely as the Japanese model reads them right, and the
+// Japanese model seldom makes up confident kanji: a reading of Japanese characters only, all
+// of them confident, wins a near tie (Latin that the Japanese model reads with a kana or two
+// does not). A reading without a letter or digit would be dropped, so it does not compete.
+inline constexpr double kJapaneseTie = 2;
+inline constexpr float kConfidentJapanese = 90;
+double choiceScore(const Reading& r);
+
 // Readings are judged by their characters: a strong line with one weak character stays, a
 // reading of weak characters goes. Kept when at least half its characters (letters,
 // digits, kana, kanji and signs alike) reach minConfidence and one of them is a letter,
 // digit or Japanese character.
 bool keepReading(const Reading& reading, double minConfidence);
+
+// Whether one of its characters is a letter, digit or Japanese character.
+bool hasLetterOrDigit(const Reading& reading);
+
+// Whether at least half its characters are kanji.
+bool mostlyKanji(const Reading& reading);
 
 // The mean confidence over characters (not bytes) and the text of symbols.
 Reading makeReading(std::vector<Symbol> symbols, bool blanksBetweenWords);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "base/geometry.h"
 #include "ocrengine/corrections.h"
@@ -142,6 +143,11 @@ TEST(LineWorkTest, LineShapesGo) {
                  drawLine(i, 20, 50, 20, 20);
              for (int k = 1; k < 11; ++k) drawLine(i, 20 + 12 * k, 49, 20 + 12 * k + 28, 21);
          }},
+        {"where a stroke crossed a cell border",
+         [](Image& i) {
+             drawLine(i, 10, 40, 190, 40);
+             i.setPixel(100, 41, kWhite), i.setPixel(101, 41, kWhite), i.setPixel(101, 42, kWhite);
+         }},
         {"title block cells one row high",
          [](Image& i) {
              drawLine(i, 10, 40, 190, 40), drawLine(i, 10, 77, 190, 77), drawLine(i, 10, 114, 190, 114);
@@ -194,12 +200,39 @@ TEST(LineFindingTest, MarksThatAreNotLetteringGiveNoLines) {
              for (int k = 0; k < 8; ++k) drawLine(i, 10 + 14 * k, 70, 19 + 14 * k, 70);
          }},
         {"lone tick", [](Image& i) { drawLine(i, 60, 40, 60, 60); }},
+        {"upright dash-dot line",
+         [](Image& i) {
+             for (int k = 0; k < 5; ++k) {
+                 drawLine(i, 100, 10 + 24 * k, 100, 26 + 24 * k);
+                 i.setPixel(100, 30 + 24 * k, kWhite), i.setPixel(101, 30 + 24 * k, kWhite);
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
         Image img(200, 140, kDark);
         c.draw(img);
         EXPECT_TRUE(findLines(pageOf(img)).empty());
+    }
+}
+
+// The colon of "1:50" and the stop of "1.5" beside a digit's upright stroke are lettering.
+TEST(LineFindingTest, ColonsAndStopsBesideUprightStrokesStay) {
+    const auto dot = [](Image& i, int x, int y) {
+        for (int v = y; v < y + 2; ++v)
+            for (int u = x; u < x + 2; ++u) i.setPixel(u, v, kWhite);
+    };
+    for (const bool colon : {true, false}) {
+        SCOPED_TRACE(colon ? "1:1" : "1.1");
+        Image img(200, 100, kDark);
+        drawLine(img, 60, 40, 60, 56), drawLine(img, 74, 40, 74, 56);
+        if (colon) dot(img, 66, 45);
+        dot(img, 66, 54);
+        const PageInk page = pageOf(img);
+        ASSERT_EQ(page.pieces.size(), colon ? 4u : 3u);
+        const std::vector<TextLine> lines = findLines(page);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].pieces.size(), page.pieces.size());
     }
 }
 
@@ -256,6 +289,33 @@ TEST(LineFindingTest, ColumnBesideAFrameAndStackedLines) {
         EXPECT_EQ(c[2], (PixelPoint{int(12 + 0.8 * 18) + 1, 40 + 3 * 25 + 1}));
     }
     EXPECT_EQ(columns, 1);
+}
+
+// Vertical Japanese stands at a pitch of up to one and a half times its size: still one
+// column; characters further apart, or touching drawn lines (arrowheads at the ends of
+// dimension lines one above the other), stay apart.
+TEST(LineFindingTest, ColumnPitchAndCharactersOnDrawnLines) {
+    struct Case {
+        double pitch;  // in glyph heights
+        bool onLines;
+        size_t lines;
+    };
+    for (const Case& c :
+         {Case{1.2, false, 1}, Case{1.5, false, 1}, Case{1.7, false, 1}, Case{1.9, false, 3}, Case{1.7, true, 3}}) {
+        SCOPED_TRACE(c.pitch);
+        Image img(300, 300, kDark);
+        const double h = 20;
+        for (int i = 0; i < 3; ++i) {
+            const double base = 60 + i * c.pitch * h;
+            drawGlyph(img, 100, base, h, 0);
+            if (c.onLines) drawLine(img, 100 + 0.8 * h, base - h / 2, 280, base - h / 2);
+        }
+        const std::vector<TextLine> lines = findLines(pageOf(img));
+        ASSERT_EQ(lines.size(), c.lines);
+        if (c.lines == 1) {
+            EXPECT_TRUE(lines[0].steep);
+        }
+    }
 }
 
 // C1 is the start-top corner at any angle, and the reader's rule (angle from the middle of
@@ -317,6 +377,39 @@ TEST(OutputTest, CutHoldsOnlyItsOwnInkUpright) {
     }
 }
 
+// A line drawn along the foot of slanted lettering takes the glyphs' feet with it as line
+// work: the cut-out shows them again.
+TEST(OutputTest, CutKeepsTheFeetOnALineAlongSlantedLettering) {
+    const double a = 30 * kPi / 180, h = 16;
+    Image img(300, 220, kDark);
+    drawGlyphLine(img, 60, 180, h, a, 4);
+    drawLine(img, 58, 181, 58 + 200 * std::cos(a), 181 - 200 * std::sin(a));  // touching the feet
+    const InkMap ink = inkOf(img);
+    const PageInk page = pageOf(img);
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 1u);
+    const Cut cut = cutLine(ink, page, lines[0].pieces, lines[0].frame, 2);
+    const LineFrame& f = cut.frame;
+    int feet = 0, taken = 0;
+    for (int i = 0; i < 4; ++i)
+        for (double along : {0.25, 0.5, 0.75}) {
+            // A point on the foot of glyph i, and the cut-out's pixel that shows it.
+            const double s = i * 1.2 * h + along * 0.8 * h;
+            const double x = 60 + s * std::cos(a) + 0.5, y = 180 - s * std::sin(a) + 0.5;
+            if (!page.isLineWork(int(x), int(y))) continue;
+            ++taken;
+            const double cx = cut.margin + (x * f.dx + y * f.dy - f.s0) * cut.scale;
+            const double cy = cut.margin + (f.t1 - (x * f.ux() + y * f.uy())) * cut.scale;
+            bool dark = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) dark = dark || cut.image.at(int(cx) + dx, int(cy) + dy) < 128;
+            feet += dark;
+        }
+    // The line took feet; every one of them is in the cut-out.
+    EXPECT_GE(taken, 3);
+    EXPECT_EQ(feet, taken);
+}
+
 TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
     struct Case {
         const char* read;
@@ -337,8 +430,9 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"45º", "45°"},
                           Case{"Room", "Room"},
                           Case{"30or", "30or"},
-                          Case{"Ø30", "φ30"},
-                          Case{"ø120", "φ120"},
+                          Case{"Ø30", "Ø30"},
+                          Case{"ø120", "Ø120"},
+                          Case{"Φ30", "φ30"},
                           Case{"Ø", "Ø"},
                           Case{"1O0", "100"},
                           Case{"1l0", "110"},
@@ -351,8 +445,19 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"TOP_HR-4302", "TOP HR-4302"},
                           Case{"DWG NO、", "DWG NO."},
                           Case{"図面、番号", "図面、番号"},
-                          Case{"2x45", "2x45"},
+                          Case{"2x45", "2×45"},
                           Case{"±0.5", "±0.5"},
+                          Case{"DWG NO,", "DWG NO."},
+                          Case{"1,000,", "1,000,"},
+                          Case{"A, B", "A, B"},
+                          Case{"GL土0", "GL±0"},
+                          Case{"4790 土 1", "4790±1"},
+                          Case{"土木", "土木"},
+                          Case{"土 1", "土 1"},
+                          Case{"12x 150", "12×150"},
+                          Case{"2x200", "2×200"},
+                          Case{"x2", "x2"},
+                          Case{"2xM8", "2xM8"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
@@ -387,6 +492,169 @@ TEST(ConfidenceTest, JudgedPerCharacter) {
     // The line's confidence is the mean over characters, not bytes: 図 is three bytes.
     EXPECT_DOUBLE_EQ(readingOf({{"図", 40}, {"A", 100}}).confidence, 70);
     EXPECT_EQ(readingOf({{"A", 90}, {"B", 90}}).text, "AB");
+}
+
+// A cut-out as the reader makes it: dark strokes three pixels wide on white, capitals
+// kReadHeight high between the margins.
+struct Sheet {
+    GreyImage image;
+    Sheet() {
+        image.width = 80, image.height = int(kReadHeight) + 2 * kReadMargin;
+        image.pixels.assign(size_t(image.width) * size_t(image.height), 255);
+    }
+    void line(double x0, double y0, double x1, double y1) {
+        const int steps = int(std::ceil(2 * std::max(std::abs(x1 - x0), std::abs(y1 - y0)))) + 1;
+        for (int k = 0; k <= steps; ++k) {
+            const int x = int(std::lround(x0 + (x1 - x0) * k / steps)),
+                      y = int(std::lround(y0 + (y1 - y0) * k / steps));
+            for (int j = y - 1; j <= y + 1; ++j)
+                for (int i = x - 1; i <= x + 1; ++i)
+                    if (i >= 0 && j >= 0 && i < image.width && j < image.height)
+                        image.pixels[size_t(j) * size_t(image.width) + size_t(i)] = 0;
+        }
+    }
+    void ellipse(double cx, double cy, double rx, double ry, double from = 0, double to = 2 * kPi) {
+        for (int k = 0; k < 64; ++k) {
+            const double a0 = from + (to - from) * k / 64, a1 = from + (to - from) * (k + 1) / 64;
+            line(cx + rx * std::cos(a0), cy + ry * std::sin(a0), cx + rx * std::cos(a1), cy + ry * std::sin(a1));
+        }
+    }
+};
+
+// The models read neither diameter mark; the ink tells them from 0, 8 and letters.
+TEST(DiameterMarkTest, TheInkTellsTheMark) {
+    const double top = kReadMargin, base = kReadMargin + kReadHeight, mid = (top + base) / 2;
+    struct Case {
+        const char* glyph;
+        void (*draw)(Sheet&, double top, double base, double mid);
+        const char* mark;  // "" for none
+    };
+    const Case cases[] = {
+        {"φ, a loop split by an upright stroke",
+         [](Sheet& s, double t, double b, double m) { s.ellipse(20, m, 11, 12), s.line(20, t - 4, 20, b + 6); }, "φ"},
+        {"Ø, a loop split by a slash",
+         [](Sheet& s, double t, double b, double m) { s.ellipse(20, m, 9, 17), s.line(8, b + 2, 32, t - 2); }, "Ø"},
+        {"the stroke fonts' φ, an open bowl on a stem below the line",
+         [](Sheet& s, double t, double b, double) { s.ellipse(20, t + 8, 11, 14, 0, kPi), s.line(20, t, 20, b + 8); },
+         "φ"},
+        {"8", [](Sheet& s, double t, double b, double) { s.ellipse(20, t + 8, 8, 8), s.ellipse(20, b - 10, 10, 10); },
+         ""},
+        {"slanted 8",
+         [](Sheet& s, double t, double b, double) { s.ellipse(24, t + 8, 8, 8), s.ellipse(18, b - 10, 10, 10); }, ""},
+        {"0", [](Sheet& s, double, double, double m) { s.ellipse(20, m, 10, 17); }, ""},
+        {"T", [](Sheet& s, double t, double b, double) { s.line(8, t, 32, t), s.line(20, t, 20, b); }, ""},
+        {"an upright stroke in a bowl, not below the line",
+         [](Sheet& s, double t, double b, double) { s.ellipse(20, t + 8, 11, 14, 0, kPi), s.line(20, t, 20, b); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.glyph);
+        Sheet sheet;
+        c.draw(sheet, top, base, mid);
+        sheet.line(50, top, 50, base);  // the digit after it: a 1
+        const std::vector<InkMark> marks = diameterMarks(sheet.image);
+        if (!*c.mark) {
+            EXPECT_TRUE(marks.empty());
+            continue;
+        }
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(marks[0].text, c.mark);
+        EXPECT_LE(marks[0].left, 10);
+        EXPECT_GE(marks[0].right, 30);
+        EXPECT_LE(marks[0].right, 45);
+    }
+}
+
+// Symbols as read, each with its columns: "8@0-20" is an 8 read over columns 0 to 20.
+Reading placedReading(std::vector<std::tuple<const char*, int, int, bool>> symbols) {
+    std::vector<Symbol> s;
+    for (const auto& [text, left, right, startsWord] : symbols) s.push_back({text, 90, startsWord, left, right});
+    return makeReading(std::move(s), true);
+}
+
+TEST(DiameterMarkTest, TheMarkTakesThePlaceOfWhatWasRead) {
+    const InkMark phi{0, 20, "φ"}, slashed{0, 20, "Ø"}, slashedAfter{40, 60, "Ø"};
+    struct Case {
+        const char* what;
+        Reading read;
+        InkMark mark;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{"read as 8", placedReading({{"8", 1, 19, true}, {"5", 22, 35, false}, {"5", 38, 50, false}}), phi,
+                  "φ55"},
+             Case{"read as two signs", placedReading({{"~", 1, 9, true}, {"'", 10, 18, false}, {"5", 22, 35, true}}),
+                  phi, "φ5"},
+             Case{"a digit it overlaps stays",
+                  placedReading({{"p", 0, 12, true}, {"1", 15, 22, false}, {"0", 24, 35, false}}), phi, "φ10"},
+             Case{"not read at all", placedReading({{"5", 22, 35, true}, {"5", 38, 50, false}}), slashed, "Ø55"},
+             Case{"a slashed zero within a number", placedReading({{"2", 22, 35, true}, {"W", 41, 58, false}}),
+                  slashedAfter, "20"},
+             Case{
+                 "a slashed zero read as two digits",
+                 placedReading({{"C", 10, 20, true}, {"1", 22, 35, false}, {"0", 41, 50, false}, {"9", 51, 58, false}}),
+                 slashedAfter, "C10"},
+             Case{"a slashed zero after a letter stays as read",
+                  placedReading({{"Z", 22, 35, true}, {"W", 41, 58, false}, {"5", 62, 70, false}}), slashedAfter,
+                  "ZW5"},
+             Case{"no digit after it", placedReading({{"8", 1, 19, true}, {"A", 22, 35, false}}), phi, "8A"},
+             Case{"a kanji stays", placedReading({{"中", 1, 19, true}, {"2", 22, 35, false}}), phi, "中2"},
+         }) {
+        EXPECT_EQ(withDiameterMarks(c.read, {c.mark}).text, c.text) << c.what;
+    }
+    const Reading none = placedReading({{"8", 1, 19, true}, {"5", 22, 35, false}});
+    EXPECT_EQ(withDiameterMarks(none, {}).text, "85");
+}
+
+TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
+    const double top = kReadMargin, base = kReadMargin + kReadHeight;
+    struct Case {
+        const char* glyph;
+        void (*draw)(Sheet&, double top, double base);
+        const char* text;
+    };
+    const Case cases[] = {
+        {"±",
+         [](Sheet& s, double t, double b) {
+             s.line(20, t + 4, 20, b - 12), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
+         },
+         "2±5"},
+        {"+", [](Sheet& s, double t, double b) { s.line(20, t + 6, 20, b - 6), s.line(10, t + 18, 30, t + 18); },
+         "2+5"},
+        {"+ over an underline outside its columns",
+         [](Sheet& s, double t, double b) {
+             s.line(20, t + 6, 20, b - 6), s.line(10, t + 18, 30, t + 18), s.line(34, b + 4, 60, b + 4);
+         },
+         "2+5"},
+    };
+    for (const Case& c : cases) {
+        Sheet sheet;
+        c.draw(sheet, top, base);
+        const Reading read = placedReading({{"2", 0, 8, true}, {"+", 9, 32, false}, {"5", 34, 44, false}});
+        EXPECT_EQ(withPlusMinus(read, sheet.image).text, c.text) << c.glyph;
+    }
+}
+
+TEST(ConfidenceTest, TheReadingThatStands) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, float>> better, worse;
+    };
+    for (const Case& c : {
+             Case{"confident kanji win a near tie", {{"日", 99}, {"付", 99}}, {{"A", 99.5}, {"f", 99.5}, {"t", 99.5}}},
+             Case{"but not a clear lead", {{"A", 99}, {"f", 99}, {"t", 99}}, {{"日", 94}, {"付", 94}}},
+             Case{"nor with a weak kanji",
+                  {{"A", 89.6f}, {"B", 89.6f}},
+                  {{"日", kConfidentJapanese - 0.5f}, {"付", kConfidentJapanese - 0.5f}}},
+             Case{"nor Latin read with a kana",
+                  {{"S", 99}, {"C", 99}, {"A", 99}},
+                  {{"S", 98.5}, {"じ", 98.5}, {"A", 98.5}}},
+             Case{"a weak character costs more than the mean",
+                  {{"A", 90}, {"B", 90}},
+                  {{"A", 100}, {"B", 100}, {"C", 60}}},
+             Case{"signs alone would be dropped", {{"1", 75}, {"0", 75}}, {{"=", 99}}},
+         }) {
+        EXPECT_GT(choiceScore(readingOf(c.better)), choiceScore(readingOf(c.worse))) << c.what;
+    }
 }
 
 TEST(SettingsTest, EngineSettingsFromTheIniFile) {

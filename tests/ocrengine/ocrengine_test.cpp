@@ -158,6 +158,28 @@ TEST_F(EngineTest, LetteringAtEveryQuarterTurnIsReadOnceWithItsAngle) {
     EXPECT_EQ(r.rows(), 5);
 }
 
+// Values on vertical dimension lines, turned to be read from the right: one or two digits
+// show no direction in their ink, and "90", "6" and "8008" read as digits the wrong way
+// round too ("06", "9"), so the upward reading is taken.
+TEST_F(EngineTest, TurnedValuesAreReadUpward) {
+    REQUIRE_TOOLS();
+    const char* const values[] = {"25", "6", "90", "8008", "47505", "GL+1100"};
+    std::vector<std::string> draw;
+    for (int i = 0; i < 6; ++i)
+        draw.push_back("translate " + std::to_string(60 + 90 * i) + ",260 rotate -90 text 0,0 '" + values[i] + "'");
+    const fs::path file = drawImage(temp, "values.png", 600, 300, 28, draw);
+    const Image image = loadPng(file);
+    const Reading r = recognizeFile(file);
+    SCOPED_TRACE(r.resultText);
+    for (const char* value : values) {
+        const int row = r.findRow(value);
+        ASSERT_GT(row, 0) << value;
+        EXPECT_EQ(r.cell(kColAngle, row), "90.0") << value;
+        expectBoxOnInk(r, row, image);
+    }
+    EXPECT_EQ(r.rows(), 6);
+}
+
 // Japanese and Latin on one line: no blanks inside the Japanese, one where the drawing has one.
 TEST_F(EngineTest, JapaneseLineKeepsItsBlanksOnlyWhereDrawn) {
     REQUIRE_TOOLS();
