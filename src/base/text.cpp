@@ -91,6 +91,20 @@ std::u16string toUtf16(std::string_view utf8) {
     return out;
 }
 
+std::u32string toUtf32(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) out += nextCodePoint(utf8, i);
+    return out;
+}
+
+std::string fromUtf32(std::u32string_view codePoints) {
+    std::string out;
+    out.reserve(codePoints.size());
+    for (char32_t cp : codePoints) appendUtf8(out, cp);
+    return out;
+}
+
 std::string fromUtf16(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size() * 3 / 2);

@@ -14,6 +14,10 @@ namespace vorlix {
 std::u16string toUtf16(std::string_view utf8);
 // UTF-16 -> UTF-8. Unpaired surrogates become U+FFFD.
 std::string fromUtf16(std::u16string_view utf16);
+// UTF-8 <-> code points, for code that judges characters one by one. Invalid UTF-8
+// sequences become U+FFFD.
+std::u32string toUtf32(std::string_view utf8);
+std::string fromUtf32(std::u32string_view codePoints);
 // Replaces invalid UTF-8 sequences with U+FFFD, so later code can trust the text.
 std::string sanitizeUtf8(std::string_view bytes);
 

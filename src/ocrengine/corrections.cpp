@@ -2,52 +2,10 @@
 
 #include <vector>
 
+#include "base/text.h"
+
 namespace vorlix::ocrengine {
 namespace {
-
-std::u32string decode(std::string_view s) {
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        const auto b = [&](size_t k) { return i + k < s.size() ? char32_t(uint8_t(s[i + k])) : char32_t(0x80); };
-        const char32_t c = b(0);
-        if (c < 0x80) {
-            out += c;
-            i += 1;
-        } else if (c < 0xE0) {
-            out += (c & 0x1F) << 6 | (b(1) & 0x3F);
-            i += 2;
-        } else if (c < 0xF0) {
-            out += (c & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
-            i += 3;
-        } else {
-            out += (c & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
-            i += 4;
-        }
-    }
-    return out;
-}
-
-std::string encode(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool isLatin(char32_t c) { return isDigit(c) || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
@@ -68,12 +26,12 @@ bool isLetterOrDigit(char32_t c) {
 }
 
 bool isJapaneseText(std::string_view character) {
-    const std::u32string s = decode(character);
+    const std::u32string s = toUtf32(character);
     return !s.empty() && isJapanese(s.front());
 }
 
 std::string correctReading(std::string_view text) {
-    std::u32string s = decode(text);
+    std::u32string s = toUtf32(text);
     for (char32_t& c : s) {
         if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
         if (c == 0x3000) c = U' ';
@@ -136,9 +94,12 @@ std::string correctReading(std::string_view text) {
             c = U'0';
         else if ((c == U'l' || c == U'I' || c == U'|') && digitBefore && digitAfter)
             c = U'1';
+        // No drawing letters a dagger: it is the stroke fonts' small t ("t=9").
+        else if (c == U'†' && (isLatin(prev) || isLatin(next) || next == U'='))
+            c = U't';
         out += c;
     }
-    return encode(out);
+    return fromUtf32(out);
 }
 
 }  // namespace vorlix::ocrengine

@@ -36,6 +36,15 @@ TEST(Utf16, InvalidInputBecomesReplacementCharacter) {
     EXPECT_EQ(fromUtf16(std::u16string{0xDC00}), r);
 }
 
+TEST(Utf32, CodePointsRoundTripAndInvalidBytesBecomeReplacements) {
+    const std::string text = "A\xC3\xB8\xE5\x9B\xB3\xF0\x9F\x98\x80";  // A ø 図 😀
+    EXPECT_EQ(toUtf32(text), (std::u32string{U'A', U'ø', U'図', U'\U0001F600'}));
+    EXPECT_EQ(fromUtf32(toUtf32(text)), text);
+    EXPECT_EQ(toUtf32("a\xFF"
+                      "b\xE5\x9B"),
+              (std::u32string{U'a', U'\uFFFD', U'b', U'\uFFFD'}));
+}
+
 TEST(CompareOrdinalUtf16, OrdersByCodeUnits) {
     EXPECT_EQ(compareOrdinalUtf16("abc", "abc"), 0);
     EXPECT_LT(compareOrdinalUtf16("ab", "abc"), 0);

@@ -458,6 +458,9 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"2x200", "2×200"},
                           Case{"x2", "x2"},
                           Case{"2xM8", "2xM8"},
+                          Case{"†=3", "t=3"},
+                          Case{"PL †12", "PL t12"},
+                          Case{"†", "†"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
