@@ -88,22 +88,22 @@ bool directionOf(const std::vector<Piece>& pieces, const std::vector<int>& membe
 
 struct Box {
     double left, top, right, bottom;
-    // With a margin of a thin line's width: a line through lettering cuts it into pieces
-    // that stand that far apart.
-    bool holds(double x, double y) const {
-        return x >= left - 1.5 && x < right + 1.5 && y >= top - 1.5 && y < bottom + 1.5;
+    bool holds(double x, double y, double margin = 0) const {
+        return x >= left - margin && x < right + margin && y >= top - margin && y < bottom + margin;
     }
 };
 
 // No drawn line runs through the gap between two things (a cell border between two
-// entries); one through either of them (text touching or crossed by a line) does not count.
+// entries); one through either of them (text touching or crossed by a line) does not count,
+// nor one within a thin line's width of both: a line through lettering cuts it into pieces
+// that stand that far apart. A border that one of them only touches still parts them.
 bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y1, const Box& a, const Box& b) {
     // Half-pixel steps: whole ones can step over a one-pixel line.
     const int steps = int(std::ceil(2 * std::max(std::abs(x1 - x0), std::abs(y1 - y0))));
     for (int k = 1; k < steps; ++k) {
         const double f = double(k) / steps;
         const double x = x0 + (x1 - x0) * f, y = y0 + (y1 - y0) * f;
-        if (a.holds(x, y) || b.holds(x, y)) continue;
+        if (a.holds(x, y) || b.holds(x, y) || (a.holds(x, y, 1.5) && b.holds(x, y, 1.5))) continue;
         if (page.isLineWork(int(x), int(y))) return false;
     }
     return true;
@@ -121,6 +121,56 @@ bool drawnLineBeside(const Piece& s, const Piece& o) {
 }
 
 Box boxOf(const Piece& p) { return {double(p.left), double(p.top), double(p.right), double(p.bottom)}; }
+
+// How far apart two pieces may stand and still be letters of one word. Beside one another
+// the larger sets the reach (a stop beside a digit). One wholly above the other, a piece
+// far taller or shorter than its neighbour is another row's lettering, so the smaller sets
+// it there, though never under a quarter of the larger: a dot over its stem, a colon in
+// lettering turned upright.
+double letterReach(const Piece& a, const Piece& b) {
+    const int down = std::max(b.top - a.bottom, a.top - b.bottom);
+    const int small = std::min(a.height(), b.height()), large = std::max(a.height(), b.height());
+    const int smaller = std::min(a.extent(), b.extent()), larger = std::max(a.extent(), b.extent());
+    if (down > 0 && large > 2 * small) return kLetterGap * std::max(smaller, larger / 2) + 1;
+    return kLetterGap * larger;
+}
+
+bool crossesLineWork(const PageInk& page, double x0, double y0, double x1, double y1) {
+    const int steps = int(std::ceil(2 * std::max(std::abs(x1 - x0), std::abs(y1 - y0))));
+    for (int k = 1; k < steps; ++k) {
+        const double f = double(k) / steps;
+        if (page.isLineWork(int(x0 + (x1 - x0) * f), int(y0 + (y1 - y0) * f))) return true;
+    }
+    return false;
+}
+
+// For each piece, the stroke it continues across a drawn line ("/" cut by a cell border):
+// the lesser part of such a stroke belongs with the greater, on whose side most of its ink
+// is, and with nothing else. kNoPiece where a piece continues none.
+std::vector<int> strokeParts(const PageInk& page) {
+    const std::vector<Piece>& pieces = page.pieces;
+    std::vector<int> partOf(pieces.size(), kNoPiece);
+    std::vector<size_t> cut;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].touchesLineWork) cut.push_back(i);
+    for (size_t i : cut) {
+        const Piece& s = pieces[i];
+        if (!s.stroke) continue;
+        const double ax = std::cos(s.angle), ay = std::sin(s.angle);
+        for (size_t j : cut) {
+            const Piece& o = pieces[j];
+            if (j == i || o.pixels >= s.pixels || o.extent() * 2 > s.length) continue;
+            if (o.stroke && angleBetween(o.angle, s.angle) > 15.0 * kPi / 180) continue;
+            const double ox = o.cx() - s.cx(), oy = o.cy() - s.cy();
+            const double along = std::abs(ox * ax + oy * ay), off = std::abs(ox * ay - oy * ax);
+            // In line with the stroke and just beyond its end, a drawn line between them.
+            if (off > 2 || along < s.length / 2 || along > s.length / 2 + o.extent() + 4) continue;
+            if (!crossesLineWork(page, s.cx(), s.cy(), o.cx(), o.cy())) continue;
+            partOf[j] = int(i);
+        }
+    }
+    return partOf;
+}
 
 // A unit vector along `angle` for a line: left to right when flat, upward when steep.
 void directionFor(double angle, double* dx, double* dy, bool* steep) {
@@ -255,14 +305,18 @@ std::vector<TextLine> findLines(const PageInk& page) {
     std::iota(byLeft.begin(), byLeft.end(), size_t(0));
     std::sort(byLeft.begin(), byLeft.end(), [&](size_t a, size_t b) { return pieces[a].left < pieces[b].left; });
     Groups letters(n);
+    const std::vector<int> partOf = strokeParts(page);
+    for (size_t i = 0; i < n; ++i)
+        if (partOf[i] != kNoPiece) letters.join(i, size_t(partOf[i]));
     const double reach = kLetterGap * kMaxCharSize;
     for (size_t ai = 0; ai < n; ++ai) {
         const Piece& a = pieces[byLeft[ai]];
         for (size_t bi = ai + 1; bi < n; ++bi) {
             const Piece& b = pieces[byLeft[bi]];
             if (b.left - a.right > reach) break;
+            if (partOf[byLeft[ai]] != kNoPiece || partOf[byLeft[bi]] != kNoPiece) continue;
             const int gap = std::max({b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom});
-            if (gap > kLetterGap * std::max(a.extent(), b.extent())) continue;
+            if (gap > letterReach(a, b)) continue;
             // A stroke far longer than its neighbour is a drawn line beside lettering.
             if (drawnLineBeside(a, b) || drawnLineBeside(b, a)) continue;
             if (!clearBetween(page, a.cx(), a.cy(), b.cx(), b.cy(), boxOf(a), boxOf(b))) continue;

@@ -318,6 +318,36 @@ TEST(LineFindingTest, ColumnPitchAndCharactersOnDrawnLines) {
     }
 }
 
+// Rows one above the other stay apart: large lettering close under a row of small kanji,
+// and a "/" whose foot crosses the cell border into the row below, the foot going with the
+// stroke it belongs to.
+TEST(LineFindingTest, RowsStayApart) {
+    struct Case {
+        const char* rows;
+        double upper, lower;  // glyph heights
+        double lowerBase;     // the lower row's baseline; the upper one's is 100
+        bool slash;           // a "/" in the upper row crossing a border under it
+    };
+    for (const Case& c : {Case{"16 px kanji over 40 px lettering", 16, 40, 156, false},
+                          Case{"cells with a slash across the border", 24, 24, 134, true}}) {
+        SCOPED_TRACE(c.rows);
+        Image img(400, 200, kDark);
+        drawGlyphLine(img, 60, 100, c.upper, 0, 4);
+        drawGlyphLine(img, c.slash ? 120 : 40, c.lowerBase, c.lower, 0, 4);
+        if (c.slash) {
+            drawLine(img, 10, 104, 390, 104);
+            drawLine(img, 60 + 4 * 1.2 * c.upper, 108, 60 + 4 * 1.2 * c.upper + 12, 77);
+        }
+        const PageInk page = pageOf(img);
+        const std::vector<TextLine> lines = findLines(page);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].pieces.size(), c.slash ? 6u : 4u);
+        EXPECT_EQ(lines[1].pieces.size(), 4u);
+        EXPECT_NEAR(lines[0].frame.height(), c.upper + (c.slash ? 9 : 1), 2);
+        EXPECT_NEAR(lines[1].frame.height(), c.lower + 1, 2);
+    }
+}
+
 // C1 is the start-top corner at any angle, and the reader's rule (angle from the middle of
 // C1-C4 to the middle of C2-C3) gives the line's direction back; a point of a cut-out maps
 // back onto the image point it shows.
