@@ -111,16 +111,14 @@ bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y
 
 // Whether stroke s is far longer than its neighbour o, so a drawn line beside lettering
 // rather than lettering; but a dot off the stroke's own axis is the colon or stop beside a
-// digit ("1:50", "1.5"), where a dot in line with it is a dash-dot line's. Lettering turned
-// a quarter ("1:100" at 90 or 270 degrees) has its 1s lying flat and the dots above or below.
+// digit ("1:50", "1.5"), at whatever angle the lettering lies, where a dot in line with it
+// is a dash-dot line's.
 bool drawnLineBeside(const Piece& s, const Piece& o) {
     if (!s.stroke || s.length <= 2.5 * o.extent()) return false;
-    const bool upright = std::abs(s.angle - kPi / 2) < 20.0 * kPi / 180;
-    const bool flat = angleBetween(s.angle, 0) < 20.0 * kPi / 180;
-    if (!upright && !flat) return true;
     // A dot: small both ways, beside the stroke and within its length, off its axis.
-    const double along = upright ? o.cy() - s.cy() : o.cx() - s.cx();
-    const double across = upright ? o.cx() - s.cx() : o.cy() - s.cy();
+    const double ox = o.cx() - s.cx(), oy = o.cy() - s.cy();
+    const double along = ox * std::cos(s.angle) + oy * std::sin(s.angle);
+    const double across = oy * std::cos(s.angle) - ox * std::sin(s.angle);
     const bool dot = !o.stroke && o.extent() * 4 <= s.length && std::abs(along) < s.length / 2;
     return !(dot && std::abs(across) > 2);
 }

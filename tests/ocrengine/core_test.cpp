@@ -220,15 +220,19 @@ TEST(LineFindingTest, MarksThatAreNotLetteringGiveNoLines) {
 // when the lettering is turned a quarter and its 1s lie flat.
 TEST(LineFindingTest, ColonsAndStopsBesideTheStrokesOfDigitsStay) {
     for (const bool colon : {true, false})
-        for (const bool turned : {false, true}) {
-            SCOPED_TRACE(std::string(colon ? "1:1" : "1.1") + (turned ? " at 90 degrees" : ""));
-            // (x, y) upright, (y, x) when turned: the mirror image across the diagonal.
-            const auto at = [&](int x, int y) { return turned ? std::pair{y, x} : std::pair{x, y}; };
+        for (const double degrees : {0.0, 90.0, 270.0}) {
+            SCOPED_TRACE(std::string(colon ? "1:1" : "1.1") + " at " + std::to_string(degrees));
+            // The upright drawing turned about the image's centre.
+            const double a = degrees * kPi / 180;
+            const auto at = [&](double x, double y) {
+                return std::pair{100 + (x - 100) * std::cos(a) + (y - 100) * std::sin(a),
+                                 100 - (x - 100) * std::sin(a) + (y - 100) * std::cos(a)};
+            };
             const auto dot = [&](Image& i, int x, int y) {
                 for (int v = y; v < y + 2; ++v)
                     for (int u = x; u < x + 2; ++u) {
-                        const auto [px, py] = at(u, v);
-                        i.setPixel(px, py, kWhite);
+                        const auto [px, py] = at(u + 0.5, v + 0.5);
+                        i.setPixel(int(px), int(py), kWhite);
                     }
             };
             const auto stroke = [&](Image& i, int x, int y0, int y1) {
@@ -237,9 +241,9 @@ TEST(LineFindingTest, ColonsAndStopsBesideTheStrokesOfDigitsStay) {
                 drawLine(i, ax, ay, bx, by);
             };
             Image img(200, 200, kDark);
-            stroke(img, 60, 40, 56), stroke(img, 74, 40, 56);
-            if (colon) dot(img, 66, 45);
-            dot(img, 66, 54);
+            stroke(img, 92, 90, 106), stroke(img, 106, 90, 106);
+            if (colon) dot(img, 98, 95);
+            dot(img, 98, 104);
             const PageInk page = pageOf(img);
             ASSERT_EQ(page.pieces.size(), colon ? 4u : 3u);
             const std::vector<TextLine> lines = findLines(page);
