@@ -112,6 +112,9 @@ std::string correctReading(std::string_view text) {
         // No drawing letters a dagger: it is the stroke fonts' small t ("t=9").
         else if (c == U'†' && (isLatin(prev) || isLatin(next) || next == U'='))
             c = U't';
+        // Nothing is "±=": it is a thickness, "t=9", whose t took the plus-minus's place.
+        else if (c == U'±' && i + 1 < s.size() && s[i + 1] == U'=')
+            c = U't';
         out += c;
     }
     return fromUtf32(out);

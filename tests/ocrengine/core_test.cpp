@@ -488,6 +488,7 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"A -", "A -"},
                           Case{"PL †12", "PL t12"},
                           Case{"†", "†"},
+                          Case{"WELD ±=9", "WELD t=9"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
