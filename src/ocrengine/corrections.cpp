@@ -1,5 +1,6 @@
 #include "ocrengine/corrections.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/text.h"
@@ -54,16 +55,30 @@ std::string correctReading(std::string_view text) {
     s.erase(0, lead);
     for (char32_t& c : s)
         if (c == U'_') c = U' ';
+    // A long dash set apart from Latin lettering at either end is the stub of a leader or a
+    // dimension line the lettering touches; a minus stays ("- 150" is read as it stands).
+    const auto isLongDash = [](char32_t c) { return c == U'—' || c == U'―' || c == U'ー' || c == U'ｰ'; };
+    const auto isLetter = [](char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); };
+    if (s.size() >= 3 && isLongDash(s[0]) && s[1] == U' ' && isLetter(s[2])) s.erase(0, 2);
+    if (s.size() >= 3 && isLongDash(s.back()) && s[s.size() - 2] == U' ' && isLatin(s[s.size() - 3]))
+        s.resize(s.size() - 2);
     std::u32string out;
     for (size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
         const char32_t prev = before(i), next = after(i);
-        if (isDash(c) && isLatin(prev) && isLatin(next)) {
-            // The blanks Tesseract put around the dash go with it.
-            while (!out.empty() && out.back() == U' ') out.pop_back();
-            out += U'-';
-            while (i + 1 < s.size() && s[i + 1] == U' ') ++i;
-            continue;
+        if ((isDash(c) || c == U'-') && isLatin(prev)) {
+            // Dashes run together ("A-—2935") are one, and the blanks Tesseract put around
+            // them go with them.
+            size_t end = i;
+            while (end + 1 < s.size() && (isDash(s[end + 1]) || s[end + 1] == U'-' || s[end + 1] == U' ')) ++end;
+            const auto marks =
+                std::count_if(s.begin() + long(i), s.begin() + long(end) + 1, [](char32_t d) { return d != U' '; });
+            if ((isDash(c) || marks > 1) && end + 1 < s.size() && isLatin(s[end + 1])) {
+                while (!out.empty() && out.back() == U' ') out.pop_back();
+                out += U'-';
+                i = end;
+                continue;
+            }
         }
         if (c == U' ' && isJapanese(prev) && isJapanese(next)) continue;
         // The Japanese model's comma or full stop after Latin lettering is a full stop.
@@ -97,9 +112,26 @@ std::string correctReading(std::string_view text) {
         // No drawing letters a dagger: it is the stroke fonts' small t ("t=9").
         else if (c == U'†' && (isLatin(prev) || isLatin(next) || next == U'='))
             c = U't';
+        // Nothing is "±=": it is a thickness, "t=9", whose t took the plus-minus's place.
+        else if (c == U'±' && i + 1 < s.size() && s[i + 1] == U'=')
+            c = U't';
         out += c;
     }
     return fromUtf32(out);
+}
+
+std::string correctColumn(std::string_view text) {
+    std::u32string s = toUtf32(correctReading(text));
+    const auto isFrame = [](char32_t c) {
+        return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'|' || c == U'!' || c == U' ';
+    };
+    size_t first = 0, last = s.size();
+    while (first < last && isFrame(s[first])) ++first;
+    while (last > first && isFrame(s[last - 1])) --last;
+    const auto japanese = std::count_if(s.begin() + first, s.begin() + last, isJapanese);
+    // Only where the column itself is Japanese: a column of Latin lettering stays as read.
+    if (japanese < 2 || (first == 0 && last == s.size())) return fromUtf32(s);
+    return fromUtf32(s.substr(first, last - first));
 }
 
 }  // namespace vorlix::ocrengine

@@ -25,6 +25,13 @@ bool isJapaneseText(std::string_view character);
 // - Diameter marks before a digit are "Ø" (ø, ⌀) or "φ" (Φ), as they are drawn.
 // - O or o, and l, I or | between digits are 0 and 1; the Japanese model's ロ or 口 beside a
 //   digit is 0.
+// - A long dash set apart by a blank before Latin letters or after Latin lettering is the stub
+//   of a leader or a dimension line; dashes run together between Latin lettering are one.
+// - A dagger beside Latin lettering, or a plus-minus before "=", is a small t ("t=3").
 std::string correctReading(std::string_view text);
+
+// A column of vertical Japanese: Latin letters and bars at its ends are the frame or the
+// border it stands beside, read as lettering ("ll|立面図", "鉄骨工場Po"). Digits stay.
+std::string correctColumn(std::string_view text);
 
 }  // namespace vorlix::ocrengine

@@ -196,7 +196,8 @@ std::vector<RecognizedLine> Engine::recognize(const Image& image) {
                 std::optional<Candidate> c = readLine(worker, impl_->languages, ink, page, lines[i]);
                 if (!c || !keepReading(c->reading, impl_->settings.minConfidence)) continue;
                 RecognizedLine r;
-                r.text = correctReading(c->reading.text);
+                r.text =
+                    c->model == worker.columns.get() ? correctColumn(c->reading.text) : correctReading(c->reading.text);
                 r.confidence = c->reading.confidence;
                 r.corners = cornersOf(c->frame);
                 read[i] = std::move(r);

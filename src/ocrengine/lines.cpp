@@ -111,13 +111,16 @@ bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y
 
 // Whether stroke s is far longer than its neighbour o, so a drawn line beside lettering
 // rather than lettering; but a dot off the stroke's own axis is the colon or stop beside a
-// digit ("1:50", "1.5"), where a dot in line with it is a dash-dot line's.
+// digit ("1:50", "1.5"), at whatever angle the lettering lies, where a dot in line with it
+// is a dash-dot line's.
 bool drawnLineBeside(const Piece& s, const Piece& o) {
     if (!s.stroke || s.length <= 2.5 * o.extent()) return false;
-    // A dot: small both ways, beside an upright stroke and within its height.
-    const bool upright = std::abs(s.angle - kPi / 2) < 20.0 * kPi / 180;
-    const bool dot = !o.stroke && o.extent() * 4 <= s.length && o.cy() > s.top && o.cy() < s.bottom;
-    return !(upright && dot && std::abs(o.cx() - s.cx()) > 2);
+    // A dot: small both ways, beside the stroke and within its length, off its axis.
+    const double ox = o.cx() - s.cx(), oy = o.cy() - s.cy();
+    const double along = ox * std::cos(s.angle) + oy * std::sin(s.angle);
+    const double across = oy * std::cos(s.angle) - ox * std::sin(s.angle);
+    const bool dot = !o.stroke && o.extent() * 4 <= s.length && std::abs(along) < s.length / 2;
+    return !(dot && std::abs(across) > 2);
 }
 
 Box boxOf(const Piece& p) { return {double(p.left), double(p.top), double(p.right), double(p.bottom)}; }

@@ -216,24 +216,40 @@ TEST(LineFindingTest, MarksThatAreNotLetteringGiveNoLines) {
     }
 }
 
-// The colon of "1:50" and the stop of "1.5" beside a digit's upright stroke are lettering.
-TEST(LineFindingTest, ColonsAndStopsBesideUprightStrokesStay) {
-    const auto dot = [](Image& i, int x, int y) {
-        for (int v = y; v < y + 2; ++v)
-            for (int u = x; u < x + 2; ++u) i.setPixel(u, v, kWhite);
-    };
-    for (const bool colon : {true, false}) {
-        SCOPED_TRACE(colon ? "1:1" : "1.1");
-        Image img(200, 100, kDark);
-        drawLine(img, 60, 40, 60, 56), drawLine(img, 74, 40, 74, 56);
-        if (colon) dot(img, 66, 45);
-        dot(img, 66, 54);
-        const PageInk page = pageOf(img);
-        ASSERT_EQ(page.pieces.size(), colon ? 4u : 3u);
-        const std::vector<TextLine> lines = findLines(page);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].pieces.size(), page.pieces.size());
-    }
+// The colon of "1:50" and the stop of "1.5" beside a digit's stroke are lettering, also
+// when the lettering is turned a quarter and its 1s lie flat.
+TEST(LineFindingTest, ColonsAndStopsBesideTheStrokesOfDigitsStay) {
+    for (const bool colon : {true, false})
+        for (const double degrees : {0.0, 90.0, 270.0}) {
+            SCOPED_TRACE(std::string(colon ? "1:1" : "1.1") + " at " + std::to_string(degrees));
+            // The upright drawing turned about the image's centre.
+            const double a = degrees * kPi / 180;
+            const auto at = [&](double x, double y) {
+                return std::pair{100 + (x - 100) * std::cos(a) + (y - 100) * std::sin(a),
+                                 100 - (x - 100) * std::sin(a) + (y - 100) * std::cos(a)};
+            };
+            const auto dot = [&](Image& i, int x, int y) {
+                for (int v = y; v < y + 2; ++v)
+                    for (int u = x; u < x + 2; ++u) {
+                        const auto [px, py] = at(u + 0.5, v + 0.5);
+                        i.setPixel(int(px), int(py), kWhite);
+                    }
+            };
+            const auto stroke = [&](Image& i, int x, int y0, int y1) {
+                const auto [ax, ay] = at(x, y0);
+                const auto [bx, by] = at(x, y1);
+                drawLine(i, ax, ay, bx, by);
+            };
+            Image img(200, 200, kDark);
+            stroke(img, 92, 90, 106), stroke(img, 106, 90, 106);
+            if (colon) dot(img, 98, 95);
+            dot(img, 98, 104);
+            const PageInk page = pageOf(img);
+            ASSERT_EQ(page.pieces.size(), colon ? 4u : 3u);
+            const std::vector<TextLine> lines = findLines(page);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].pieces.size(), page.pieces.size());
+        }
 }
 
 double axisDegrees(const LineFrame& f) { return std::fmod(std::atan2(-f.dy, f.dx) * 180 / kPi + 360, 360); }
@@ -489,10 +505,36 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"x2", "x2"},
                           Case{"2xM8", "2xM8"},
                           Case{"†=3", "t=3"},
+                          Case{"— ROOF t=12", "ROOF t=12"},
+                          Case{"SECTION A ―", "SECTION A"},
+                          Case{"4500 ー", "4500"},
+                          Case{"- 150", "- 150"},
+                          Case{"— 150", "— 150"},
+                          Case{"—ROOF", "—ROOF"},
+                          Case{"A-—2935", "A-2935"},
+                          Case{"A - — 29", "A-29"},
+                          Case{"A--B", "A-B"},
+                          Case{"GL-200", "GL-200"},
+                          Case{"A -", "A -"},
                           Case{"PL †12", "PL t12"},
                           Case{"†", "†"},
+                          Case{"WELD ±=9", "WELD t=9"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
+    }
+}
+
+// Line work at a column's ends is read as Latin letters and bars; the column's own digits
+// and a column of Latin lettering stay.
+TEST(CorrectionsTest, TheFrameAtAColumnsEndsIsNotLettering) {
+    struct Case {
+        const char* read;
+        const char* corrected;
+    };
+    for (const Case& c : {Case{"ll|立面図溶", "立面図溶"}, Case{"鉄骨工場Po", "鉄骨工場"}, Case{"| 平面図 |", "平面図"},
+                          Case{"第2工区", "第2工区"}, Case{"3階平面", "3階平面"}, Case{"AB図", "AB図"},
+                          Case{"DETAIL", "DETAIL"}, Case{"縦書注記", "縦書注記"}, Case{"", ""}}) {
+        EXPECT_EQ(correctColumn(c.read), c.corrected) << c.read;
     }
 }
 

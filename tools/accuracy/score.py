@@ -281,6 +281,11 @@ def save_worst(outcomes, results, worst_dir):
         if box[2] > box[0] and box[3] > box[1]:
             img.crop(box).save(worst_dir / f"{k:02d}_{name}.png")
     (worst_dir / "worst.txt").write_text("\n".join(report) + "\n", encoding="utf-8")
+    # Every line not read exactly, by class, for looking through a kind of error at once.
+    every = sorted(misses, key=lambda o: (o["truth"]["cls"], o["name"]))
+    (worst_dir / "misses.txt").write_text(
+        "".join(f"{o['truth']['cls']}\t{o['name']}\t{o['truth']['text']}\t->\t"
+                f"{o['row']['text'] if o['row'] else '(nothing)'}\n" for o in every), encoding="utf-8")
 
 
 def main():
