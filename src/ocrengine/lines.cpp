@@ -128,13 +128,13 @@ Box boxOf(const Piece& p) { return {double(p.left), double(p.top), double(p.righ
 // How far apart two pieces may stand and still be letters of one word. Beside one another
 // the larger sets the reach (a stop beside a digit). One wholly above the other, a piece
 // far taller or shorter than its neighbour is another row's lettering, so the smaller sets
-// it there, though never under a quarter of the larger: a dot over its stem, a colon in
-// lettering turned upright.
+// it there, though never under a quarter of the larger; a dot (the colon of lettering
+// turned upright) keeps the larger's reach.
 double letterReach(const Piece& a, const Piece& b) {
     const int down = std::max(b.top - a.bottom, a.top - b.bottom);
     const int small = std::min(a.height(), b.height()), large = std::max(a.height(), b.height());
     const int smaller = std::min(a.extent(), b.extent()), larger = std::max(a.extent(), b.extent());
-    if (down > 0 && large > 2 * small) return kLetterGap * std::max(smaller, larger / 2) + 1;
+    if (down > 0 && large > 2 * small && smaller > 3) return kLetterGap * std::max(smaller, larger / 2) + 1;
     return kLetterGap * larger;
 }
 
