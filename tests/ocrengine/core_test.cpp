@@ -364,6 +364,22 @@ TEST(LineFindingTest, RowsStayApart) {
     }
 }
 
+// The colon of "1:1" in lettering turned a quarter: the flagged 1s lie flat and stand taller
+// than the dots between them, which still belong to the line.
+TEST(LineFindingTest, ColonOfTurnedLetteringStaysBesideFlaggedOnes) {
+    Image img(200, 200, kDark);
+    for (int y : {92, 113}) drawLine(img, 90, y, 107, y), drawLine(img, 107, y, 103, y - 4);
+    for (int x : {95, 101})
+        for (int y = 100; y < 102; ++y) img.setPixel(x, y, kWhite), img.setPixel(x + 1, y, kWhite);
+    drawGlyph(img, 107, 84, 18, kPi / 2), drawGlyph(img, 107, 136, 18, kPi / 2);
+    const PageInk page = pageOf(img);
+    ASSERT_EQ(page.pieces.size(), 6u);
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].pieces.size(), 6u);
+    EXPECT_TRUE(lines[0].steep);
+}
+
 // C1 is the start-top corner at any angle, and the reader's rule (angle from the middle of
 // C1-C4 to the middle of C2-C3) gives the line's direction back; a point of a cut-out maps
 // back onto the image point it shows.
