@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <utility>
 
 namespace vorlix::ocrengine {
 namespace {
@@ -80,31 +81,24 @@ PageInk separateLineWork(const InkMap& ink) {
     if (w == 0 || h == 0) return page;
     std::vector<int>& label = page.label;
     const auto index = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
-    // Long runs across and down.
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w;) {
-            if (!ink.isInk(x, y)) {
-                ++x;
-                continue;
+    // Long runs across and down: along each row (or column) `line`, `at(line, k)` is the
+    // pixel k steps along it.
+    const auto markLongRuns = [&](int lines, int length, auto at) {
+        for (int line = 0; line < lines; ++line)
+            for (int k = 0; k < length;) {
+                if (!ink.isInk(at(line, k).first, at(line, k).second)) {
+                    ++k;
+                    continue;
+                }
+                int end = k;
+                while (end < length && ink.isInk(at(line, end).first, at(line, end).second)) ++end;
+                if (end - k > kMaxCharSize)
+                    for (int i = k; i < end; ++i) label[index(at(line, i).first, at(line, i).second)] = kLineWork;
+                k = end;
             }
-            int end = x;
-            while (end < w && ink.isInk(end, y)) ++end;
-            if (end - x > kMaxCharSize)
-                for (int i = x; i < end; ++i) label[index(i, y)] = kLineWork;
-            x = end;
-        }
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h;) {
-            if (!ink.isInk(x, y)) {
-                ++y;
-                continue;
-            }
-            int end = y;
-            while (end < h && ink.isInk(x, end)) ++end;
-            if (end - y > kMaxCharSize)
-                for (int i = y; i < end; ++i) label[index(x, i)] = kLineWork;
-            y = end;
-        }
+    };
+    markLongRuns(h, w, [](int y, int x) { return std::pair{x, y}; });
+    markLongRuns(w, h, [](int x, int y) { return std::pair{x, y}; });
     // The pieces of what is left. A large piece may be lettering joined to a slanted line
     // (a leader or underline touching it): its long straight strokes are set aside and what
     // remains is taken apart again in a second round.
