@@ -3,8 +3,10 @@
 // Windows counts on the screen, in a window and in an image).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace vorlix {
 
@@ -27,6 +29,24 @@ struct BasicPixelRect {
 };
 using PixelRect = BasicPixelRect<int>;
 using WidePixelRect = BasicPixelRect<int64_t>;
+
+// The smallest rectangle holding the pixels of both. An empty one holds no pixels, so it adds
+// none (and does not drag the result toward its corner). The result's width and height must
+// fit in T.
+template <class T>
+BasicPixelRect<T> united(const BasicPixelRect<T>& a, const BasicPixelRect<T>& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const T left = std::min(a.left, b.left), top = std::min(a.top, b.top);
+    return {left, top, T(std::max(a.right(), b.right()) - left), T(std::max(a.bottom(), b.bottom()) - top)};
+}
+
+// The smallest rectangle holding r's pixels and the pixel (x, y): the bounds of a piece of
+// ink grown one pixel at a time.
+template <class T>
+BasicPixelRect<T> withPixel(const BasicPixelRect<T>& r, std::type_identity_t<T> x, std::type_identity_t<T> y) {
+    return united(r, {x, y, 1, 1});
+}
 
 // The four corners of a text box as read: top-left, top-right, bottom-right, bottom-left of
 // the text, at any angle. Written and read as x1,y1,...,x4,y4.

@@ -51,5 +51,57 @@ TEST(GeometryTest, PixelRectExcludesItsRightAndBottomEdges) {
     EXPECT_FALSE(wide.contains(int64_t(1) << 40, 0));
 }
 
+// Checked against the pixels themselves: every pixel of either rectangle lies in the union,
+// and each of its four edge rows and columns holds a pixel of one of them, so none is smaller.
+TEST(GeometryTest, UnitedHoldsBothAndNothingMore) {
+    struct Case {
+        PixelRect a, b, expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 4, 3}, {2, 1, 5, 5}, {0, 0, 7, 6}},          // overlapping
+        {{10, 10, 2, 2}, {-3, 20, 1, 1}, {-3, 10, 15, 11}},  // apart, one to the lower left
+        {{0, 0, 10, 10}, {3, 3, 2, 2}, {0, 0, 10, 10}},      // one inside the other
+        {{5, 6, 1, 1}, {5, 6, 1, 1}, {5, 6, 1, 1}},          // the same pixel
+        {{50, 50, 0, 0}, {1, 2, 3, 4}, {1, 2, 3, 4}},        // an empty one far off adds nothing
+        {{1, 2, 3, 4}, {-9, -9, 5, -2}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.left << "," << c.a.top << " " << c.b.left << "," << c.b.top);
+        const PixelRect u = united(c.a, c.b);
+        EXPECT_EQ(u, c.expected);
+        EXPECT_EQ(united(c.b, c.a), u);
+        bool onLeft = false, onRight = false, onTop = false, onBottom = false;
+        for (const PixelRect& r : {c.a, c.b})
+            for (int y = r.top; y < r.bottom(); ++y)
+                for (int x = r.left; x < r.right(); ++x) {
+                    EXPECT_TRUE(u.contains(x, y)) << x << "," << y;
+                    onLeft = onLeft || x == u.left, onRight = onRight || x == u.right() - 1;
+                    onTop = onTop || y == u.top, onBottom = onBottom || y == u.bottom() - 1;
+                }
+        EXPECT_TRUE(onLeft && onRight && onTop && onBottom);
+    }
+    EXPECT_TRUE(united(PixelRect{3, 3, 0, 2}, PixelRect{7, 1, -1, 4}).empty());
+    // Far corners of the 64-bit rectangle.
+    const WidePixelRect far{int64_t(1) << 40, 0, 1, 1}, near{-(int64_t(1) << 40), 5, 2, 2};
+    EXPECT_EQ(united(far, near), (WidePixelRect{-(int64_t(1) << 40), 0, (int64_t(1) << 41) + 1, 7}));
+}
+
+TEST(GeometryTest, WithPixelGrowsTheBoundsOfAPiece) {
+    // An L of ink walked from its corner: the bounds after each pixel.
+    struct Step {
+        int x, y;
+        PixelRect after;
+    };
+    const Step steps[] = {
+        {4, 4, {4, 4, 1, 1}}, {4, 5, {4, 4, 1, 2}}, {5, 5, {4, 4, 2, 2}},
+        {3, 3, {3, 3, 3, 3}}, {4, 4, {3, 3, 3, 3}},  // a pixel already inside changes nothing
+    };
+    PixelRect bounds{};  // no pixel yet: the first one is the whole piece
+    for (const Step& s : steps) {
+        bounds = withPixel(bounds, s.x, s.y);
+        EXPECT_EQ(bounds, s.after) << s.x << "," << s.y;
+    }
+}
+
 }  // namespace
 }  // namespace vorlix
