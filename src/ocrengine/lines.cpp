@@ -86,24 +86,24 @@ bool directionOf(const std::vector<Piece>& pieces, const std::vector<int>& membe
     return false;
 }
 
-struct Box {
-    double left, top, right, bottom;
-    bool holds(double x, double y, double margin = 0) const {
-        return x >= left - margin && x < right + margin && y >= top - margin && y < bottom + margin;
-    }
-};
+// Whether the point (x, y) lies in r widened by `margin` on every side. The point need not
+// be whole: it is a half-pixel step on the way from one centre to another.
+bool holds(const PixelRect& r, double x, double y, double margin = 0) {
+    return x >= r.left - margin && x < r.right() + margin && y >= r.top - margin && y < r.bottom() + margin;
+}
 
 // No drawn line runs through the gap between two things (a cell border between two
 // entries); one through either of them (text touching or crossed by a line) does not count,
 // nor one within a thin line's width of both: a line through lettering cuts it into pieces
 // that stand that far apart. A border that one of them only touches still parts them.
-bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y1, const Box& a, const Box& b) {
+bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y1, const PixelRect& a,
+                  const PixelRect& b) {
     // Half-pixel steps: whole ones can step over a one-pixel line.
     const int steps = int(std::ceil(2 * std::max(std::abs(x1 - x0), std::abs(y1 - y0))));
     for (int k = 1; k < steps; ++k) {
         const double f = double(k) / steps;
         const double x = x0 + (x1 - x0) * f, y = y0 + (y1 - y0) * f;
-        if (a.holds(x, y) || b.holds(x, y) || (a.holds(x, y, 1.5) && b.holds(x, y, 1.5))) continue;
+        if (holds(a, x, y) || holds(b, x, y) || (holds(a, x, y, 1.5) && holds(b, x, y, 1.5))) continue;
         if (page.isLineWork(int(x), int(y))) return false;
     }
     return true;
@@ -123,16 +123,14 @@ bool drawnLineBeside(const Piece& s, const Piece& o) {
     return !(dot && std::abs(across) > 2);
 }
 
-Box boxOf(const Piece& p) { return {double(p.left), double(p.top), double(p.right), double(p.bottom)}; }
-
 // How far apart two pieces may stand and still be letters of one word. Beside one another
 // the larger sets the reach (a stop beside a digit). One wholly above the other, a piece
 // far taller or shorter than its neighbour is another row's lettering, so the smaller sets
 // it there, though never under a quarter of the larger; a dot (the colon of lettering
 // turned upright) keeps the larger's reach.
 double letterReach(const Piece& a, const Piece& b) {
-    const int down = std::max(b.top - a.bottom, a.top - b.bottom);
-    const int small = std::min(a.height(), b.height()), large = std::max(a.height(), b.height());
+    const int64_t down = std::max(b.box.top - a.box.bottom(), a.box.top - b.box.bottom());
+    const int small = std::min(a.box.height, b.box.height), large = std::max(a.box.height, b.box.height);
     const int smaller = std::min(a.extent(), b.extent()), larger = std::max(a.extent(), b.extent());
     if (down > 0 && large > 2 * small && smaller > 3) return kLetterGap * std::max(smaller, larger / 2) + 1;
     return kLetterGap * larger;
@@ -193,8 +191,8 @@ double refineAxis(const PageInk& page, const std::vector<int>& members, double a
     std::vector<std::pair<double, double>> points;
     for (int id : members) {
         const Piece& p = page.pieces[size_t(id)];
-        for (int y = p.top; y < p.bottom; ++y)
-            for (int x = p.left; x < p.right; ++x)
+        for (int y = p.box.top; y < p.box.bottom(); ++y)
+            for (int x = p.box.left; x < p.box.right(); ++x)
                 if (page.at(x, y) == id) points.emplace_back(x + 0.5, y + 0.5);
     }
     double best = angle, narrowest = std::numeric_limits<double>::max();
@@ -245,8 +243,8 @@ LineFrame frameOf(const PageInk& page, const std::vector<int>& pieces, double dx
     double s0 = std::numeric_limits<double>::max(), s1 = -s0, t0 = s0, t1 = -s0;
     for (int id : pieces) {
         const Piece& p = page.pieces[size_t(id)];
-        for (int y = p.top; y < p.bottom; ++y)
-            for (int x = p.left; x < p.right; ++x) {
+        for (int y = p.box.top; y < p.box.bottom(); ++y)
+            for (int x = p.box.left; x < p.box.right(); ++x) {
                 if (page.at(x, y) != id) continue;
                 const double cx = x + 0.5, cy = y + 0.5;
                 const double s = cx * f.dx + cy * f.dy, t = cx * f.ux() + cy * f.uy();
@@ -265,8 +263,8 @@ double densestStretch(const PageInk& page, const std::vector<int>& pieces, const
     std::vector<int> widths;
     for (int id : pieces) {
         const Piece& p = page.pieces[size_t(id)];
-        for (int y = p.top; y < p.bottom; ++y)
-            for (int x = p.left; x < p.right; ++x) {
+        for (int y = p.box.top; y < p.box.bottom(); ++y)
+            for (int x = p.box.left; x < p.box.right(); ++x) {
                 if (page.at(x, y) != id) continue;
                 // The stroke's width: the shorter of the runs across and down through the pixel.
                 int across = 1, down = 1;
@@ -306,7 +304,8 @@ std::vector<TextLine> findLines(const PageInk& page) {
     // Words: pieces close to one another.
     std::vector<size_t> byLeft(n);
     std::iota(byLeft.begin(), byLeft.end(), size_t(0));
-    std::sort(byLeft.begin(), byLeft.end(), [&](size_t a, size_t b) { return pieces[a].left < pieces[b].left; });
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](size_t a, size_t b) { return pieces[a].box.left < pieces[b].box.left; });
     Groups letters(n);
     const std::vector<int> partOf = strokeParts(page);
     for (size_t i = 0; i < n; ++i)
@@ -316,13 +315,14 @@ std::vector<TextLine> findLines(const PageInk& page) {
         const Piece& a = pieces[byLeft[ai]];
         for (size_t bi = ai + 1; bi < n; ++bi) {
             const Piece& b = pieces[byLeft[bi]];
-            if (b.left - a.right > reach) break;
+            if (b.box.left - a.box.right() > reach) break;
             if (partOf[byLeft[ai]] != kNoPiece || partOf[byLeft[bi]] != kNoPiece) continue;
-            const int gap = std::max({b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom});
+            const int64_t gap = std::max({b.box.left - a.box.right(), a.box.left - b.box.right(),
+                                          b.box.top - a.box.bottom(), a.box.top - b.box.bottom()});
             if (gap > letterReach(a, b)) continue;
             // A stroke far longer than its neighbour is a drawn line beside lettering.
             if (drawnLineBeside(a, b) || drawnLineBeside(b, a)) continue;
-            if (!clearBetween(page, a.cx(), a.cy(), b.cx(), b.cy(), boxOf(a), boxOf(b))) continue;
+            if (!clearBetween(page, a.cx(), a.cy(), b.cx(), b.cy(), a.box, b.box)) continue;
             letters.join(byLeft[ai], byLeft[bi]);
         }
     }
@@ -332,7 +332,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
         double angle = 0;
         LineFrame frame;  // along its own axis, or flat when unknown
         double cx = 0, cy = 0;
-        Box box{};
+        PixelRect box;      // its pieces' bounds
         bool clear = true;  // no piece touches line work
         double size() const { return frame.height(); }
     };
@@ -361,11 +361,8 @@ std::vector<TextLine> findLines(const PageInk& page) {
             w.frame.t0 = std::min(w.frame.t0, w.frame.t1 - across.height());
         }
         double pixels = 0;
-        w.box = boxOf(pieces[size_t(w.members.front())]);
         for (int i : w.members) {
-            const Box b = boxOf(pieces[size_t(i)]);
-            w.box = {std::min(w.box.left, b.left), std::min(w.box.top, b.top), std::max(w.box.right, b.right),
-                     std::max(w.box.bottom, b.bottom)};
+            w.box = united(w.box, pieces[size_t(i)].box);
             w.cx += pieces[size_t(i)].sx, w.cy += pieces[size_t(i)].sy;
             pixels += pieces[size_t(i)].pixels;
             w.clear = w.clear && !pieces[size_t(i)].touchesLineWork;
@@ -427,7 +424,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
     }
     std::sort(lines.begin(), lines.end(), [&](const TextLine& a, const TextLine& b) {
         const Piece &pa = pieces[size_t(a.pieces.front())], &pb = pieces[size_t(b.pieces.front())];
-        return pa.top != pb.top ? pa.top < pb.top : pa.left < pb.left;
+        return pa.box.top != pb.box.top ? pa.box.top < pb.box.top : pa.box.left < pb.box.left;
     });
     return lines;
 }

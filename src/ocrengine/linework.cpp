@@ -115,7 +115,7 @@ PageInk separateLineWork(const InkMap& ink) {
                 const size_t start = index(x0, y0);
                 if (label[start] != kNoPiece || !ink.isInk(x0, y0)) continue;
                 const int id = int(page.pieces.size());
-                Piece p{x0, y0, x0 + 1, y0 + 1};
+                Piece p{.box = {x0, y0, 1, 1}};
                 label[start] = id;
                 stack.push_back(start);
                 members.clear();
@@ -124,8 +124,7 @@ PageInk separateLineWork(const InkMap& ink) {
                     stack.pop_back();
                     members.push_back(i);
                     const int x = int(i % size_t(w)), y = int(i / size_t(w));
-                    p.left = std::min(p.left, x), p.right = std::max(p.right, x + 1);
-                    p.top = std::min(p.top, y), p.bottom = std::max(p.bottom, y + 1);
+                    p.box = withPixel(p.box, x, y);
                     const double cx = x + 0.5, cy = y + 0.5;
                     ++p.pixels;
                     p.sx += cx, p.sy += cy, p.sxx += cx * cx, p.syy += cy * cy, p.sxy += cx * cy;
@@ -193,9 +192,10 @@ PageInk separateLineWork(const InkMap& ink) {
                     size_t outline = 0;
                     for (size_t i : members) {
                         const int x = int(i % size_t(w)), y = int(i / size_t(w));
-                        outline += x <= p.left + 1 || x >= p.right - 2 || y <= p.top + 1 || y >= p.bottom - 2;
+                        outline += x <= p.box.left + 1 || x >= p.box.right() - 2 || y <= p.box.top + 1 ||
+                                   y >= p.box.bottom() - 2;
                     }
-                    leftOver = p.extent() <= 3 || (p.width() >= 8 && p.height() >= 8 && outline == members.size());
+                    leftOver = p.extent() <= 3 || (p.box.width >= 8 && p.box.height >= 8 && outline == members.size());
                 }
                 // Crumbs touching a drawn line are where a stroke crossed it: left alone they
                 // join the lettering on either side of a cell border.

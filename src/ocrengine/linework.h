@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/geometry.h"
 #include "ocrengine/ink.h"
 
 namespace vorlix::ocrengine {
@@ -17,7 +18,7 @@ inline constexpr double kMaxStrokeSpread = 0.9;
 
 // One 8-connected piece of ink.
 struct Piece {
-    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    PixelRect box;  // its pixels' bounds
     int pixels = 0;
     // Sums of the pixel centres' coordinates, their squares and products: the moments that
     // give a piece's or a group's direction.
@@ -27,9 +28,7 @@ struct Piece {
     double length = 0;    // a stroke's length
     bool touchesLineWork = false;
 
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    int extent() const { return width() > height() ? width() : height(); }
+    int extent() const { return box.width > box.height ? box.width : box.height; }
     double cx() const { return sx / pixels; }
     double cy() const { return sy / pixels; }
 };

@@ -2,6 +2,7 @@
 // found, the corrections, the confidence rule and the corners.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <tuple>
@@ -175,6 +176,39 @@ TEST(LineWorkTest, LetteringTouchingASlantedLineStays) {
     const std::vector<TextLine> lines = findLines(page);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].pieces.size() + lines[1].pieces.size(), page.pieces.size());
+}
+
+// A piece's box and pixel count are those of the pixels the page labels with it, also where
+// a slanted line was taken out of lettering it touched and the rest taken apart again.
+TEST(LineWorkTest, APieceBoundsExactlyItsOwnPixels) {
+    Image img(300, 200, kDark);
+    drawGlyphLine(img, 40, 60, 20, 0, 4);
+    drawLine(img, 40, 60, 270, 190);
+    drawGlyphLine(img, 60, 180, 16, 30 * kPi / 180, 3);
+    drawCircle(img, 240, 40, 4);  // a ring: a piece round a hole
+    const PageInk page = pageOf(img);
+    ASSERT_GE(page.pieces.size(), 8u);
+    struct Seen {
+        int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN, pixels = 0;
+    };
+    std::vector<Seen> seen(page.pieces.size());
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            const int id = page.at(x, y);
+            if (id < 0) continue;
+            Seen& s = seen[size_t(id)];
+            s.minX = std::min(s.minX, x), s.maxX = std::max(s.maxX, x);
+            s.minY = std::min(s.minY, y), s.maxY = std::max(s.maxY, y);
+            ++s.pixels;
+        }
+    for (size_t id = 0; id < page.pieces.size(); ++id) {
+        const Piece& p = page.pieces[id];
+        const Seen& s = seen[id];
+        SCOPED_TRACE(testing::Message() << "piece " << id << " from " << s.minX << "," << s.minY);
+        EXPECT_EQ(p.pixels, s.pixels);
+        EXPECT_EQ(p.box, (PixelRect{s.minX, s.minY, s.maxX - s.minX + 1, s.maxY - s.minY + 1}));
+        EXPECT_EQ(p.extent(), std::max(s.maxX - s.minX, s.maxY - s.minY) + 1);
+    }
 }
 
 // What remains of drawn marks once the lines are gone is no text line either.
