@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/geometry.h"
 #include "ocrengine/corrections.h"
 
 namespace vorlix::ocrengine {
@@ -185,24 +186,20 @@ std::vector<InkMark> diameterMarks(const GreyImage& image) {
     const auto ink = [&](int x, int y) { return image.at(x, y) < 128; };
     std::vector<int> label(size_t(w) * size_t(h), -1);
     const auto index = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
-    struct Box {
-        int left, top, right, bottom;
-    };
-    std::vector<Box> boxes;
+    std::vector<PixelRect> boxes;
     std::vector<size_t> stack;
     for (int y0 = 0; y0 < h; ++y0)
         for (int x0 = 0; x0 < w; ++x0) {
             if (label[index(x0, y0)] >= 0 || !ink(x0, y0)) continue;
             const int id = int(boxes.size());
-            Box box{x0, y0, x0 + 1, y0 + 1};
+            PixelRect box{x0, y0, 1, 1};
             label[index(x0, y0)] = id;
             stack.push_back(index(x0, y0));
             while (!stack.empty()) {
                 const size_t i = stack.back();
                 stack.pop_back();
                 const int x = int(i % size_t(w)), y = int(i / size_t(w));
-                box.left = std::min(box.left, x), box.right = std::max(box.right, x + 1);
-                box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y + 1);
+                box = withPixel(box, x, y);
                 for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
                     for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
                         if (label[index(nx, ny)] < 0 && ink(nx, ny)) {
@@ -215,15 +212,15 @@ std::vector<InkMark> diameterMarks(const GreyImage& image) {
     // Characters are at least this high; smaller pieces are dots, dashes and crumbs.
     const int minHeight = std::max(4, int(0.45 * (h - 2 * kReadMargin)));
     for (size_t id = 0; id < boxes.size(); ++id) {
-        const auto [left, top, right, bottom] = boxes[id];
-        const int bw = right - left, bh = bottom - top;
+        const PixelRect& box = boxes[id];
+        // Within the image: its columns fit in an int.
+        const int left = box.left, right = int(box.right()), bw = box.width, bh = box.height;
         if (bh < minHeight || bw < 4) continue;
-        const auto own = [&](int x, int y) { return label[index(left + x, top + y)] == int(id); };
+        const auto own = [&](int x, int y) { return label[index(left + x, box.top + y)] == int(id); };
         // The character after it, if any.
-        const Box* after = nullptr;
-        for (const Box& o : boxes)
-            if (&o != &boxes[id] && o.bottom - o.top >= minHeight && o.left >= right - 1 &&
-                (!after || o.left < after->left))
+        const PixelRect* after = nullptr;
+        for (const PixelRect& o : boxes)
+            if (&o != &box && o.height >= minHeight && o.left >= right - 1 && (!after || o.left < after->left))
                 after = &o;
         // Holes: background inside the piece's box (other pieces count as background) that
         // cannot reach the box's edge without crossing the piece.
@@ -281,7 +278,7 @@ std::vector<InkMark> diameterMarks(const GreyImage& image) {
         }
         // The stroke font's "φ": an open bowl on an upright stem through its middle that
         // reaches below the next character.
-        if (!after || bottom - after->bottom < 0.12 * bh) continue;
+        if (!after || box.bottom() - after->bottom() < 0.12 * bh) continue;
         int stem = 0, longest = 0;
         for (int x = 0; x < bw; ++x) {
             int n = 0;
