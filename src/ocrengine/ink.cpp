@@ -31,12 +31,15 @@ InkMap inkOf(const Image& image) {
             }
     }
     const int br = int(sum[0] / count), bg = int(sum[1] / count), bb = int(sum[2] / count);
+    ink.tint.resize(ink.level.size());
     for (int y = 0; y < ink.height; ++y) {
         const uint8_t* p = image.row(y);
         uint8_t* out = ink.level.data() + size_t(y) * size_t(ink.width);
+        std::array<int8_t, 3>* tint = ink.tint.data() + size_t(y) * size_t(ink.width);
         for (int x = 0; x < ink.width; ++x, p += 3) {
             const int d = std::max({std::abs(p[0] - br), std::abs(p[1] - bg), std::abs(p[2] - bb)});
             out[x] = uint8_t(std::min(255, 2 * d));
+            tint[x] = {int8_t((p[0] - br) / 2), int8_t((p[1] - bg) / 2), int8_t((p[2] - bb) / 2)};
         }
     }
     return ink;

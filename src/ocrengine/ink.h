@@ -2,6 +2,7 @@
 // the colours. CAD views are black, dark grey or white, and lettering may be any colour.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,10 @@ inline constexpr uint8_t kInkLevel = 128;
 struct InkMap {
     int width = 0, height = 0;
     std::vector<uint8_t> level;  // 0 background to 255 full ink, rows top-down
+    // Per pixel, its colour's difference from the background, halved (red, green, blue);
+    // empty where the colours are not known. Smoothed edges blend the ink's colour with the
+    // background, so the difference keeps the ink colour's direction.
+    std::vector<std::array<int8_t, 3>> tint;
 
     uint8_t at(int x, int y) const { return level[size_t(y) * size_t(width) + size_t(x)]; }
     bool isInk(int x, int y) const { return at(x, y) >= kInkLevel; }

@@ -123,6 +123,24 @@ bool drawnLineBeside(const Piece& s, const Piece& o) {
     return !(dot && std::abs(across) > 2);
 }
 
+// Whether stroke s is the end of a drawn line that stops short of o: an extension or leader
+// line ending at lettering stands beyond a character's top or foot, in line with it ("|"
+// over "COLUMN"). Lettering's own strokes stand beside their neighbours, and a hyphen, the
+// one stroke that has letters beyond its ends, is shorter than they are high.
+constexpr double kLineEndLength = 0.9;
+
+bool lineEndBefore(const Piece& s, const Piece& o) {
+    if (!s.stroke || !s.touchesLineWork || s.length < kLineEndLength * o.extent()) return false;
+    const double c = std::cos(s.angle), sn = std::sin(s.angle);
+    double lo = std::numeric_limits<double>::max(), hi = -lo;
+    for (const double x : {double(o.box.left), double(o.box.right())})
+        for (const double y : {double(o.box.top), double(o.box.bottom())}) {
+            const double along = (x - s.cx()) * c + (y - s.cy()) * sn;
+            lo = std::min(lo, along), hi = std::max(hi, along);
+        }
+    return lo > s.length / 2 - 1 || hi < 1 - s.length / 2;
+}
+
 // How far apart two pieces may stand and still be letters of one word. Beside one another
 // the larger sets the reach (a stop beside a digit). One wholly above the other, a piece
 // far taller or shorter than its neighbour is another row's lettering, so the smaller sets
@@ -322,6 +340,8 @@ std::vector<TextLine> findLines(const PageInk& page) {
             if (gap > letterReach(a, b)) continue;
             // A stroke far longer than its neighbour is a drawn line beside lettering.
             if (drawnLineBeside(a, b) || drawnLineBeside(b, a)) continue;
+            if (lineEndBefore(a, b) || lineEndBefore(b, a)) continue;
+            if (!sameColour(a.tint, b.tint)) continue;
             if (!clearBetween(page, a.cx(), a.cy(), b.cx(), b.cy(), a.box, b.box)) continue;
             letters.join(byLeft[ai], byLeft[bi]);
         }
@@ -334,6 +354,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
         double cx = 0, cy = 0;
         PixelRect box;      // its pieces' bounds
         bool clear = true;  // no piece touches line work
+        std::array<double, 3> tint{};
         double size() const { return frame.height(); }
     };
     std::vector<Word> words;
@@ -366,6 +387,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
             w.cx += pieces[size_t(i)].sx, w.cy += pieces[size_t(i)].sy;
             pixels += pieces[size_t(i)].pixels;
             w.clear = w.clear && !pieces[size_t(i)].touchesLineWork;
+            for (size_t c = 0; c < 3; ++c) w.tint[c] += pieces[size_t(i)].tint[c];
         }
         w.cx /= pixels, w.cy /= pixels;
     }
@@ -376,6 +398,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
             const Word &wa = words[a], &wb = words[b];
             const double size = std::max(wa.size(), wb.size());
             if (std::min(wa.size(), wb.size()) * 2 < size) continue;
+            if (!sameColour(wa.tint, wb.tint)) continue;
             if (std::hypot(wa.cx - wb.cx, wa.cy - wb.cy) >
                 (kWordGap + 1) * size + wa.frame.length() + wb.frame.length())
                 continue;

@@ -72,6 +72,17 @@ bool stripStraightStrokes(const std::vector<size_t>& members, double angle, int 
 
 }  // namespace
 
+bool sameColour(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t c = 0; c < 3; ++c) {
+        ab += a[c] * b[c];
+        aa += a[c] * a[c];
+        bb += b[c] * b[c];
+    }
+    if (aa == 0 || bb == 0) return true;
+    return ab >= kSameColour * std::sqrt(aa * bb);
+}
+
 PageInk separateLineWork(const InkMap& ink) {
     PageInk page;
     const int w = ink.width, h = ink.height;
@@ -127,6 +138,8 @@ PageInk separateLineWork(const InkMap& ink) {
                     p.box = withPixel(p.box, x, y);
                     const double cx = x + 0.5, cy = y + 0.5;
                     ++p.pixels;
+                    if (!ink.tint.empty())
+                        for (int c = 0; c < 3; ++c) p.tint[size_t(c)] += ink.tint[i][size_t(c)];
                     p.sx += cx, p.sy += cy, p.sxx += cx * cx, p.syy += cy * cy, p.sxy += cx * cy;
                     for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
                         for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {

@@ -3,6 +3,7 @@
 // pieces that may be lettering.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,11 +28,20 @@ struct Piece {
     double angle = 0;     // a stroke's direction, 0 to pi, image axes (y down)
     double length = 0;    // a stroke's length
     bool touchesLineWork = false;
+    // The sum of its pixels' tints: the direction of its colour from the background's.
+    std::array<double, 3> tint{};
 
     int extent() const { return box.width > box.height ? box.width : box.height; }
     double cx() const { return sx / pixels; }
     double cy() const { return sy / pixels; }
 };
+
+// Whether two pieces' (or words') tints are of one colour: a text is drawn in one, and lettering of
+// another colour beside it is another text. Unknown colours are alike.
+bool sameColour(const std::array<double, 3>& a, const std::array<double, 3>& b);
+// Colours this close in direction (the cosine of about 20 degrees) are one: white and
+// yellow, green and cyan or red and magenta lie 35 to 45 degrees apart.
+inline constexpr double kSameColour = 0.94;
 
 inline constexpr int kNoPiece = -1;
 inline constexpr int kLineWork = -2;

@@ -41,7 +41,7 @@ void drawCircle(Image& img, double cx, double cy, double r, double from = 0, dou
 
 // A character-like glyph h high standing on the base point (x, y) of a line written at
 // `angle` (radians, counter-clockwise as seen): a box with a cross, like 田.
-void drawGlyph(Image& img, double x, double y, double h, double angle) {
+void drawGlyph(Image& img, double x, double y, double h, double angle, Rgb colour = kWhite) {
     const double dx = std::cos(angle), dy = -std::sin(angle), ux = -std::sin(angle), uy = -std::cos(angle);
     const auto at = [&](double s, double t, double* px, double* py) {
         *px = x + s * dx + t * ux;
@@ -54,14 +54,14 @@ void drawGlyph(Image& img, double x, double y, double h, double angle) {
         double ax, ay, bx, by;
         at(p[0], p[1], &ax, &ay);
         at(p[2], p[3], &bx, &by);
-        drawLine(img, ax, ay, bx, by);
+        drawLine(img, ax, ay, bx, by, colour);
     }
 }
 
 // `count` glyphs of height h from (x, y) along `angle`, a pitch of 1.2 h.
-void drawGlyphLine(Image& img, double x, double y, double h, double angle, int count) {
+void drawGlyphLine(Image& img, double x, double y, double h, double angle, int count, Rgb colour = kWhite) {
     for (int i = 0; i < count; ++i)
-        drawGlyph(img, x + i * 1.2 * h * std::cos(angle), y - i * 1.2 * h * std::sin(angle), h, angle);
+        drawGlyph(img, x + i * 1.2 * h * std::cos(angle), y - i * 1.2 * h * std::sin(angle), h, angle, colour);
 }
 
 PageInk pageOf(const Image& img) { return separateLineWork(inkOf(img)); }
@@ -365,6 +365,62 @@ TEST(LineFindingTest, ColumnPitchAndCharactersOnDrawnLines) {
         if (c.lines == 1) {
             EXPECT_TRUE(lines[0].steep);
         }
+    }
+}
+
+// Texts of different colours are different texts, however close they stand: a row just
+// above and beside another (in one colour, the two rows would be taken for one line too
+// tall for lettering, and both lost), or a word in another colour one letter's gap after
+// a word (in one colour, one line).
+TEST(LineFindingTest, TextsOfAnotherColourStayApart) {
+    constexpr Rgb kYellow{255, 255, 0}, kMagenta{255, 0, 255}, kRed{255, 0, 0}, kCyan{0, 255, 255};
+    struct Case {
+        const char* what;
+        Rgb background, first, second;
+        bool stacked;  // the second row under and after the first; else after it on its line
+        size_t lines;
+    };
+    for (const Case& c : {Case{"white over yellow", kDark, kWhite, kYellow, true, 2},
+                          Case{"magenta over red, on white", kWhite, kMagenta, kRed, true, 2},
+                          Case{"one colour, in line", kDark, kCyan, kCyan, false, 1},
+                          Case{"white beside cyan", kDark, kWhite, kCyan, false, 2}}) {
+        SCOPED_TRACE(c.what);
+        Image img(400, 200, c.background);
+        const double h = 24;
+        drawGlyphLine(img, 40, 80, h, 0, 3, c.first);
+        // Stacked: the next row starts a quarter glyph right of the last glyph above, a
+        // quarter glyph lower (a diagonal gap within the letters' reach). In line: one
+        // glyph's gap.
+        const double x = c.stacked ? 40 + 2 * 1.2 * h + 0.8 * h + 0.25 * h : 40 + 3 * 1.2 * h + 0.6 * h;
+        drawGlyphLine(img, x, c.stacked ? 80 + 1.25 * h : 80, h, 0, 3, c.second);
+        const std::vector<TextLine> lines = findLines(pageOf(img));
+        ASSERT_EQ(lines.size(), c.lines);
+        for (const TextLine& line : lines) EXPECT_NEAR(line.frame.height(), h + 1, 1.5);
+    }
+}
+
+// The end of an extension or leader line that stops just short of lettering, pointing at a
+// character's top, is line work: the lettering is one line as high as its characters. A
+// stroke of the lettering itself (a hyphen between characters) stays with it.
+TEST(LineFindingTest, ALineEndingAtLetteringIsNotPartOfIt) {
+    for (const bool extension : {false, true}) {
+        SCOPED_TRACE(extension);
+        Image img(400, 200, kDark);
+        const double h = 24;
+        drawGlyphLine(img, 100, 120, h, 0, 2);
+        drawLine(img, 100 + 1.2 * h + 0.8 * h + 3, 120 - h / 2, 100 + 1.2 * h + 0.8 * h + 3 + 0.6 * h, 120 - h / 2);
+        drawGlyphLine(img, 100 + 1.2 * h + 0.8 * h + 6 + 0.6 * h, 120, h, 0, 2);
+        if (extension) {
+            // A dimension line drawn across, its extension line hanging down to 6 pixels over
+            // the first character.
+            drawLine(img, 20, 60, 380, 60);
+            drawLine(img, 104, 60, 104, 120 - h - 6);
+        }
+        const std::vector<TextLine> lines = findLines(pageOf(img));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NEAR(lines[0].frame.height(), h + 1, 1.5);
+        // Two glyphs, the hyphen with 3 pixels either side, two glyphs.
+        EXPECT_NEAR(lines[0].frame.length(), 2 * (1.2 * h + 0.8 * h) + 6 + 0.6 * h + 1, 1.5);
     }
 }
 
