@@ -144,7 +144,7 @@ int initTesseract(tesseract::TessBaseAPI& api, const std::string& tessdataDir, c
 
 unsigned workerCount(unsigned setting) {
     if (setting > 0) return setting;
-    return std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultWorkersAtMost);
 }
 
 struct Engine::Impl {

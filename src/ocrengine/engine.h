@@ -43,7 +43,12 @@ private:
 // Windows); languages like "eng+jpn". Returns Tesseract's code, 0 on success.
 int initTesseract(tesseract::TessBaseAPI& api, const std::string& tessdataDir, const std::string& languages);
 
-// The worker count for a setting: 0 means one per core.
+// The worker count for a setting: 0 means one per core, at most kDefaultWorkersAtMost. Each
+// worker loads its own copy of the models (about 80 MB, and their load time); on a
+// drawing's fifty or so lines, a third worker's load costs about what its reading saves,
+// and under Wine, whose heap serialises the loads, far more (a 1280 x 800 sheet: 0.7 s with
+// two workers, 1.1 s with four, 13 s with fifteen on a machine of fifteen cores).
+inline constexpr unsigned kDefaultWorkersAtMost = 2;
 unsigned workerCount(unsigned setting);
 
 }  // namespace vorlix::ocrengine

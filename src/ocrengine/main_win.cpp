@@ -11,7 +11,7 @@
 // Settings, all optional, in [Tesseract] of vorlix-tesseract.ini beside the exe:
 //   TessdataDir=   the models' folder instead of tessdata\ (relative to the exe's folder)
 //   TimeLimit=60   seconds before the program gives up without a result
-//   Workers=0      reading threads, one Tesseract each; 0: one per core
+//   Workers=0      reading threads, one Tesseract each; 0: one per core, at most two
 //   and the reading's own keys (readEngineSettings).
 #include <windows.h>
 
