@@ -86,6 +86,13 @@ std::string correctReading(std::string_view text) {
         // A line of a drawing does not end in a comma: after Latin lettering it is the full
         // stop of an abbreviation ("DWG NO.").
         if (c == U',' && i + 1 == s.size() && isLatin(prev) && !isDigit(prev)) c = U'.';
+        // Thousands stand in threes after a comma: one or two digits after a digit and a
+        // comma are the decimals of a value, its stop read as a comma ("R2,5" is "R2.5").
+        if (c == U',' && i > 0 && isDigit(s[i - 1])) {
+            size_t digits = 0;
+            while (i + 1 + digits < s.size() && isDigit(s[i + 1 + digits])) ++digits;
+            if (digits == 1 || digits == 2) c = U'.';
+        }
         // The Japanese model's 土 beside Latin lettering and before a digit is "±"; an x between
         // digits is "×".
         const bool plusMinus = c == U'土' && isLatin(prev) && isDigit(next);

@@ -19,7 +19,8 @@ bool isJapaneseText(std::string_view character);
 //   lettering); an underscore between words is a blank.
 // - Blanks between Japanese characters go; the Japanese model's 、 or 。 after Latin
 //   lettering is a full stop ("DWG NO、").
-// - A comma ending a line after Latin letters is a full stop ("DWG NO,").
+// - A comma ending a line after Latin letters is a full stop ("DWG NO,"); one after a digit
+//   and before one or two digits is a decimal point ("R2,5"; "1,500" stays).
 // - 土 between Latin lettering and a digit is "±" ("GL土0"); x between digits is "×".
 // - A small o or a ring after digits is a degree sign ("30o" is "30°").
 // - Diameter marks before a digit are "Ø" (ø, ⌀) or "φ" (Φ), as they are drawn.

@@ -61,6 +61,10 @@ constexpr double kUpwardValuePreference = 3;
 // stacked characters still come out as confident kanji, though wrong ones. (Turned Latin
 // read as a column comes out as kana and signs, not as kanji.)
 constexpr double kColumnPreference = 10;
+// Where both models read a line, a reading with the model of the line's script is
+// preferred by this much (see readLine); the models' confidences alone decide near ties of
+// digits, which neither script claims.
+constexpr double kScriptPreference = 2;
 
 bool mostlyDigits(const Reading& r) {
     const auto digits = std::count_if(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) {
@@ -74,30 +78,52 @@ bool upward(const LineFrame& frame) { return frame.dx == 0 && frame.dy < 0; }
 
 bool isJapaneseModel(const std::string& language) { return language.rfind("jpn", 0) == 0; }
 
+// Whether a reading is in Japanese script: two or more kana or kanji, the most of its
+// characters. The marks the Japanese model reads for Latin dashes and letters (ー, ト, ロ,
+// 口, 工, 一) do not count.
+bool mostlyJapanese(const Reading& r) {
+    size_t japanese = 0;
+    for (const Symbol& s : r.symbols)
+        japanese += isJapaneseText(s.text) && s.text != "ー" && s.text != "ト" && s.text != "ロ" && s.text != "口" &&
+                    s.text != "工" && s.text != "一";
+    return japanese >= 2 && 5 * japanese >= 3 * r.symbols.size();
+}
+
 // The line read each way its axis allows and with the models its ink suits; the candidate
-// whose characters are the most confident.
+// whose characters are the most confident, with the model of its script first.
 std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>& languages, const InkMap& ink,
                                   const PageInk& page, const TextLine& line) {
+    // The Japanese model reads every line: katakana is as sparse as Latin lettering. The
+    // Latin model reads lines too sparse for kanji.
     std::vector<tesseract::TessBaseAPI*> models;
-    for (size_t i = 0; i < languages.size(); ++i) {
-        const bool japanese = isJapaneseModel(languages[i]);
-        if ((japanese && line.density >= kLatinStretch) || (!japanese && line.density < kKanjiStretch))
-            models.push_back(worker.lines[i].get());
-    }
+    for (size_t i = 0; i < languages.size(); ++i)
+        if (isJapaneseModel(languages[i]) || line.density < kKanjiStretch) models.push_back(worker.lines[i].get());
     if (models.empty())
         for (auto& api : worker.lines) models.push_back(api.get());
-    std::optional<Candidate> best;
-    double bestScore = 0;
+    const auto isJapaneseApi = [&](tesseract::TessBaseAPI* api) {
+        for (size_t i = 0; i < languages.size(); ++i)
+            if (worker.lines[i].get() == api) return isJapaneseModel(languages[i]);
+        return false;
+    };
+    struct Scored {
+        Candidate candidate;
+        double score = 0;
+    };
+    std::vector<Scored> all;
+    const auto best = [&](auto&& among) -> const Scored* {
+        const Scored* b = nullptr;
+        for (const Scored& c : all)
+            if (among(c) && (!b || c.score > b->score)) b = &c;
+        return b;
+    };
+    const auto any = [](const Scored&) { return true; };
     const auto consider = [&](Reading reading, const LineFrame& frame, tesseract::TessBaseAPI* api) {
         if (reading.symbols.empty()) return;
         double score = choiceScore(reading);
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
         if (api == worker.columns.get() && line.density >= kKanjiStretch && mostlyKanji(reading))
             score += kColumnPreference;
-        if (!best || score > bestScore) {
-            best = Candidate{std::move(reading), frame, api};
-            bestScore = score;
-        }
+        all.push_back({Candidate{std::move(reading), frame, api}, score});
     };
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame,
                               double handicap) {
@@ -122,15 +148,31 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // read best, must win clearly; lettering at 90 and 270 degrees is read both ways alike.
     if (line.steep)
         readWith(models, reversed(line.frame), 0);
-    else if (best)
-        readWith({best->model}, reversed(line.frame), kUpsideDownHandicap);
+    else if (const Scored* first = best(any))
+        readWith({first->candidate.model}, reversed(line.frame), kUpsideDownHandicap);
     if (line.steep && worker.columns && line.density >= kLatinStretch) {
         // Upright characters stacked: the column read as it stands, scaled by its width.
         const LineFrame upright = frameOf(page, line.pieces, 1, 0);
         const Cut cut = cutLine(ink, page, line.pieces, upright, readScale(upright.length()));
         consider(readCut(*worker.columns, cut.image, true), upright, worker.columns.get());
     }
-    return best;
+    // The Japanese model reads Latin lettering as Latin and Japanese as Japanese, where the
+    // Latin model reads katakana and small kanji as confident Latin ("モルタル" as "EIL FIL",
+    // "尺度" as "RE"): its best reading tells the line's script, whose model is preferred.
+    const auto japaneseModel = [&](const Scored& c) {
+        return c.candidate.model != worker.columns.get() && isJapaneseApi(c.candidate.model);
+    };
+    const auto latinModel = [&](const Scored& c) {
+        return c.candidate.model != worker.columns.get() && !isJapaneseApi(c.candidate.model);
+    };
+    if (const Scored* japanese = best(japaneseModel); japanese && best(latinModel)) {
+        const bool japaneseScript = mostlyJapanese(japanese->candidate.reading);
+        for (Scored& c : all)
+            if (japaneseScript ? japaneseModel(c) : latinModel(c)) c.score += kScriptPreference;
+    }
+    const Scored* chosen = best(any);
+    if (!chosen) return std::nullopt;
+    return chosen->candidate;
 }
 
 }  // namespace
