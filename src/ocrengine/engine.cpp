@@ -65,6 +65,12 @@ constexpr double kColumnPreference = 10;
 // preferred by this much (see readLine); the models' confidences alone decide near ties of
 // digits, which neither script claims.
 constexpr double kScriptPreference = 2;
+// A line whose best reading scores under this is read again, with a wider margin and
+// smaller; each other reading of the same text adds kAgreement to a reading's score.
+constexpr double kSureReading = 97;
+constexpr int kWideMargin = 24;
+constexpr double kSmallerScale = 0.8;
+constexpr double kAgreement = 3;
 
 bool mostlyDigits(const Reading& r) {
     const auto digits = std::count_if(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) {
@@ -125,9 +131,9 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
             score += kColumnPreference;
         all.push_back({Candidate{std::move(reading), frame, api}, score});
     };
-    const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame,
-                              double handicap) {
-        const Cut cut = cutLine(ink, page, line.pieces, frame, readScale(frame.height()));
+    const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
+                              int margin = kReadMargin, double scaleBy = 1) {
+        const Cut cut = cutLine(ink, page, line.pieces, frame, scaleBy * readScale(frame.height()), margin);
         const std::vector<InkMark> marks = diameterMarks(cut.image);
         for (tesseract::TessBaseAPI* api : apis) {
             Reading r = withPlusMinus(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image);
@@ -156,6 +162,16 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         const Cut cut = cutLine(ink, page, line.pieces, upright, readScale(upright.length()));
         consider(readCut(*worker.columns, cut.image, true), upright, worker.columns.get());
     }
+    // A reading not sure of itself is looked at again with the model that made it: the
+    // models' readings change with the cut's margin and scale, the right ones less than
+    // the wrong ones.
+    if (const Scored* first = best(any); first && first->score < kSureReading) {
+        const Candidate c = first->candidate;
+        if (c.model != worker.columns.get()) {
+            readWith({c.model}, c.frame, 0, kWideMargin);
+            readWith({c.model}, c.frame, 0, kReadMargin, kSmallerScale);
+        }
+    }
     // The Japanese model reads Latin lettering as Latin and Japanese as Japanese, where the
     // Latin model reads katakana and small kanji as confident Latin ("モルタル" as "EIL FIL",
     // "尺度" as "RE"): its best reading tells the line's script, whose model is preferred.
@@ -170,6 +186,15 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         for (Scored& c : all)
             if (japaneseScript ? japaneseModel(c) : latinModel(c)) c.score += kScriptPreference;
     }
+    // Readings that agree (as corrected, blanks aside) support one another.
+    std::vector<std::string> texts;
+    for (const Scored& c : all) {
+        std::string text = correctReading(c.candidate.reading.text);
+        std::erase(text, ' ');
+        texts.push_back(std::move(text));
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i].score += kAgreement * double(std::count(texts.begin(), texts.end(), texts[i]) - 1);
     const Scored* chosen = best(any);
     if (!chosen) return std::nullopt;
     return chosen->candidate;

@@ -91,10 +91,11 @@ constexpr double kFootBelow = 3.5;
 constexpr double kSlantedFrom = 0.17;  // the sine of ten degrees
 
 Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame,
-            double scale) {
+            double scale, int margin) {
     Cut cut;
     cut.frame = frame;
     cut.scale = scale;
+    cut.margin = margin;
     const int w = int(std::ceil(frame.length() * scale)) + 2 * cut.margin;
     const int h = int(std::ceil(frame.height() * scale)) + 2 * cut.margin;
     std::vector<char> own(page.pieces.size());

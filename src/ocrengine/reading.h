@@ -42,7 +42,7 @@ void cutToImage(const Cut& cut, double x, double y, double* ix, double* iy);
 // `frame`, scaled by `scale`; strokes thinner than about three pixels after scaling are
 // thickened.
 Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame,
-            double scale);
+            double scale, int margin = kReadMargin);
 
 // The scale that brings lettering of this height to kReadHeight.
 double readScale(double height);
