@@ -147,6 +147,10 @@ bool lineEndBefore(const Piece& s, const Piece& o) {
 // it there, though never under a quarter of the larger; a dot (the colon of lettering
 // turned upright) keeps the larger's reach.
 double letterReach(const Piece& a, const Piece& b) {
+    // A stroke cut off by a drawn line (the rest of a leader or a border) reaches only as far
+    // as its neighbour does: its length is the line's, not a character's.
+    const bool aCut = a.stroke && a.touchesLineWork, bCut = b.stroke && b.touchesLineWork;
+    if (aCut != bCut) return kLetterGap * (aCut ? b : a).extent();
     const int64_t down = std::max(b.box.top - a.box.bottom(), a.box.top - b.box.bottom());
     const int small = std::min(a.box.height, b.box.height), large = std::max(a.box.height, b.box.height);
     const int smaller = std::min(a.extent(), b.extent()), larger = std::max(a.extent(), b.extent());
@@ -227,6 +231,37 @@ double refineAxis(const PageInk& page, const std::vector<int>& members, double a
         if (t1 - t0 < narrowest - 1e-6) narrowest = t1 - t0, best = a;
     }
     return std::fmod(best + kPi, kPi);
+}
+
+// Two rows of lettering standing closer than their letters (labels on either side of one
+// dimension line, a value written just under a title) join as one word. Across their common
+// axis, each row's letters cover one band and the bands leave a gap between them, where the
+// letters of one row always overlap (signs and dots lie within the band of capitals). Each
+// row must hold at least two pieces and be longer than high: the strokes of 二 or 三 lie in
+// bands of their own too.
+std::vector<std::vector<int>> rowsOf(const PageInk& page, const std::vector<int>& members) {
+    double angle = 0;
+    if (members.size() < 4 || !directionOf(page.pieces, members, &angle)) return {members};
+    double dx = 1, dy = 0;
+    bool steep = false;
+    directionFor(refineAxis(page, members, angle), &dx, &dy, &steep);
+    std::vector<std::pair<LineFrame, int>> across;
+    for (int id : members) across.emplace_back(frameOf(page, {id}, dx, dy), id);
+    std::sort(across.begin(), across.end(), [](const auto& a, const auto& b) { return a.first.t0 < b.first.t0; });
+    std::vector<std::vector<int>> rows(1);
+    double top = across.front().first.t1;
+    for (const auto& [f, id] : across) {
+        if (f.t0 > top + kRowGap && !rows.back().empty()) rows.emplace_back();
+        rows.back().push_back(id);
+        top = std::max(top, f.t1);
+    }
+    if (rows.size() == 1) return rows;
+    for (const std::vector<int>& row : rows) {
+        if (row.size() < 2) return {members};
+        const LineFrame f = frameOf(page, row, dx, dy);
+        if (f.length() <= f.height()) return {members};
+    }
+    return rows;
 }
 
 bool looksLikeLineWork(const std::vector<Piece>& pieces, const std::vector<int>& members) {
@@ -368,6 +403,13 @@ std::vector<TextLine> findLines(const PageInk& page) {
             }
             words[size_t(wordOf[r])].members.push_back(int(i));
         }
+        std::vector<Word> rows;
+        for (Word& w : words)
+            for (std::vector<int>& row : rowsOf(page, w.members)) {
+                rows.emplace_back();
+                rows.back().members = std::move(row);
+            }
+        words = std::move(rows);
     }
     for (Word& w : words) {
         w.known = directionOf(pieces, w.members, &w.angle);

@@ -44,6 +44,9 @@ inline constexpr double kColumnGap = 0.55;
 // vertical Japanese reaches one and a half times the characters' size. (Arrowheads at the
 // ends of dimension lines one above the other touch their lines.)
 inline constexpr double kKanjiColumnGap = 0.75;
+// Pieces of one word whose bands across its axis leave this many pixels between them are
+// two rows (see findLines).
+inline constexpr double kRowGap = 1;
 // Words are taken as lying across the line's axis when their centres stray from it by more
 // than this share of their height.
 inline constexpr double kMaxAxisOffset = 0.4;

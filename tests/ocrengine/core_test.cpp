@@ -424,6 +424,34 @@ TEST(LineFindingTest, ALineEndingAtLetteringIsNotPartOfIt) {
     }
 }
 
+// Two rows closer than their letters' gap (labels either side of one dimension line) are
+// two lines, as long as each row holds letters of its own; and the rest of a leader beside
+// lettering, a stroke cut off by the drawn line it belongs to, reaches no further than the
+// letters do.
+TEST(LineFindingTest, CloseRowsAndTheRestOfALeaderStayApart) {
+    const double h = 15;
+    for (const int rowGap : {4, 40}) {
+        SCOPED_TRACE(rowGap);
+        Image img(400, 200, kDark);
+        drawGlyphLine(img, 40, 60, h, 0, 6);
+        drawGlyphLine(img, 40 + 0.6 * h, 60 + h + rowGap, h, 0, 4);
+        const std::vector<TextLine> lines = findLines(pageOf(img));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].pieces.size(), 6u);
+        EXPECT_EQ(lines[1].pieces.size(), 4u);
+        for (const TextLine& line : lines) EXPECT_NEAR(line.frame.height(), h + 1, 1.5);
+    }
+    // Lettering turned upright, its foot at x = 200; a stroke twice its height long 0.8 of
+    // its height right of it, whose end meets a drawn line going off to the right.
+    Image img(400, 200, kDark);
+    drawGlyphLine(img, 200, 150, h, kPi / 2, 3);
+    drawLine(img, 200 + 0.8 * h, 150, 200 + 0.8 * h, 150 - 2 * h);
+    drawLine(img, 200 + 0.8 * h, 151, 390, 151);
+    const std::vector<TextLine> lines = findLines(pageOf(img));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].pieces.size(), 3u);
+}
+
 // Rows one above the other stay apart: large lettering close under a row of small kanji,
 // and a "/" whose foot crosses the cell border into the row below, the foot going with the
 // stroke it belongs to.
