@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/files.h"
+#include "base/text.h"
 #include "ocrengine/corrections.h"
 #include "ocrengine/ink.h"
 #include "ocrengine/lines.h"
@@ -71,6 +72,9 @@ constexpr double kSureReading = 97;
 constexpr int kWideMargin = 24;
 constexpr double kSmallerScale = 0.8;
 constexpr double kAgreement = 3;
+// What a reading loses for lettering it leaves unread, per whole line: "400" for
+// "GL+2400" loses half of it.
+constexpr double kUncoveredCost = 40;
 
 bool mostlyDigits(const Reading& r) {
     const auto digits = std::count_if(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) {
@@ -84,14 +88,22 @@ bool upward(const LineFrame& frame) { return frame.dx == 0 && frame.dy < 0; }
 
 bool isJapaneseModel(const std::string& language) { return language.rfind("jpn", 0) == 0; }
 
+bool touchesLineWork(const PageInk& page, const TextLine& line) {
+    return std::any_of(line.pieces.begin(), line.pieces.end(),
+                       [&](int id) { return page.pieces[size_t(id)].touchesLineWork; });
+}
+
 // Whether a reading is in Japanese script: two or more kana or kanji, the most of its
 // characters. The marks the Japanese model reads for Latin dashes and letters (ー, ト, ロ,
 // 口, 工, 一) do not count.
 bool mostlyJapanese(const Reading& r) {
     size_t japanese = 0;
-    for (const Symbol& s : r.symbols)
-        japanese += isJapaneseText(s.text) && s.text != "ー" && s.text != "ト" && s.text != "ロ" && s.text != "口" &&
-                    s.text != "工" && s.text != "一";
+    for (const Symbol& s : r.symbols) {
+        const std::u32string c = toUtf32(s.text);
+        const auto lookalike = [&](char32_t l) { return c.size() == 1 && c[0] == l; };
+        japanese += isJapaneseText(s.text) && !lookalike(U'ー') && !lookalike(U'ト') && !lookalike(U'ロ') &&
+                    !lookalike(U'口') && !lookalike(U'工') && !lookalike(U'一');
+    }
     return japanese >= 2 && 5 * japanese >= 3 * r.symbols.size();
 }
 
@@ -123,25 +135,35 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         return b;
     };
     const auto any = [](const Scored&) { return true; };
-    const auto consider = [&](Reading reading, const LineFrame& frame, tesseract::TessBaseAPI* api) {
+    const auto consider = [&](Reading reading, const LineFrame& frame, tesseract::TessBaseAPI* api,
+                              double uncovered = 0) {
         if (reading.symbols.empty()) return;
-        double score = choiceScore(reading);
+        double score = choiceScore(reading) - kUncoveredCost * uncovered;
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
         if (api == worker.columns.get() && line.density >= kKanjiStretch && mostlyKanji(reading))
             score += kColumnPreference;
         all.push_back({Candidate{std::move(reading), frame, api}, score});
     };
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
-                              int margin = kReadMargin, double scaleBy = 1) {
-        const Cut cut = cutLine(ink, page, line.pieces, frame, scaleBy * readScale(frame.height()), margin);
+                              int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under) {
+        const Cut cut = cutLine(ink, page, line.pieces, frame, scaleBy * readScale(frame.height()), margin, feet);
         const std::vector<InkMark> marks = diameterMarks(cut.image);
         for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = withPlusMinus(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image);
+            Reading r = withPlusMinus(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image,
+                                      feet != Feet::none && takesFeet(frame) && touchesLineWork(page, line));
             r.confidence -= handicap;
-            consider(std::move(r), frame, api);
+            const double uncovered = uncoveredShare(r, cut.image, cut.margin);
+            consider(std::move(r), frame, api, uncovered);
         }
     };
     readWith(models, line.frame, 0);
+    // The feet the line along slanted lettering took come with the whole line under the
+    // lettering, which a model may read as lettering too or take for the end of the line:
+    // read without them too.
+    if (takesFeet(line.frame) && touchesLineWork(page, line)) {
+        readWith(models, line.frame, 0, kReadMargin, 1, Feet::none);
+        readWith(models, line.frame, 0, kReadMargin, 1, Feet::all);
+    }
     // A value of one or two digits turned a quarter reads as confident letters flat ("25"
     // as "wi"): it is read turned both ways too.
     if (line.turnable) {
@@ -197,6 +219,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         all[i].score += kAgreement * double(std::count(texts.begin(), texts.end(), texts[i]) - 1);
     const Scored* chosen = best(any);
     if (!chosen) return std::nullopt;
+    std::fprintf(stderr, "LINE s0=%.0f t0=%.0f -> '%s' score=%.1f\n", line.frame.s0, line.frame.t0,
+                 chosen->candidate.reading.text.c_str(), chosen->score);
     return chosen->candidate;
 }
 

@@ -86,12 +86,16 @@ constexpr double kFootBand = 0.15;
 // Line work is set aside three pixels wide along a slanted line, so the lower ends of the
 // strokes that stand on it go too: the feet lie up to that far under the ink left.
 constexpr double kFootBelow = 3.5;
+// An L's foot reaches this share of the lettering's height to the right of its stem.
+constexpr double kFootReach = 0.6;
 // Lettering turned less than about ten degrees off the axes is upright lettering whose
 // axis was found a little off: the lines near it are borders, not drawn along it.
 constexpr double kSlantedFrom = 0.17;  // the sine of ten degrees
 
+bool takesFeet(const LineFrame& frame) { return std::min(std::abs(frame.dx), std::abs(frame.dy)) > kSlantedFrom; }
+
 Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame,
-            double scale, int margin) {
+            double scale, int margin, Feet feet) {
     Cut cut;
     cut.frame = frame;
     cut.scale = scale;
@@ -100,15 +104,32 @@ Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& piec
     const int h = int(std::ceil(frame.height() * scale)) + 2 * cut.margin;
     std::vector<char> own(page.pieces.size());
     for (int id : pieces) own[size_t(id)] = 1;
-    const bool slanted = std::min(std::abs(frame.dx), std::abs(frame.dy)) > kSlantedFrom;
+    const bool slanted = feet != Feet::none && takesFeet(frame);
     const double footTop = frame.t0 + kFootBand * frame.height();
+    // The feet are looked for only under the characters that stand on the line: within each
+    // such piece's extent along the line, and for an upright stroke (an L that lost its
+    // foot) half the lettering's height beyond it. Between characters the line stays out: a
+    // model reads lettering over a whole line badly.
+    std::vector<std::pair<double, double>> under;
+    if (slanted)
+        for (int id : pieces) {
+            const Piece& p = page.pieces[size_t(id)];
+            if (!p.touchesLineWork) continue;
+            const LineFrame f = frameOf(page, {id}, frame.dx, frame.dy);
+            const bool upright = p.stroke && f.length() < 0.3 * frame.height();
+            under.emplace_back(f.s0, f.s1 + (upright ? kFootReach * frame.height() : 0));
+        }
     const auto level = [&](int x, int y) -> double {
         if (x < 0 || y < 0 || x >= ink.width || y >= ink.height) return 0;
         const int id = page.at(x, y);
         if (id == kLineWork && slanted) {
             const double s = (x + 0.5) * frame.dx + (y + 0.5) * frame.dy;
             const double t = (x + 0.5) * frame.ux() + (y + 0.5) * frame.uy();
-            if (s >= frame.s0 && s <= frame.s1 && t >= frame.t0 - kFootBelow && t <= footTop) return ink.at(x, y);
+            const bool below = feet == Feet::all ? s >= frame.s0 && s <= frame.s1
+                                                 : std::any_of(under.begin(), under.end(), [&](const auto& r) {
+                                                       return s >= r.first && s <= r.second;
+                                                   });
+            if (below && t >= frame.t0 - kFootBelow && t <= footTop) return ink.at(x, y);
         }
         // Faint edges belong to nobody; other lines' ink and line work stay out.
         if (id == kLineWork || (id >= 0 && !own[size_t(id)])) return 0;
@@ -364,7 +385,7 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
     return makeReading(std::move(symbols), true);
 }
 
-Reading withPlusMinus(const Reading& reading, const GreyImage& image) {
+Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLine) {
     std::vector<Symbol> symbols = reading.symbols;
     bool changed = false;
     for (Symbol& s : symbols) {
@@ -372,17 +393,37 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image) {
         const int left = std::max(0, s.left), right = std::min(image.width, s.right);
         if (right - left < 3) continue;
         int bars = 0;
-        bool inBar = false;
+        bool inBar = false, apart = false, blank = false;
         for (int y = 0; y < image.height; ++y) {
             int n = 0;
             for (int x = left; x < right; ++x) n += image.at(x, y) < 128;
             const bool bar = n >= 0.6 * (right - left);
+            if (bar && !inBar && bars > 0 && blank) apart = true;
             bars += bar && !inBar;
             inBar = bar;
+            if (bars > 0 && n == 0) blank = true;
+            if (bar) blank = false;
         }
-        if (bars >= 2) s.text = "±", changed = true;
+        if (bars >= 2 && (apart || !onLine)) s.text = "±", changed = true;
     }
     return changed ? makeReading(std::move(symbols), true) : reading;
+}
+
+double uncoveredShare(const Reading& reading, const GreyImage& image, int margin) {
+    const int tall = std::max(1, (image.height - 2 * margin) / 4);
+    std::vector<char> covered(size_t(std::max(0, image.width)));
+    // A character's box may fall a pixel or two short of its ink.
+    for (const Symbol& s : reading.symbols)
+        for (int x = std::max(0, s.left - 2); x < std::min(image.width, s.right + 2); ++x) covered[size_t(x)] = 1;
+    int lettering = 0, uncovered = 0;
+    for (int x = 0; x < image.width; ++x) {
+        int ink = 0;
+        for (int y = 0; y < image.height; ++y) ink += image.at(x, y) < 128;
+        if (ink < tall) continue;
+        ++lettering;
+        uncovered += !covered[size_t(x)];
+    }
+    return lettering ? double(uncovered) / lettering : 0;
 }
 
 bool hasLetterOrDigit(const Reading& reading) {

@@ -38,11 +38,19 @@ struct Cut {
 // The image point (continuous pixel coordinates) that a point of the cut-out shows.
 void cutToImage(const Cut& cut, double x, double y, double* ix, double* iy);
 
+// What of a line drawn along the foot of slanted lettering a cut-out takes: none of it, the
+// feet of the characters standing on it, or all of it within the lettering's extent.
+enum class Feet { none, under, all };
+
 // The line's own ink (pixels of its pieces, and faint edges nobody owns) upright along
 // `frame`, scaled by `scale`; strokes thinner than about three pixels after scaling are
-// thickened.
+// thickened; of the line work along the foot of slanted lettering, what `feet` says.
 Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame,
-            double scale, int margin = kReadMargin);
+            double scale, int margin = kReadMargin, Feet feet = Feet::under);
+
+// Whether cutLine takes line work at the foot of lettering along this frame: slanted
+// lettering only.
+bool takesFeet(const LineFrame& frame);
 
 // The scale that brings lettering of this height to kReadHeight.
 double readScale(double height);
@@ -81,7 +89,9 @@ std::vector<InkMark> diameterMarks(const GreyImage& image);
 Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& marks);
 
 // "±" is read as "+": a "+" whose columns hold two bars across, one under the other, is "±".
-Reading withPlusMinus(const Reading& reading, const GreyImage& image);
+// Where the cut-out took a line drawn along the lettering's foot (`onLine`), the lower bar
+// must stand apart from the plus: the plus stands on the line, the bar of "±" does not.
+Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLine = false);
 
 // How a reading ranks among those of one line (each way round, each model). Readings of
 // the wrong way round or with the wrong model are confident on most characters too, but not
@@ -93,6 +103,13 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image);
 inline constexpr double kJapaneseTie = 2;
 inline constexpr float kConfidentJapanese = 90;
 double choiceScore(const Reading& r);
+
+// The share of the cut-out's lettering that no character of the reading stands over: the
+// columns holding ink at least a quarter of the lettering high (an underline, a hyphen or
+// the foot of an L does not count) that lie outside every character's columns. A model
+// that reads only part of a line ("400" of "GL+2400" over a line drawn along its foot) is
+// often as sure of it as of a whole reading.
+double uncoveredShare(const Reading& reading, const GreyImage& image, int margin);
 
 // Readings are judged by their characters: a strong line with one weak character stays, a
 // reading of weak characters goes. Kept when at least half its characters (letters,

@@ -588,6 +588,22 @@ TEST(OutputTest, CutKeepsTheFeetOnALineAlongSlantedLettering) {
     // The line took feet; every one of them is in the cut-out.
     EXPECT_GE(taken, 3);
     EXPECT_EQ(feet, taken);
+    // Between the characters the line stays out, but for a cut-out that takes all of it, and
+    // one that takes none has no feet.
+    const auto inkBetween = [&](Feet take) {
+        const Cut c = cutLine(ink, page, lines[0].pieces, lines[0].frame, 2, kReadMargin, take);
+        int dark = 0;
+        for (int i = 0; i + 1 < 4; ++i) {
+            const double gap = c.margin + (i * 1.2 * h + h) * c.scale, foot = c.margin + h * c.scale;
+            for (int dy = -2; dy <= 2; ++dy) dark += c.image.at(int(gap), int(foot) + dy) < 128;
+        }
+        return dark;
+    };
+    EXPECT_EQ(inkBetween(Feet::under), 0);
+    EXPECT_GT(inkBetween(Feet::all), 0);
+    const Cut none = cutLine(ink, page, lines[0].pieces, lines[0].frame, 2, kReadMargin, Feet::none);
+    EXPECT_LT(std::count(none.image.pixels.begin(), none.image.pixels.end(), 0),
+              std::count(cut.image.pixels.begin(), cut.image.pixels.end(), 0));
 }
 
 TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
@@ -824,28 +840,57 @@ TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
     struct Case {
         const char* glyph;
         void (*draw)(Sheet&, double top, double base);
+        bool onLine;  // the cut-out took a line drawn along the lettering's foot
         const char* text;
     };
+    const auto plusMinus = [](Sheet& s, double t, double b) {
+        s.line(20, t + 4, 20, b - 12), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
+    };
+    const auto onTheLine = [](Sheet& s, double t, double b) {
+        s.line(20, t + 6, 20, b), s.line(10, t + 18, 30, t + 18), s.line(0, b, 80, b);
+    };
     const Case cases[] = {
-        {"±",
-         [](Sheet& s, double t, double b) {
-             s.line(20, t + 4, 20, b - 12), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
-         },
-         "2±5"},
-        {"+", [](Sheet& s, double t, double b) { s.line(20, t + 6, 20, b - 6), s.line(10, t + 18, 30, t + 18); },
+        {"±", plusMinus, false, "2±5"},
+        {"+", [](Sheet& s, double t, double b) { s.line(20, t + 6, 20, b - 6), s.line(10, t + 18, 30, t + 18); }, false,
          "2+5"},
         {"+ over an underline outside its columns",
          [](Sheet& s, double t, double b) {
              s.line(20, t + 6, 20, b - 6), s.line(10, t + 18, 30, t + 18), s.line(34, b + 4, 60, b + 4);
          },
-         "2+5"},
+         false, "2+5"},
+        {"± over a line along the foot", plusMinus, true, "2±5"},
+        {"+ standing on a line along the foot", onTheLine, true, "2+5"},
     };
     for (const Case& c : cases) {
         Sheet sheet;
         c.draw(sheet, top, base);
         const Reading read = placedReading({{"2", 0, 8, true}, {"+", 9, 32, false}, {"5", 34, 44, false}});
-        EXPECT_EQ(withPlusMinus(read, sheet.image).text, c.text) << c.glyph;
+        EXPECT_EQ(withPlusMinus(read, sheet.image, c.onLine).text, c.text) << c.glyph;
     }
+}
+
+// A reading that leaves lettering unread loses by how much of it: the columns of ink at
+// least a quarter of the lettering high outside every character; an underline between the
+// characters, or the foot of a letter, is not lettering left unread.
+TEST(ConfidenceTest, LetteringLeftUnread) {
+    Sheet sheet;
+    const double top = kReadMargin, base = kReadMargin + kReadHeight;
+    for (const double x : {6.0, 26.0, 46.0, 66.0}) sheet.line(x, top, x, base);  // four strokes, 3 px wide
+    sheet.line(0, base + 3, 79, base + 3);                                       // an underline
+    struct Case {
+        const char* what;
+        Reading read;
+        double share;
+    };
+    const Case cases[] = {
+        {"all read",
+         placedReading({{"1", 4, 9, true}, {"1", 24, 29, false}, {"1", 44, 49, false}, {"1", 64, 69, false}}), 0},
+        {"boxes a pixel short",
+         placedReading({{"1", 6, 7, true}, {"1", 26, 27, false}, {"1", 46, 47, false}, {"1", 66, 67, false}}), 0},
+        {"the last two only", placedReading({{"1", 44, 49, false}, {"1", 64, 69, false}}), 0.5},
+        {"the first only", placedReading({{"1", 4, 9, true}}), 0.75},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(uncoveredShare(c.read, sheet.image, kReadMargin), c.share, 1e-9) << c.what;
 }
 
 TEST(ConfidenceTest, TheReadingThatStands) {
