@@ -12,7 +12,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 // An axis within this of a quarter turn is taken as exactly that: drawings are mostly
 // upright, and an exact frame cuts the lettering without interpolation.
-constexpr double kSnap = 5.0 * kPi / 180;
+constexpr double kSnap = 8.0 * kPi / 180;
 // Axes tried around a first guess, a degree apart each way.
 constexpr int kRefineSteps = 12;
 // Word axes that differ by less than this are one direction.

@@ -315,6 +315,23 @@ TEST(LineFindingTest, LinesAtAnyAngleAreFoundWhole) {
     }
 }
 
+// A short value whose first character hangs below the others (the stroke fonts' φ in
+// "φ50") is found upright: an axis a few degrees off fits its ink more narrowly, but an
+// upright value read turned that little reads worse.
+TEST(LineFindingTest, AShortValueWithADescenderIsUpright) {
+    Image img(300, 200, kDark);
+    // "φ00": a ring with a stem through it that hangs below the rings after it.
+    const double r = 7;
+    drawCircle(img, 100, 100, r);
+    drawLine(img, 100, 100 - r - 2, 100, 100 + r + 0.6 * r);
+    drawCircle(img, 100 + 2.6 * r, 100, r);
+    drawCircle(img, 100 + 5.2 * r, 100, r);
+    const std::vector<TextLine> lines = findLines(pageOf(img));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].frame.dx, 1);
+    EXPECT_EQ(lines[0].frame.dy, 0);
+}
+
 // A column of upright glyphs close beside a frame, crossed by a drawn line: one steep line
 // holding the column's glyphs and nothing of the frame; two lines one above the other at
 // line spacing stay two.
