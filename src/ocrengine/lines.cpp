@@ -15,6 +15,9 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kSnap = 8.0 * kPi / 180;
 // Axes tried around a first guess, a degree apart each way.
 constexpr int kRefineSteps = 12;
+// The share of a line's ink, in per cent, left out at either side when measuring its width
+// across an axis.
+constexpr size_t kAxisTrim = 3;
 // Word axes that differ by less than this are one direction.
 constexpr double kSameDirection = 12.0 * kPi / 180;
 
@@ -217,16 +220,21 @@ double refineAxis(const PageInk& page, const std::vector<int>& members, double a
             for (int x = p.box.left; x < p.box.right(); ++x)
                 if (page.at(x, y) == id) points.emplace_back(x + 0.5, y + 0.5);
     }
+    if (points.empty()) return angle;
+    std::vector<double> across;
     double best = angle, narrowest = std::numeric_limits<double>::max();
     for (int k = 0; k <= 2 * kRefineSteps; ++k) {
         const int step = k % 2 ? (k + 1) / 2 : -(k / 2);
         const double a = angle + step * kPi / 180;
         const double ux = std::sin(a), uy = -std::cos(a);
-        double t0 = std::numeric_limits<double>::max(), t1 = -t0;
-        for (const auto& [x, y] : points) {
-            const double t = x * ux + y * uy;
-            t0 = std::min(t0, t), t1 = std::max(t1, t);
-        }
+        across.clear();
+        for (const auto& [x, y] : points) across.push_back(x * ux + y * uy);
+        // The few pixels of a descender or a stroke through the line (φ) do not count.
+        const size_t trim = across.size() * kAxisTrim / 100;
+        std::nth_element(across.begin(), across.begin() + std::ptrdiff_t(trim), across.end());
+        const double t0 = across[trim];
+        std::nth_element(across.begin(), across.end() - 1 - std::ptrdiff_t(trim), across.end());
+        const double t1 = across[across.size() - 1 - trim];
         // Ties go to the angle nearest the first guess (tried first).
         if (t1 - t0 < narrowest - 1e-6) narrowest = t1 - t0, best = a;
     }

@@ -22,9 +22,10 @@ void measureStroke(Piece& p) {
     p.stroke = p.length >= 4 && std::sqrt(minor) <= kMaxStrokeSpread;
 }
 
-// The pixels of straight strokes longer than any character along `angle`: how many, and
-// marked as line work when `mark`.
-size_t straightStrokes(const std::vector<size_t>& members, double angle, int w, std::vector<int>* mark) {
+// The pixels of straight strokes longer than `minLength` along `angle`, lying within
+// `width` one-pixel bands: how many, and marked as line work when `mark`.
+size_t straightStrokes(const std::vector<size_t>& members, double angle, int w, std::vector<int>* mark,
+                       double minLength = kMaxCharSize, int width = 3) {
     const double c = std::cos(angle), s = std::sin(angle);
     // Pixels by their distance from a line through the origin along the angle: a one-pixel
     // line drawn at a slant lies in up to three neighbouring bands.
@@ -36,7 +37,7 @@ size_t straightStrokes(const std::vector<size_t>& members, double angle, int w, 
     size_t count = 0;
     for (auto it = bands.begin(); it != bands.end(); ++it) {
         std::vector<std::pair<double, size_t>> along = it->second;
-        for (int k : {1, 2}) {
+        for (int k = 1; k < width; ++k) {
             const auto next = bands.find(it->first + k);
             if (next != bands.end()) along.insert(along.end(), next->second.begin(), next->second.end());
         }
@@ -44,7 +45,7 @@ size_t straightStrokes(const std::vector<size_t>& members, double angle, int w, 
         for (size_t a = 0; a < along.size();) {
             size_t b = a;
             while (b + 1 < along.size() && along[b + 1].first - along[b].first <= 1.5) ++b;
-            if (along[b].first - along[a].first > kMaxCharSize) {
+            if (along[b].first - along[a].first > minLength) {
                 count += b - a + 1;
                 if (mark)
                     for (size_t k = a; k <= b; ++k) (*mark)[along[k].second] = kLineWork;
@@ -65,7 +66,15 @@ bool stripStraightStrokes(const std::vector<size_t>& members, double angle, int 
         const size_t n = straightStrokes(members, a, w, nullptr);
         if (n > most) most = n, best = a;
     }
-    if (most == 0) return false;
+    if (most == 0) {
+        // A short leader and the short line under its text, with a diameter mark standing on
+        // it: no stroke longer than any character, but straight ones longer than half of one,
+        // exactly straight (an arc's chords lie in wider bands), at any angle.
+        bool any = false;
+        for (int step = 0; step < 180; ++step)
+            any = straightStrokes(members, step * std::numbers::pi / 180, w, &label, kMaxCharSize / 2, 2) > 0 || any;
+        return any;
+    }
     straightStrokes(members, best, w, &label);
     return true;
 }

@@ -315,6 +315,26 @@ TEST(LineFindingTest, LinesAtAnyAngleAreFoundWhole) {
     }
 }
 
+// A value on a short leader: a slanted line and the line under the value, both shorter than
+// a large character, the value's first character standing on that line (the diameter mark
+// of "φ45"). The lines go and the character stays with its value; a ring beside it, whose
+// chords are nearly straight, stays line work.
+TEST(LineWorkTest, AValueOnAShortLeaderStays) {
+    Image img(300, 200, kDark);
+    const double h = 12;
+    drawGlyphLine(img, 100, 100, h, 0, 3);
+    drawLine(img, 100 + 0.4 * h, 100, 100 + 0.4 * h, 102);  // the first character's foot on the line
+    drawLine(img, 98, 102, 138, 102);                       // the line under the value
+    drawLine(img, 98, 102, 72, 128);                        // the leader
+    drawCircle(img, 225, 100, 70);
+    const PageInk page = pageOf(img);
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].pieces.size(), 3u);
+    EXPECT_NEAR(lines[0].frame.height(), h + 1, 1.5);
+    for (const Piece& p : page.pieces) EXPECT_LT(p.box.left, 150) << p.box.top;
+}
+
 // A short value whose first character hangs below the others (the stroke fonts' φ in
 // "φ50") is found upright: an axis a few degrees off fits its ink more narrowly, but an
 // upright value read turned that little reads worse.
