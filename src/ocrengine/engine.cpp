@@ -184,14 +184,14 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         const Cut cut = cutLine(ink, page, line.pieces, upright, readScale(upright.length()));
         consider(readCut(*worker.columns, cut.image, true), upright, worker.columns.get());
     }
-    // A reading not sure of itself is looked at again with the model that made it: the
-    // models' readings change with the cut's margin and scale, the right ones less than
-    // the wrong ones.
+    // A reading not sure of itself is looked at again, the way it lies, with every model
+    // that read the line: the models' readings change with the cut's margin and scale, the
+    // right ones less than the wrong ones.
     if (const Scored* first = best(any); first && first->score < kSureReading) {
         const Candidate c = first->candidate;
         if (c.model != worker.columns.get()) {
-            readWith({c.model}, c.frame, 0, kWideMargin);
-            readWith({c.model}, c.frame, 0, kReadMargin, kSmallerScale);
+            readWith(models, c.frame, 0, kWideMargin);
+            readWith(models, c.frame, 0, kReadMargin, kSmallerScale);
         }
     }
     // The Japanese model reads Latin lettering as Latin and Japanese as Japanese, where the
