@@ -62,10 +62,13 @@ constexpr double kUpwardValuePreference = 3;
 // stacked characters still come out as confident kanji, though wrong ones. (Turned Latin
 // read as a column comes out as kana and signs, not as kanji.)
 constexpr double kColumnPreference = 10;
-// Where both models read a line, a reading with the model of the line's script is
-// preferred by this much (see readLine); the models' confidences alone decide near ties of
-// digits, which neither script claims.
-constexpr double kScriptPreference = 2;
+// A reading with the model of the line's script is preferred by this much (see readLine).
+// The Latin model reads small kanji as confident Latin ("尺度" as "RE"), so a line the
+// Japanese model reads as Japanese is taken as such unless the Latin reading is far
+// surer; a line of Latin and digits mostly goes by the models' confidences, near ties of
+// digits being the models' coin flips.
+constexpr double kJapaneseScriptPreference = 15;
+constexpr double kLatinScriptPreference = 2;
 // A line whose best reading scores under this is read again, with a wider margin and
 // smaller; each other reading of the same text adds kAgreement to a reading's score.
 constexpr double kSureReading = 97;
@@ -111,13 +114,10 @@ bool mostlyJapanese(const Reading& r) {
 // whose characters are the most confident, with the model of its script first.
 std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>& languages, const InkMap& ink,
                                   const PageInk& page, const TextLine& line) {
-    // The Japanese model reads every line: katakana is as sparse as Latin lettering. The
-    // Latin model reads lines too sparse for kanji.
+    // Every model reads every line: katakana is as sparse as Latin lettering, and digits
+    // as dense as kanji; the script of the Japanese model's reading decides between them.
     std::vector<tesseract::TessBaseAPI*> models;
-    for (size_t i = 0; i < languages.size(); ++i)
-        if (isJapaneseModel(languages[i]) || line.density < kKanjiStretch) models.push_back(worker.lines[i].get());
-    if (models.empty())
-        for (auto& api : worker.lines) models.push_back(api.get());
+    for (auto& api : worker.lines) models.push_back(api.get());
     const auto isJapaneseApi = [&](tesseract::TessBaseAPI* api) {
         for (size_t i = 0; i < languages.size(); ++i)
             if (worker.lines[i].get() == api) return isJapaneseModel(languages[i]);
@@ -140,7 +140,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         if (reading.symbols.empty()) return;
         double score = choiceScore(reading) - kUncoveredCost * uncovered;
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
-        if (api == worker.columns.get() && line.density >= kKanjiStretch && mostlyKanji(reading))
+        if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
             score += kColumnPreference;
         all.push_back({Candidate{std::move(reading), frame, api}, score});
     };
@@ -179,10 +179,26 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     else if (const Scored* first = best(any))
         readWith({first->candidate.model}, reversed(line.frame), kUpsideDownHandicap);
     if (line.steep && worker.columns && line.density >= kLatinStretch) {
-        // Upright characters stacked: the column read as it stands, scaled by its width.
+        // Upright characters stacked: the column read as it stands, scaled by its width; a
+        // column not sure of itself is read again wider and smaller, as a line is.
         const LineFrame upright = frameOf(page, line.pieces, 1, 0);
-        const Cut cut = cutLine(ink, page, line.pieces, upright, readScale(upright.length()));
-        consider(readCut(*worker.columns, cut.image, true), upright, worker.columns.get());
+        std::vector<Reading> columns;
+        const auto readColumn = [&](int margin, double scaleBy) {
+            const Cut cut = cutLine(ink, page, line.pieces, upright, scaleBy * readScale(upright.length()), margin);
+            columns.push_back(readCut(*worker.columns, cut.image, true));
+            return choiceScore(columns.back()) >= kSureReading;
+        };
+        // (A value turned a quarter reads as confident digits the way it lies.)
+        const Scored* flat = best(any);
+        const bool value = flat && mostlyDigits(flat->candidate.reading) && flat->score >= kSureReading;
+        if (!readColumn(kReadMargin, 1) && line.density >= kKanjiStretch && !value) {
+            readColumn(kWideMargin, 1);
+            readColumn(kReadMargin, kSmallerScale);
+        }
+        // The column's readings made into one, character by character, compete beside them.
+        std::optional<Reading> agreed = consensus(columns);
+        for (Reading& column : columns) consider(std::move(column), upright, worker.columns.get());
+        if (agreed) consider(std::move(*agreed), upright, worker.columns.get());
     }
     // A reading not sure of itself is looked at again, the way it lies, with every model
     // that read the line: the models' readings change with the cut's margin and scale, the
@@ -206,7 +222,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     if (const Scored* japanese = best(japaneseModel); japanese && best(latinModel)) {
         const bool japaneseScript = mostlyJapanese(japanese->candidate.reading);
         for (Scored& c : all)
-            if (japaneseScript ? japaneseModel(c) : latinModel(c)) c.score += kScriptPreference;
+            if (japaneseScript ? japaneseModel(c) : latinModel(c))
+                c.score += japaneseScript ? kJapaneseScriptPreference : kLatinScriptPreference;
     }
     // Readings that agree (as corrected, blanks aside) support one another.
     std::vector<std::string> texts;
@@ -219,8 +236,6 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         all[i].score += kAgreement * double(std::count(texts.begin(), texts.end(), texts[i]) - 1);
     const Scored* chosen = best(any);
     if (!chosen) return std::nullopt;
-    std::fprintf(stderr, "LINE s0=%.0f t0=%.0f -> '%s' score=%.1f\n", line.frame.s0, line.frame.t0,
-                 chosen->candidate.reading.text.c_str(), chosen->score);
     return chosen->candidate;
 }
 

@@ -56,9 +56,8 @@ LineFrame frameOf(const PageInk& page, const std::vector<int>& pieces, double dx
 
 // How much stroke the densest stretch of a line holds, one line height long, in line
 // heights of stroke: Latin capitals and digits hold about 2 to 4, kanji 5 and more. A
-// line that holds kanji is read with the Japanese model alone, which reads Latin well
-// enough; the Latin model reads small kanji as confident Latin ("尺度" as "RE"). Lines
-// sparser than kLatinStretch are not read as columns.
+// steep line sparser than kLatinStretch is not read as a column; one denser than
+// kKanjiStretch may be a column of kanji, read again when it is not sure of itself.
 double densestStretch(const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame);
 inline constexpr double kKanjiStretch = 4.3;
 inline constexpr double kLatinStretch = 2.9;

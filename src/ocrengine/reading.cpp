@@ -426,6 +426,29 @@ double uncoveredShare(const Reading& reading, const GreyImage& image, int margin
     return lettering ? double(uncovered) / lettering : 0;
 }
 
+std::optional<Reading> consensus(const std::vector<Reading>& readings) {
+    if (readings.size() < 3) return std::nullopt;
+    const size_t n = readings.front().symbols.size();
+    for (const Reading& r : readings)
+        if (r.symbols.size() != n || n == 0) return std::nullopt;
+    std::vector<Symbol> symbols;
+    for (size_t i = 0; i < n; ++i) {
+        const Symbol* chosen = nullptr;
+        size_t votes = 0;
+        for (const Reading& r : readings) {
+            const Symbol& s = r.symbols[i];
+            const auto v = size_t(std::count_if(readings.begin(), readings.end(),
+                                                [&](const Reading& o) { return o.symbols[i].text == s.text; }));
+            if (v > votes || (v == votes && s.confidence > chosen->confidence)) chosen = &s, votes = v;
+        }
+        Symbol s = *chosen;
+        for (const Reading& r : readings)
+            if (r.symbols[i].text == s.text) s.confidence = std::max(s.confidence, r.symbols[i].confidence);
+        symbols.push_back(std::move(s));
+    }
+    return makeReading(std::move(symbols), false);
+}
+
 bool hasLetterOrDigit(const Reading& reading) {
     return std::any_of(reading.symbols.begin(), reading.symbols.end(),
                        [](const Symbol& s) { return isLetterOrDigit(firstCodePoint(s.text)); });

@@ -3,6 +3,7 @@
 // line with each language; per character confidences say which reading stands.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,11 @@ bool hasLetterOrDigit(const Reading& reading);
 
 // Whether at least half its characters are kanji.
 bool mostlyKanji(const Reading& reading);
+
+// Three or more readings of as many characters each, made into one: at each place the
+// character most of them read (on a tie, the one read most surely), as surely as its surest
+// reading. Nothing where the readings differ in length.
+std::optional<Reading> consensus(const std::vector<Reading>& readings);
 
 // The mean confidence over characters (not bytes) and the text of symbols.
 Reading makeReading(std::vector<Symbol> symbols, bool blanksBetweenWords);

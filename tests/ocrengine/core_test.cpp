@@ -930,6 +930,30 @@ TEST(ConfidenceTest, LetteringLeftUnread) {
     for (const Case& c : cases) EXPECT_NEAR(uncoveredShare(c.read, sheet.image, kReadMargin), c.share, 1e-9) << c.what;
 }
 
+// Readings of one column made into one, character by character: the character most of
+// them read, as surely as its surest reading; readings of different lengths, or fewer than
+// three, make nothing.
+TEST(ConfidenceTest, ReadingsMadeIntoOne) {
+    const auto reading = [](std::vector<std::pair<const char*, float>> chars) {
+        std::vector<Symbol> s;
+        for (const auto& [text, confidence] : chars) s.push_back({text, confidence, false, 0, 0});
+        return makeReading(std::move(s), false);
+    };
+    const Reading a = reading({{"縦", 97}, {"書", 96}, {"字", 95}});
+    const Reading b = reading({{"終", 93}, {"書", 94}, {"字", 92}});
+    const Reading c = reading({{"縦", 98}, {"書", 98}, {"宇", 99}});
+    const std::optional<Reading> one = consensus({a, b, c});
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->text, "縦書字");
+    EXPECT_FLOAT_EQ(one->symbols[0].confidence, 98);
+    EXPECT_FLOAT_EQ(one->symbols[2].confidence, 95);
+    // No majority at a place: the surest reading's character.
+    EXPECT_EQ(consensus({reading({{"a", 90}}), reading({{"b", 95}}), reading({{"c", 80}})})->text, "b");
+    EXPECT_FALSE(consensus({a, b}));
+    EXPECT_FALSE(consensus({a, b, reading({{"縦", 97}, {"書", 96}})}));
+    EXPECT_FALSE(consensus({reading({}), reading({}), reading({})}));
+}
+
 TEST(ConfidenceTest, TheReadingThatStands) {
     struct Case {
         const char* what;
