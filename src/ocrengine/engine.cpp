@@ -97,17 +97,22 @@ bool touchesLineWork(const PageInk& page, const TextLine& line) {
 }
 
 // Whether a reading is in Japanese script: two or more kana or kanji, the most of its
-// characters. The marks the Japanese model reads for Latin dashes and letters (ー, ト, ロ,
-// 口, 工, 一) do not count.
+// characters, or two or more kanji and a third of them (Japanese with a value after it,
+// "寸法 B-2"; the Japanese model reads kana, not kanji, into Latin it misreads). The marks
+// the Japanese model reads for Latin dashes and letters (ー, ト, ロ, 口, 工, 一) do not count.
 bool mostlyJapanese(const Reading& r) {
-    size_t japanese = 0;
+    size_t japanese = 0, kanji = 0;
     for (const Symbol& s : r.symbols) {
         const std::u32string c = toUtf32(s.text);
         const auto lookalike = [&](char32_t l) { return c.size() == 1 && c[0] == l; };
-        japanese += isJapaneseText(s.text) && !lookalike(U'ー') && !lookalike(U'ト') && !lookalike(U'ロ') &&
-                    !lookalike(U'口') && !lookalike(U'工') && !lookalike(U'一');
+        if (!isJapaneseText(s.text) || lookalike(U'ー') || lookalike(U'ト') || lookalike(U'ロ') || lookalike(U'口') ||
+            lookalike(U'工') || lookalike(U'一'))
+            continue;
+        ++japanese;
+        kanji += c.size() == 1 && c[0] >= 0x3400 && c[0] <= 0x9FFF;
     }
-    return japanese >= 2 && 5 * japanese >= 3 * r.symbols.size();
+    const size_t n = r.symbols.size();
+    return (japanese >= 2 && 5 * japanese >= 3 * n) || (kanji >= 2 && 3 * kanji >= n);
 }
 
 // The line read each way its axis allows and with the models its ink suits; the candidate
