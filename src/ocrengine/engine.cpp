@@ -208,11 +208,12 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // A reading not sure of itself is looked at again, the way it lies, with every model
     // that read the line: the models' readings change with the cut's margin and scale, the
     // right ones less than the wrong ones.
-    if (const Scored* first = best(any); first && first->score < kSureReading) {
-        const Candidate c = first->candidate;
-        if (c.model != worker.columns.get()) {
-            readWith(models, c.frame, 0, kWideMargin);
-            readWith(models, c.frame, 0, kReadMargin, kSmallerScale);
+    // A line of which nothing was read is looked at again as it was found.
+    if (const Scored* first = best(any); !first || first->score < kSureReading) {
+        const LineFrame frame = first ? first->candidate.frame : line.frame;
+        if (!first || first->candidate.model != worker.columns.get()) {
+            readWith(models, frame, 0, kWideMargin);
+            readWith(models, frame, 0, kReadMargin, kSmallerScale);
         }
     }
     // The Japanese model reads Latin lettering as Latin and Japanese as Japanese, where the
