@@ -66,6 +66,10 @@ std::string correctReading(std::string_view text) {
     for (size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
         const char32_t prev = before(i), next = after(i);
+        // The hyphen of slanted lettering is read as a tilde; after a letter it is no range
+        // ("CP~3296", "F~4"; "3~5" stays).
+        const bool letterBefore = (prev >= U'A' && prev <= U'Z') || (prev >= U'a' && prev <= U'z');
+        if (c == U'~' && letterBefore && isLatin(next)) c = U'—';
         if ((isDash(c) || c == U'-') && isLatin(prev)) {
             // Dashes run together ("A-—2935") are one, and the blanks Tesseract put around
             // them go with them.

@@ -14,7 +14,7 @@ bool isJapaneseText(std::string_view character);
 
 // - Full-width Latin letters, digits and signs become ASCII, the ideographic blank a blank.
 // - A long dash or a prolonged-sound mark between Latin letters or digits is a hyphen
-//   ("A―3674", "Aー3674" are "A-3674").
+//   ("A―3674", "Aー3674" are "A-3674"); so is a tilde after a letter ("CP~3296").
 // - Underscores and bars at either end go (an underline or cell border touching the
 //   lettering); an underscore between words is a blank.
 // - Blanks between Japanese characters go; the Japanese model's 、 or 。 after Latin
