@@ -64,10 +64,11 @@ constexpr double kUpwardValuePreference = 3;
 constexpr double kColumnPreference = 10;
 // A reading with the model of the line's script is preferred by this much (see readLine).
 // The Latin model reads small kanji as confident Latin ("尺度" as "RE"), so a line the
-// Japanese model reads as Japanese is taken as such unless the Latin reading is far
-// surer; a line of Latin and digits mostly goes by the models' confidences, near ties of
-// digits being the models' coin flips.
-constexpr double kJapaneseScriptPreference = 15;
+// Japanese model reads as kanji is taken as such unless the Latin reading is far surer; one
+// it reads as kana may be Latin read the wrong way round; a line of Latin and digits mostly
+// goes by the models' confidences, near ties of digits being the models' coin flips.
+constexpr double kKanjiScriptPreference = 15;
+constexpr double kKanaScriptPreference = 4;
 constexpr double kLatinScriptPreference = 2;
 // A line whose best reading scores under this is read again, with a wider margin and
 // smaller; each other reading of the same text adds kAgreement to a reading's score.
@@ -96,11 +97,14 @@ bool touchesLineWork(const PageInk& page, const TextLine& line) {
                        [&](int id) { return page.pieces[size_t(id)].touchesLineWork; });
 }
 
-// Whether a reading is in Japanese script: two or more kana or kanji, the most of its
-// characters, or two or more kanji and a third of them (Japanese with a value after it,
-// "寸法 B-2"; the Japanese model reads kana, not kanji, into Latin it misreads). The marks
+// How surely a reading is in Japanese script. Kanji: two or more, a third of its
+// characters at least (Japanese with a value after it, "寸法 B-2"); the Japanese model
+// reads kana, not kanji, into Latin it misreads. Kana: two or more kana or kanji, the most
+// of its characters (katakana words, but also Latin read the wrong way round). The marks
 // the Japanese model reads for Latin dashes and letters (ー, ト, ロ, 口, 工, 一) do not count.
-bool mostlyJapanese(const Reading& r) {
+enum class Script { latin, kana, kanji };
+
+Script scriptOf(const Reading& r) {
     size_t japanese = 0, kanji = 0;
     for (const Symbol& s : r.symbols) {
         const std::u32string c = toUtf32(s.text);
@@ -112,7 +116,9 @@ bool mostlyJapanese(const Reading& r) {
         kanji += c.size() == 1 && c[0] >= 0x3400 && c[0] <= 0x9FFF;
     }
     const size_t n = r.symbols.size();
-    return (japanese >= 2 && 5 * japanese >= 3 * n) || (kanji >= 2 && 3 * kanji >= n);
+    if (kanji >= 2 && 3 * kanji >= n) return Script::kanji;
+    if (japanese >= 2 && 5 * japanese >= 3 * n) return Script::kana;
+    return Script::latin;
 }
 
 // The line read each way its axis allows and with the models its ink suits; the candidate
@@ -226,10 +232,12 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         return c.candidate.model != worker.columns.get() && !isJapaneseApi(c.candidate.model);
     };
     if (const Scored* japanese = best(japaneseModel); japanese && best(latinModel)) {
-        const bool japaneseScript = mostlyJapanese(japanese->candidate.reading);
+        const Script script = scriptOf(japanese->candidate.reading);
         for (Scored& c : all)
-            if (japaneseScript ? japaneseModel(c) : latinModel(c))
-                c.score += japaneseScript ? kJapaneseScriptPreference : kLatinScriptPreference;
+            if (script == Script::latin ? latinModel(c) : japaneseModel(c))
+                c.score += script == Script::kanji  ? kKanjiScriptPreference
+                           : script == Script::kana ? kKanaScriptPreference
+                                                    : kLatinScriptPreference;
     }
     // Readings that agree (as corrected, blanks aside) support one another.
     std::vector<std::string> texts;
