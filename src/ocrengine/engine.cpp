@@ -70,6 +70,7 @@ constexpr double kColumnPreference = 10;
 constexpr double kKanjiScriptPreference = 15;
 constexpr double kKanaScriptPreference = 4;
 constexpr double kLatinScriptPreference = 2;
+constexpr float kSureKana = 95;
 // A line whose best reading scores under this is read again, with a wider margin and
 // smaller; each other reading of the same text adds kAgreement to a reading's score.
 constexpr double kSureReading = 97;
@@ -119,6 +120,13 @@ Script scriptOf(const Reading& r) {
     if (kanji >= 2 && 3 * kanji >= n) return Script::kanji;
     if (japanese >= 2 && 5 * japanese >= 3 * n) return Script::kana;
     return Script::latin;
+}
+
+// A line sparser than lettering stands only as Japanese read with every character sure:
+// marks and crumbs read as letters are rarely that.
+bool confidentKana(const Reading& r) {
+    return scriptOf(r) != Script::latin &&
+           std::all_of(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) { return s.confidence >= kSureKana; });
 }
 
 // The line read each way its axis allows and with the models its ink suits; the candidate
@@ -315,6 +323,7 @@ std::vector<RecognizedLine> Engine::recognize(const Image& image) {
             for (size_t i; (i = next++) < lines.size();) {
                 std::optional<Candidate> c = readLine(worker, impl_->languages, ink, page, lines[i]);
                 if (!c || !keepReading(c->reading, impl_->settings.minConfidence)) continue;
+                if (lines[i].density < kMinLetteringStretch && !confidentKana(c->reading)) continue;
                 RecognizedLine r;
                 r.text =
                     c->model == worker.columns.get() ? correctColumn(c->reading.text) : correctReading(c->reading.text);

@@ -492,7 +492,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
         line.frame = frameOf(page, line.pieces, dx, dy);
         if (line.frame.height() > kMaxCharSize) continue;
         line.density = densestStretch(page, line.pieces, line.frame);
-        if (line.density < kMinLetteringStretch) continue;
+        if (line.density < kKatakanaStretch) continue;
         lines.push_back(std::move(line));
     }
     std::sort(lines.begin(), lines.end(), [&](const TextLine& a, const TextLine& b) {

@@ -64,6 +64,9 @@ inline constexpr double kLatinStretch = 2.9;
 // Less than this is a drawn line or mark, not lettering: a tick, an arrowhead, a centre
 // mark, the end of a hatching line.
 inline constexpr double kMinLetteringStretch = 1.9;
+// Katakana of few strokes ("コンクリート" in a TrueType face) holds as little as 1.6: lines
+// from here to kMinLetteringStretch are found too, but stand only as confident Japanese.
+inline constexpr double kKatakanaStretch = 1.5;
 
 // The same ink seen written the other way round (d and u reversed).
 LineFrame reversed(const LineFrame& frame);

@@ -196,6 +196,22 @@ TEST_F(EngineTest, JapaneseLineKeepsItsBlanksOnlyWhereDrawn) {
     }
 }
 
+// Each line is read by both models and taken in its own script: katakana, as sparse as
+// Latin lettering, and small kanji, which the Latin model reads as confident letters, in
+// Japanese; part numbers and values in Latin.
+TEST_F(EngineTest, EachLineIsReadInItsOwnScript) {
+    REQUIRE_TOOLS();
+    const std::vector<std::string> texts = {"モルタル", "コンクリート", "尺度 1:50", "AB-5866", "SCALE"};
+    std::vector<std::string> draw;
+    for (size_t i = 0; i < texts.size(); ++i)
+        draw.push_back("text 30," + std::to_string(50 + 50 * i) + " '" + texts[i] + "'");
+    const fs::path file = drawImage(temp, "scripts.png", 420, 300, 26, draw);
+    const Reading r = recognizeFile(file);
+    SCOPED_TRACE(r.resultText);
+    ASSERT_EQ(r.rows(), int(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(r.cell(kColText, int(i) + 1), texts[i]);
+}
+
 // A column of Japanese is one line in a tall box, so the reader takes it as written downward.
 TEST_F(EngineTest, VerticalJapaneseIsOneTallLineReadDownward) {
     REQUIRE_TOOLS();
