@@ -389,7 +389,10 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLin
     std::vector<Symbol> symbols = reading.symbols;
     bool changed = false;
     for (Symbol& s : symbols) {
-        if (s.text != "+") continue;
+        // The stroke fonts' "±" is read as "4" too; its bar stands apart under the plus,
+        // where a 4 has one bar only.
+        const bool four = s.text == "4";
+        if (s.text != "+" && !four) continue;
         const int left = std::max(0, s.left), right = std::min(image.width, s.right);
         if (right - left < 3) continue;
         int bars = 0;
@@ -404,7 +407,7 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLin
             if (bars > 0 && n == 0) blank = true;
             if (bar) blank = false;
         }
-        if (bars >= 2 && (apart || !onLine)) s.text = "±", changed = true;
+        if (bars >= 2 && (apart || (!onLine && !four))) s.text = "±", changed = true;
     }
     return changed ? makeReading(std::move(symbols), true) : reading;
 }

@@ -89,7 +89,8 @@ std::vector<InkMark> diameterMarks(const GreyImage& image);
 // nothing was; only before a digit, and never over a kanji (中 has the same holes).
 Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& marks);
 
-// "±" is read as "+": a "+" whose columns hold two bars across, one under the other, is "±".
+// "±" is read as "+" or "4": a "+" whose columns hold two bars across, one under the
+// other, is "±", and so is a "4" whose lower bar stands apart from the rest.
 // Where the cut-out took a line drawn along the lettering's foot (`onLine`), the lower bar
 // must stand apart from the plus: the plus stands on the line, the bar of "±" does not.
 Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLine = false);

@@ -884,6 +884,7 @@ TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
         void (*draw)(Sheet&, double top, double base);
         bool onLine;  // the cut-out took a line drawn along the lettering's foot
         const char* text;
+        const char* read = "+";  // what the model read for the glyph
     };
     const auto plusMinus = [](Sheet& s, double t, double b) {
         s.line(20, t + 4, 20, b - 12), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
@@ -902,11 +903,17 @@ TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
          false, "2+5"},
         {"± over a line along the foot", plusMinus, true, "2±5"},
         {"+ standing on a line along the foot", onTheLine, true, "2+5"},
+        {"± read as 4", plusMinus, false, "2±5", "4"},
+        {"4",
+         [](Sheet& s, double t, double b) {
+             s.line(26, t, 26, b), s.line(26, t, 10, b - 12), s.line(10, b - 12, 32, b - 12);
+         },
+         false, "245", "4"},
     };
     for (const Case& c : cases) {
         Sheet sheet;
         c.draw(sheet, top, base);
-        const Reading read = placedReading({{"2", 0, 8, true}, {"+", 9, 32, false}, {"5", 34, 44, false}});
+        const Reading read = placedReading({{"2", 0, 8, true}, {c.read, 9, 33, false}, {"5", 34, 44, false}});
         EXPECT_EQ(withPlusMinus(read, sheet.image, c.onLine).text, c.text) << c.glyph;
     }
 }
