@@ -70,6 +70,7 @@ constexpr double kColumnPreference = 10;
 constexpr double kKanjiScriptPreference = 15;
 constexpr double kKanaScriptPreference = 4;
 constexpr double kLatinScriptPreference = 2;
+// A line sparser than lettering stands only as Japanese with every character this sure.
 constexpr float kSureKana = 95;
 // A line whose best reading scores under this is read again, with a wider margin and
 // smaller; each other reading of the same text adds kAgreement to a reading's score.
