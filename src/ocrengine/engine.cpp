@@ -53,6 +53,7 @@ struct Candidate {
 };
 
 constexpr double kUpsideDownHandicap = 2;
+constexpr double kTurnedWideHandicap = 4;
 // Values turned a quarter (dimensions on vertical dimension lines, levels) are written to
 // be read from the right of the sheet, upward. Digits read the wrong way round often come
 // out as digits again ("90" as "06"), so a reading mostly of digits, upward, is taken
@@ -188,8 +189,11 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // as "wi"): it is read turned both ways too.
     if (line.turnable) {
         const LineFrame turned = frameOf(page, line.pieces, 0, -1);
-        readWith(models, turned, 0);
-        readWith(models, reversed(turned), 0);
+        // Ink far wider than high ("C10" of round letters, its direction unclear) lies flat
+        // more often than not.
+        const double handicap = line.frame.length() > 1.5 * line.frame.height() ? kTurnedWideHandicap : 0;
+        readWith(models, turned, handicap);
+        readWith(models, reversed(turned), handicap);
     }
     // Read the other way round too: a reading of lettering upside down still comes out
     // confident. Flat lettering upside down is rare, so that reading, with the model that
