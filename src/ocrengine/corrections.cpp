@@ -120,6 +120,9 @@ std::string correctReading(std::string_view text) {
             c = U'0';
         else if ((c == U'l' || c == U'I' || c == U'|') && digitBefore && digitAfter)
             c = U'1';
+        // Nor a dollar sign: before a letter, digit or hyphen it is an S ("$-298").
+        else if (c == U'$' && i + 1 < s.size() && (isLatin(s[i + 1]) || s[i + 1] == U'-' || isDash(s[i + 1])))
+            c = U'S';
         // No drawing letters a dagger: it is the stroke fonts' small t ("t=9").
         else if (c == U'†' && (isLatin(prev) || isLatin(next) || next == U'='))
             c = U't';

@@ -28,7 +28,8 @@ bool isJapaneseText(std::string_view character);
 //   digit is 0.
 // - A long dash set apart by a blank before Latin letters or after Latin lettering is the stub
 //   of a leader or a dimension line; dashes run together between Latin lettering are one.
-// - A dagger beside Latin lettering, or a plus-minus before "=", is a small t ("t=3").
+// - A dagger beside Latin lettering, or a plus-minus before "=", is a small t ("t=3"); a
+//   dollar sign before a letter, digit or hyphen is an S ("$-298").
 std::string correctReading(std::string_view text);
 
 // A column of vertical Japanese: Latin letters and bars at its ends are the frame or the

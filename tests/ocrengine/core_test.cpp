@@ -716,6 +716,10 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"PL †12", "PL t12"},
                           Case{"†", "†"},
                           Case{"WELD ±=9", "WELD t=9"},
+                          Case{"$-298", "S-298"},
+                          Case{"$US304", "SUS304"},
+                          Case{"$", "$"},
+                          Case{"$ 5", "$ 5"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
