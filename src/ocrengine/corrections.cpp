@@ -37,6 +37,15 @@ std::string correctReading(std::string_view text) {
         if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
         if (c == 0x3000) c = U' ';
     }
+    // The Japanese model's kana for a digit before a dash and Latin lettering: "うーM8" is
+    // "3-M8", as a count of threads or holes is written.
+    for (size_t i = 0; i + 2 < s.size(); ++i) {
+        const bool alone = i == 0 || s[i - 1] == U' ';
+        if (!alone || !(isDash(s[i + 1]) || s[i + 1] == U'-') || !isLatin(s[i + 2])) continue;
+        if (s[i] == U'う') s[i] = U'3';
+        if (s[i] == U'ら') s[i] = U'5';
+        if (s[i] == U'ア') s[i] = U'7';
+    }
     // Neighbours across blanks: "A ー 3" is a hyphen too.
     const auto before = [&](size_t i) -> char32_t {
         while (i > 0 && s[i - 1] == U' ') --i;
@@ -100,7 +109,7 @@ std::string correctReading(std::string_view text) {
         // The Japanese model's 土 beside Latin lettering and before a digit is "±"; an x between
         // digits is "×".
         const bool plusMinus = c == U'土' && isLatin(prev) && isDigit(next);
-        if (plusMinus || (c == U'x' && isDigit(prev) && isDigit(next))) {
+        if (plusMinus || ((c == U'x' || c == U'X') && isDigit(prev) && isDigit(next))) {
             while (!out.empty() && out.back() == U' ') out.pop_back();
             out += plusMinus ? U'±' : U'×';
             while (i + 1 < s.size() && s[i + 1] == U' ') ++i;
@@ -113,6 +122,9 @@ std::string correctReading(std::string_view text) {
         else if ((c == U'ø' || c == U'⌀') && digitAfter)
             c = U'Ø';
         else if (c == U'Φ' && digitAfter)
+            c = U'φ';
+        // The models read the stroke fonts' φ before a value as p.
+        else if (c == U'p' && digitAfter && (i == 0 || s[i - 1] == U' '))
             c = U'φ';
         else if ((c == U'ロ' || c == U'口') && (digitBefore || digitAfter))
             c = U'0';

@@ -21,9 +21,11 @@ bool isJapaneseText(std::string_view character);
 //   lettering is a full stop ("DWG NO、").
 // - A comma ending a line after Latin letters is a full stop ("DWG NO,"); one after a digit
 //   and before one or two digits is a decimal point ("R2,5"; "1,500" stays).
-// - 土 between Latin lettering and a digit is "±" ("GL土0"); x between digits is "×".
+// - 土 between Latin lettering and a digit is "±" ("GL土0"); x or X between digits is "×".
+// - う, ら or ア standing before a dash and Latin lettering is 3, 5 or 7 ("うーM8").
 // - A small o or a ring after digits is a degree sign ("30o" is "30°").
-// - Diameter marks before a digit are "Ø" (ø, ⌀) or "φ" (Φ), as they are drawn.
+// - Diameter marks before a digit are "Ø" (ø, ⌀) or "φ" (Φ, and p starting a value), as
+//   they are drawn.
 // - O or o, and l, I or | between digits are 0 and 1; the Japanese model's ロ or 口 beside a
 //   digit is 0.
 // - A long dash set apart by a blank before Latin letters or after Latin lettering is the stub
