@@ -74,7 +74,7 @@ constexpr double kLatinScriptPreference = 2;
 // A line sparser than lettering stands only as Japanese with every character this sure.
 constexpr float kSureKana = 95;
 // A line whose best reading scores under this is read again, with a wider margin and
-// smaller; each other reading of the same text adds kAgreement to a reading's score.
+// smaller (see readLine and supportAgreeing).
 constexpr double kSureReading = 97;
 constexpr int kWideMargin = 24;
 constexpr double kSmallerScale = 0.8;
@@ -131,6 +131,24 @@ bool confidentKana(const Reading& r) {
            std::all_of(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) { return s.confidence >= kSureKana; });
 }
 
+struct Scored {
+    Candidate candidate;
+    double score = 0;
+};
+
+// Readings that agree (as corrected, blanks aside) support one another: each other reading
+// of the same text adds kAgreement to a reading's score.
+void supportAgreeing(std::vector<Scored>& all) {
+    std::vector<std::string> texts;
+    for (const Scored& c : all) {
+        std::string text = correctReading(c.candidate.reading.text);
+        std::erase(text, ' ');
+        texts.push_back(std::move(text));
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i].score += kAgreement * double(std::count(texts.begin(), texts.end(), texts[i]) - 1);
+}
+
 // The line read each way its axis allows and with the models its ink suits; the candidate
 // whose characters are the most confident, with the model of its script first.
 std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>& languages, const InkMap& ink,
@@ -143,10 +161,6 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         for (size_t i = 0; i < languages.size(); ++i)
             if (worker.lines[i].get() == api) return isJapaneseModel(languages[i]);
         return false;
-    };
-    struct Scored {
-        Candidate candidate;
-        double score = 0;
     };
     std::vector<Scored> all;
     const auto best = [&](auto&& among) -> const Scored* {
@@ -226,8 +240,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     }
     // A reading not sure of itself is looked at again, the way it lies, with every model
     // that read the line: the models' readings change with the cut's margin and scale, the
-    // right ones less than the wrong ones.
-    // A line of which nothing was read is looked at again as it was found.
+    // right ones less than the wrong ones. So is a line of which nothing was read.
     if (const Scored* first = best(any); !first || first->score < kSureReading) {
         const LineFrame frame = first ? first->candidate.frame : line.frame;
         if (!first || first->candidate.model != worker.columns.get()) {
@@ -252,15 +265,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
                            : script == Script::kana ? kKanaScriptPreference
                                                     : kLatinScriptPreference;
     }
-    // Readings that agree (as corrected, blanks aside) support one another.
-    std::vector<std::string> texts;
-    for (const Scored& c : all) {
-        std::string text = correctReading(c.candidate.reading.text);
-        std::erase(text, ' ');
-        texts.push_back(std::move(text));
-    }
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i].score += kAgreement * double(std::count(texts.begin(), texts.end(), texts[i]) - 1);
+    supportAgreeing(all);
     const Scored* chosen = best(any);
     if (!chosen) return std::nullopt;
     return chosen->candidate;
