@@ -162,6 +162,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
             if (worker.lines[i].get() == api) return isJapaneseModel(languages[i]);
         return false;
     };
+    // Whether the line touches line work: then a line drawn along its foot may be in its cut-outs.
+    const bool onLineWork = touchesLineWork(page, line);
     std::vector<Scored> all;
     const auto best = [&](auto&& among) -> const Scored* {
         const Scored* b = nullptr;
@@ -185,7 +187,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         const std::vector<InkMark> marks = diameterMarks(cut.image);
         for (tesseract::TessBaseAPI* api : apis) {
             Reading r = withPlusMinus(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image,
-                                      feet != Feet::none && takesFeet(frame) && touchesLineWork(page, line));
+                                      feet != Feet::none && takesFeet(frame) && onLineWork);
             r.confidence -= handicap;
             const double uncovered = uncoveredShare(r, cut.image, cut.margin);
             consider(std::move(r), frame, api, uncovered);
@@ -195,7 +197,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // The feet the line along slanted lettering took come with the whole line under the
     // lettering, which a model may read as lettering too or take for the end of the line:
     // read without them too.
-    if (takesFeet(line.frame) && touchesLineWork(page, line)) {
+    if (takesFeet(line.frame) && onLineWork) {
         readWith(models, line.frame, 0, kReadMargin, 1, Feet::none);
         readWith(models, line.frame, 0, kReadMargin, 1, Feet::all);
     }
