@@ -82,11 +82,17 @@ bool directionOf(const std::vector<Piece>& pieces, const std::vector<int>& membe
         n += p.pixels, sx += p.sx, sy += p.sy, sxx += p.sxx, syy += p.syy, sxy += p.sxy;
     }
     const Axis a = axisOf(n, sx, sy, sxx, syy, sxy);
-    if (members.size() >= 2 && a.elongation >= 1.6) {
-        *angle = a.angle;
-        return true;
+    if (members.size() < 2 || a.elongation < 1.6) return false;
+    if (members.size() == 2) {
+        // Two pieces lie along the line between them: an ink axis across it is that of
+        // their strokes ("IL" whose upright strokes lean the ink to 65 degrees), and says
+        // nothing of the word's direction.
+        const Piece &p = pieces[size_t(members[0])], &q = pieces[size_t(members[1])];
+        const double between = std::atan2(q.cy() - p.cy(), q.cx() - p.cx());
+        if (angleBetween(between, a.angle) > kPi / 6) return false;
     }
-    return false;
+    *angle = a.angle;
+    return true;
 }
 
 // Whether the point (x, y) lies in r widened by `margin` on every side. The point need not
@@ -146,9 +152,9 @@ bool lineEndBefore(const Piece& s, const Piece& o) {
 
 // How far apart two pieces may stand and still be letters of one word. Beside one another
 // the larger sets the reach (a stop beside a digit). One wholly above the other, a piece
-// far taller or shorter than its neighbour is another row's lettering, so the smaller sets
-// it there, though never under a quarter of the larger; a dot (the colon of lettering
-// turned upright) keeps the larger's reach.
+// half again as tall as its neighbour or more is another row's lettering (a 17 px label
+// 15 px over 32 px capitals), so the smaller sets it there, though never under a quarter
+// of the larger; a dot (the colon of lettering turned upright) keeps the larger's reach.
 double letterReach(const Piece& a, const Piece& b) {
     // A stroke cut off by a drawn line (the rest of a leader or a border) reaches only as far
     // as its neighbour does: its length is the line's, not a character's.
@@ -157,7 +163,7 @@ double letterReach(const Piece& a, const Piece& b) {
     const int64_t down = std::max(b.box.top - a.box.bottom(), a.box.top - b.box.bottom());
     const int small = std::min(a.box.height, b.box.height), large = std::max(a.box.height, b.box.height);
     const int smaller = std::min(a.extent(), b.extent()), larger = std::max(a.extent(), b.extent());
-    if (down > 0 && large > 2 * small && smaller > 3) return kLetterGap * std::max(smaller, larger / 2) + 1;
+    if (down > 0 && 2 * large > 3 * small && smaller > 3) return kLetterGap * std::max(smaller, larger / 2) + 1;
     return kLetterGap * larger;
 }
 

@@ -315,6 +315,23 @@ TEST(LineFindingTest, LinesAtAnyAngleAreFoundWhole) {
     }
 }
 
+// "DETAIL" in a face whose I stands apart from the A: the I and the L make a word of their
+// own, whose ink leans steeply, yet the two strokes lie side by side along the line.
+TEST(LineFindingTest, TwoUprightStrokesSideBySideLieAlongTheLine) {
+    Image img(300, 120, kDark);
+    drawGlyphLine(img, 40, 80, 24, 0, 3);
+    const double i = 40 + 3 * 1.2 * 24 + 8;  // more than a letter's gap after the glyphs
+    drawLine(img, i, 56, i, 80);
+    drawLine(img, i + 10, 56, i + 10, 80), drawLine(img, i + 10, 80, i + 24, 80);
+    const PageInk page = pageOf(img);
+    ASSERT_EQ(page.pieces.size(), 5u);
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].pieces.size(), 5u);
+    EXPECT_FALSE(lines[0].steep);
+    EXPECT_NEAR(axisDegrees(lines[0].frame), 0, 1.5);
+}
+
 // A value on a short leader: a slanted line and the line under the value, both shorter than
 // a large character, the value's first character standing on that line (the diameter mark
 // of "φ45"). The lines go and the character stays with its value; a ring beside it, whose
@@ -497,13 +514,15 @@ TEST(LineFindingTest, RowsStayApart) {
         const char* rows;
         double upper, lower;  // glyph heights
         double lowerBase;     // the lower row's baseline; the upper one's is 100
-        bool slash;           // a "/" in the upper row crossing a border under it
+        int upperGlyphs;
+        bool slash;  // a "/" in the upper row crossing a border under it
     };
-    for (const Case& c : {Case{"16 px kanji over 40 px lettering", 16, 40, 156, false},
-                          Case{"cells with a slash across the border", 24, 24, 134, true}}) {
+    for (const Case& c : {Case{"16 px kanji over 40 px lettering", 16, 40, 156, 4, false},
+                          Case{"a 17 px kanji 14 px over 32 px lettering", 17, 32, 147, 1, false},
+                          Case{"cells with a slash across the border", 24, 24, 134, 4, true}}) {
         SCOPED_TRACE(c.rows);
         Image img(400, 200, kDark);
-        drawGlyphLine(img, 60, 100, c.upper, 0, 4);
+        drawGlyphLine(img, 60, 100, c.upper, 0, c.upperGlyphs);
         drawGlyphLine(img, c.slash ? 120 : 40, c.lowerBase, c.lower, 0, 4);
         if (c.slash) {
             drawLine(img, 10, 104, 390, 104);
@@ -512,7 +531,7 @@ TEST(LineFindingTest, RowsStayApart) {
         const PageInk page = pageOf(img);
         const std::vector<TextLine> lines = findLines(page);
         ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0].pieces.size(), c.slash ? 6u : 4u);
+        EXPECT_EQ(lines[0].pieces.size(), size_t(c.upperGlyphs) + (c.slash ? 2u : 0u));
         EXPECT_EQ(lines[1].pieces.size(), 4u);
         EXPECT_NEAR(lines[0].frame.height(), c.upper + (c.slash ? 9 : 1), 2);
         EXPECT_NEAR(lines[1].frame.height(), c.lower + 1, 2);
