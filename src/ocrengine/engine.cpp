@@ -71,8 +71,6 @@ constexpr double kColumnPreference = 10;
 constexpr double kKanjiScriptPreference = 15;
 constexpr double kKanaScriptPreference = 4;
 constexpr double kLatinScriptPreference = 2;
-// A line sparser than lettering stands only as Japanese with every character this sure.
-constexpr float kSureKana = 95;
 // A line whose best reading scores under this is read again, with a wider margin and
 // smaller (see readLine and supportAgreeing).
 constexpr double kSureReading = 97;
@@ -98,37 +96,6 @@ bool isJapaneseModel(const std::string& language) { return language.rfind("jpn",
 bool touchesLineWork(const PageInk& page, const TextLine& line) {
     return std::any_of(line.pieces.begin(), line.pieces.end(),
                        [&](int id) { return page.pieces[size_t(id)].touchesLineWork; });
-}
-
-// How surely a reading is in Japanese script. Kanji: two or more, a third of its
-// characters at least (Japanese with a value after it, "寸法 B-2"); the Japanese model
-// reads kana, not kanji, into Latin it misreads. Kana: two or more kana or kanji, the most
-// of its characters (katakana words, but also Latin read the wrong way round). The marks
-// the Japanese model reads for Latin dashes and letters (ー, ト, ロ, 口, 工, 一) do not count.
-enum class Script { latin, kana, kanji };
-
-Script scriptOf(const Reading& r) {
-    size_t japanese = 0, kanji = 0;
-    for (const Symbol& s : r.symbols) {
-        const std::u32string c = toUtf32(s.text);
-        const auto lookalike = [&](char32_t l) { return c.size() == 1 && c[0] == l; };
-        if (!isJapaneseText(s.text) || lookalike(U'ー') || lookalike(U'ト') || lookalike(U'ロ') || lookalike(U'口') ||
-            lookalike(U'工') || lookalike(U'一'))
-            continue;
-        ++japanese;
-        kanji += c.size() == 1 && c[0] >= 0x3400 && c[0] <= 0x9FFF;
-    }
-    const size_t n = r.symbols.size();
-    if (kanji >= 2 && 3 * kanji >= n) return Script::kanji;
-    if (japanese >= 2 && 5 * japanese >= 3 * n) return Script::kana;
-    return Script::latin;
-}
-
-// A line sparser than lettering stands only as Japanese read with every character sure:
-// marks and crumbs read as letters are rarely that.
-bool confidentKana(const Reading& r) {
-    return scriptOf(r) != Script::latin &&
-           std::all_of(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) { return s.confidence >= kSureKana; });
 }
 
 struct Scored {
@@ -335,7 +302,7 @@ std::vector<RecognizedLine> Engine::recognize(const Image& image) {
             for (size_t i; (i = next++) < lines.size();) {
                 std::optional<Candidate> c = readLine(worker, impl_->languages, ink, page, lines[i]);
                 if (!c || !keepReading(c->reading, impl_->settings.minConfidence)) continue;
-                if (lines[i].density < kMinLetteringStretch && !confidentKana(c->reading)) continue;
+                if (lines[i].density < kMinLetteringStretch && !sparseLineStands(c->reading)) continue;
                 RecognizedLine r;
                 r.text =
                     c->model == worker.columns.get() ? correctColumn(c->reading.text) : correctReading(c->reading.text);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/geometry.h"
+#include "base/text.h"
 #include "ocrengine/corrections.h"
 
 namespace vorlix::ocrengine {
@@ -482,6 +483,35 @@ bool keepReading(const Reading& reading, double minConfidence) {
     size_t strong = 0;
     for (const Symbol& s : reading.symbols) strong += s.confidence >= minConfidence;
     return hasLetterOrDigit(reading) && 2 * strong >= reading.symbols.size();
+}
+
+Script scriptOf(const Reading& r) {
+    size_t japanese = 0, kanji = 0;
+    for (const Symbol& s : r.symbols) {
+        const std::u32string c = toUtf32(s.text);
+        const auto lookalike = [&](char32_t l) { return c.size() == 1 && c[0] == l; };
+        if (!isJapaneseText(s.text) || lookalike(U'ー') || lookalike(U'ト') || lookalike(U'ロ') || lookalike(U'口') ||
+            lookalike(U'工') || lookalike(U'一'))
+            continue;
+        ++japanese;
+        kanji += c.size() == 1 && c[0] >= 0x3400 && c[0] <= 0x9FFF;
+    }
+    const size_t n = r.symbols.size();
+    if (kanji >= 2 && 3 * kanji >= n) return Script::kanji;
+    if (japanese >= 2 && 5 * japanese >= 3 * n) return Script::kana;
+    return Script::latin;
+}
+
+bool sparseLineStands(const Reading& r) {
+    if (!std::all_of(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) { return s.confidence >= kSureSparse; }))
+        return false;
+    if (scriptOf(r) != Script::latin) return true;
+    size_t digits = 0;
+    for (const Symbol& s : r.symbols) {
+        if (isJapaneseText(s.text)) return false;
+        digits += s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0]));
+    }
+    return r.symbols.size() >= 3 && digits >= 2;
 }
 
 }  // namespace vorlix::ocrengine

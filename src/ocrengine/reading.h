@@ -122,6 +122,20 @@ bool keepReading(const Reading& reading, double minConfidence);
 // Whether one of its characters is a letter, digit or Japanese character.
 bool hasLetterOrDigit(const Reading& reading);
 
+// How surely a reading is in Japanese script. Kanji: two or more, a third of its
+// characters at least (Japanese with a value after it, "寸法 B-2"); the Japanese model
+// reads kana, not kanji, into Latin it misreads. Kana: two or more kana or kanji, the most
+// of its characters (katakana words, but also Latin read the wrong way round). The marks
+// the Japanese model reads for Latin dashes and letters (ー, ト, ロ, 口, 工, 一) do not count.
+enum class Script { latin, kana, kanji };
+Script scriptOf(const Reading& r);
+
+// A line sparser than lettering (see kMinLetteringStretch) stands only where marks and
+// crumbs are seldom read: as Japanese with every character sure, or as a value of three
+// characters or more, two of them digits, every one sure ("9/17" in a thin face).
+inline constexpr float kSureSparse = 95;
+bool sparseLineStands(const Reading& r);
+
 // Whether at least half its characters are kanji.
 bool mostlyKanji(const Reading& reading);
 

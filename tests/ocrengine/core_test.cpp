@@ -799,6 +799,30 @@ TEST(ConfidenceTest, JudgedPerCharacter) {
     EXPECT_EQ(readingOf({{"A", 90}, {"B", 90}}).text, "AB");
 }
 
+// Ink sparser than lettering is mostly marks (a centre cross read as 十, arrowheads as テー)
+// and stands only as sure Japanese or a sure value.
+TEST(ConfidenceTest, WhatASparseLineMustBeToStand) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, float>> symbols;
+        bool stands;
+    };
+    for (const Case& c : {
+             Case{"katakana, every character sure", {{"コ", 97}, {"ン", 96}, {"ク", 99}}, true},
+             Case{"katakana, one character unsure", {{"コ", 97}, {"ン", 90}, {"ク", 99}}, false},
+             Case{"a value in a thin face", {{"9", 100}, {"/", 99}, {"1", 100}, {"7", 99}}, true},
+             Case{"a value at the sure mark", {{"1", kSureSparse}, {":", 99}, {"5", 99}}, true},
+             Case{"a value, one character just under it", {{"1", kSureSparse - 0.01f}, {":", 99}, {"5", 99}}, false},
+             Case{"two characters", {{"1", 99}, {"5", 99}}, false},
+             Case{"one digit among letters", {{"o", 99}, {"A", 99}, {"1", 99}}, false},
+             Case{"a centre cross", {{"十", 98}}, false},
+             Case{"an arrowhead", {{"テ", 97}, {"ー", 98}}, false},
+             Case{"digits beside a kana", {{"1", 99}, {"2", 99}, {"き", 99}}, false},
+         }) {
+        EXPECT_EQ(sparseLineStands(readingOf(c.symbols)), c.stands) << c.what;
+    }
+}
+
 // A cut-out as the reader makes it: dark strokes three pixels wide on white, capitals
 // kReadHeight high between the margins.
 struct Sheet {
