@@ -132,9 +132,9 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // Whether the line touches line work: then a line drawn along its foot may be in its cut-outs.
     const bool onLineWork = touchesLineWork(page, line);
     std::vector<Scored> all;
-    const auto best = [&](auto&& among) -> const Scored* {
-        const Scored* b = nullptr;
-        for (const Scored& c : all)
+    const auto best = [&](auto&& among) -> Scored* {
+        Scored* b = nullptr;
+        for (Scored& c : all)
             if (among(c) && (!b || c.score > b->score)) b = &c;
         return b;
     };
@@ -226,6 +226,15 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     const auto latinModel = [&](const Scored& c) {
         return c.candidate.model != worker.columns.get() && !isJapaneseApi(c.candidate.model);
     };
+    // Where the models slip on different letters of a Latin line, the Latin reading takes
+    // each letter as the surer model read it (in its place: a copy beside it would count as
+    // a reading that agrees with it).
+    if (const Scored* japanese = best(japaneseModel); japanese && scriptOf(japanese->candidate.reading) == Script::latin)
+        if (Scored* latin = best(latinModel))
+            if (std::optional<Reading> merged = surerLetters(latin->candidate.reading, japanese->candidate.reading)) {
+                latin->score += choiceScore(*merged) - choiceScore(latin->candidate.reading);
+                latin->candidate.reading = std::move(*merged);
+            }
     if (const Scored* japanese = best(japaneseModel); japanese && best(latinModel)) {
         const Script script = scriptOf(japanese->candidate.reading);
         for (Scored& c : all)

@@ -152,9 +152,9 @@ bool lineEndBefore(const Piece& s, const Piece& o) {
 
 // How far apart two pieces may stand and still be letters of one word. Beside one another
 // the larger sets the reach (a stop beside a digit). One wholly above the other, a piece
-// half again as tall as its neighbour or more is another row's lettering (a 17 px label
-// 15 px over 32 px capitals), so the smaller sets it there, though never under a quarter
-// of the larger; a dot (the colon of lettering turned upright) keeps the larger's reach.
+// far taller or shorter than its neighbour is another row's lettering, so the smaller sets
+// it there, though never under a quarter of the larger; a dot (the colon of lettering
+// turned upright) keeps the larger's reach.
 double letterReach(const Piece& a, const Piece& b) {
     // A stroke cut off by a drawn line (the rest of a leader or a border) reaches only as far
     // as its neighbour does: its length is the line's, not a character's.

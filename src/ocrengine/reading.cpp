@@ -453,6 +453,31 @@ std::optional<Reading> consensus(const std::vector<Reading>& readings) {
     return makeReading(std::move(symbols), false);
 }
 
+std::optional<Reading> surerLetters(const Reading& latin, const Reading& other) {
+    if (latin.symbols.size() != other.symbols.size()) return std::nullopt;
+    std::vector<Symbol> symbols = latin.symbols;
+    bool changed = false;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        const Symbol& o = other.symbols[i];
+        const auto kind = [](const std::string& t) {
+            const auto c = t.size() == 1 ? static_cast<unsigned char>(t[0]) : 0;
+            return std::isdigit(c) ? 1 : std::isalpha(c) ? 2 : 0;
+        };
+        // A letter for a letter, a digit for a digit, either for a sign the Latin model
+        // made up ("&" for 8): a letter read in place of a digit is the Japanese model's
+        // slip more often than not ("Z" for 2).
+        const int was = kind(symbols[i].text), is = kind(o.text);
+        if (is == 0 || (was != 0 && was != is) || o.text == symbols[i].text ||
+            o.confidence < symbols[i].confidence + kSurerLetter)
+            continue;
+        symbols[i].text = o.text;
+        symbols[i].confidence = o.confidence;
+        changed = true;
+    }
+    if (!changed) return std::nullopt;
+    return makeReading(std::move(symbols), true);
+}
+
 bool hasLetterOrDigit(const Reading& reading) {
     return std::any_of(reading.symbols.begin(), reading.symbols.end(),
                        [](const Symbol& s) { return isLetterOrDigit(firstCodePoint(s.text)); });

@@ -144,6 +144,14 @@ bool mostlyKanji(const Reading& reading);
 // reading. Nothing where the readings differ in length.
 std::optional<Reading> consensus(const std::vector<Reading>& readings);
 
+// The two models misread Latin lettering in different places, one letter at a time (the
+// Latin model "BWG" and "1:16" where the Japanese one reads "DWG" and "1:10"), each less
+// sure of its own slip. A Latin reading with the other model's letters and digits put in
+// where that reading has as many characters and is surer of its own by kSurerLetter or
+// more; nothing when no letter changes. Kana, kanji and signs are never put in.
+inline constexpr float kSurerLetter = 1;
+std::optional<Reading> surerLetters(const Reading& latin, const Reading& other);
+
 // The mean confidence over characters (not bytes) and the text of symbols.
 Reading makeReading(std::vector<Symbol> symbols, bool blanksBetweenWords);
 

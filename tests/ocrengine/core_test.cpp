@@ -799,6 +799,36 @@ TEST(ConfidenceTest, JudgedPerCharacter) {
     EXPECT_EQ(readingOf({{"A", 90}, {"B", 90}}).text, "AB");
 }
 
+// A Latin reading takes the other model's letters and digits where that one is surer.
+TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, float>> latin, other;
+        const char* merged;  // nullptr: nothing changes
+    };
+    for (const Case& c : {
+             Case{"a surer letter", {{"B", 97}, {"W", 99}, {"G", 99}}, {{"D", 99}, {"W", 99}, {"G", 99}}, "DWG"},
+             Case{"a surer digit", {{"1", 99}, {":", 99}, {"1", 99}, {"6", 97}}, {{"1", 99}, {":", 99}, {"1", 99}, {"0", 99}}, "1:10"},
+             Case{"a digit for a sign", {{"M", 99}, {"&", 91}}, {{"M", 99}, {"8", 98}}, "M8"},
+             Case{"surer by exactly the margin", {{"B", 97}}, {{"D", 97 + kSurerLetter}}, "D"},
+             Case{"surer by less", {{"B", 97}}, {{"D", 97 + kSurerLetter - 0.01f}}, nullptr},
+             Case{"a letter for a digit", {{"M", 99}, {"2", 91}, {"4", 99}}, {{"M", 99}, {"Z", 96}, {"4", 99}}, nullptr},
+             Case{"a digit for a letter", {{"R", 99}, {"S", 90}}, {{"R", 99}, {"5", 99}}, nullptr},
+             Case{"a kana for a digit", {{"5", 90}, {"0", 99}}, {{"ら", 99}, {"0", 99}}, nullptr},
+             Case{"a sign for a sign", {{"A", 99}, {"—", 90}, {"1", 99}}, {{"A", 99}, {"-", 99}, {"1", 99}}, nullptr},
+             Case{"as many characters only", {{"B", 97}, {"W", 99}}, {{"D", 99}, {"W", 99}, {"G", 99}}, nullptr},
+             Case{"the same reading", {{"A", 90}}, {{"A", 99}}, nullptr},
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::optional<Reading> merged = surerLetters(readingOf(c.latin), readingOf(c.other));
+        ASSERT_EQ(merged.has_value(), c.merged != nullptr);
+        if (!merged) continue;
+        EXPECT_EQ(merged->text, c.merged);
+        // The letters put in bring the other model's confidence with them.
+        EXPECT_GT(merged->confidence, readingOf(c.latin).confidence);
+    }
+}
+
 // Ink sparser than lettering is mostly marks (a centre cross read as 十, arrowheads as テー)
 // and stands only as sure Japanese or a sure value.
 TEST(ConfidenceTest, WhatASparseLineMustBeToStand) {
