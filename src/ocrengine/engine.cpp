@@ -50,6 +50,9 @@ struct Candidate {
     Reading reading;
     LineFrame frame;
     tesseract::TessBaseAPI* model = nullptr;
+    // The cut-out it was read from (see Cut): where its characters lie along the frame.
+    double scale = 1;
+    int margin = kReadMargin;
 };
 
 constexpr double kUpsideDownHandicap = 2;
@@ -118,6 +121,54 @@ void supportAgreeing(std::vector<Scored>& all) {
 
 // The line read each way its axis allows and with the models its ink suits; the candidate
 // whose characters are the most confident, with the model of its script first.
+// The Japanese model reads the Latin lettering after Japanese ("窓天井 1/50") worse than the
+// Latin model does ("1/59"), or not at all ("No.5" of "仕様番号 No.5"): the ink beyond the
+// line's last Japanese character is read again with the Latin model, which stands where it
+// reads Latin at least about as surely.
+constexpr double kBlank = 0.25;  // of the line's height: the least gap between words
+constexpr double kTailReach = 1;  // how far from the model's end of the Japanese the gap may lie
+void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const PageInk& page, const TextLine& line,
+                   Candidate* c) {
+    const std::optional<LatinTail> tail = latinTailOf(c->reading);
+    if (!tail) return;
+    const LineFrame& frame = c->frame;
+    // The model's character boxes are rough: the tail begins at the widest gap between the
+    // ink's pieces, a blank wide at least, near where the model ends the Japanese.
+    const double from = frame.s0 + (tail->column + 1 - c->margin) / c->scale;
+    std::vector<std::pair<double, double>> extents;
+    for (int id : line.pieces) {
+        const LineFrame f = frameOf(page, {id}, frame.dx, frame.dy);
+        extents.emplace_back(f.s0, f.s1);
+    }
+    std::sort(extents.begin(), extents.end());
+    double start = 0, widest = kBlank * frame.height();
+    for (size_t i = 1, reach = 0; i < extents.size(); ++i) {
+        if (extents[i - 1].second > extents[reach].second) reach = i - 1;
+        const double gapFrom = extents[reach].second, gapTo = extents[i].first;
+        if (std::abs((gapFrom + gapTo) / 2 - from) > kTailReach * frame.height()) continue;
+        if (gapTo - gapFrom >= widest) widest = gapTo - gapFrom, start = gapTo;
+    }
+    if (start == 0) return;
+    std::vector<int> pieces;
+    for (int id : line.pieces)
+        if (frameOf(page, {id}, frame.dx, frame.dy).s0 >= start) pieces.push_back(id);
+    if (pieces.empty() || pieces.size() == line.pieces.size()) return;
+    const LineFrame at = frameOf(page, pieces, frame.dx, frame.dy);
+    const Cut cut = cutLine(ink, page, pieces, at, readScale(at.height()));
+    Reading read = withPlusMinus(withDiameterMarks(readCut(latinModel, cut.image, false), diameterMarks(cut.image)),
+                                 cut.image);
+    if (read.symbols.empty() || !hasLetterOrDigit(read) ||
+        std::any_of(read.symbols.begin(), read.symbols.end(), [](const Symbol& s) { return isJapaneseText(s.text); }))
+        return;
+    std::vector<Symbol> symbols(c->reading.symbols.begin(), c->reading.symbols.begin() + ptrdiff_t(tail->first));
+    const Reading had = makeReading({c->reading.symbols.begin() + ptrdiff_t(tail->first), c->reading.symbols.end()}, true);
+    const double needed = had.symbols.empty() ? kSureReading : choiceScore(had);
+    if (choiceScore(read) < needed) return;
+    read.symbols.front().startsWord = true;
+    symbols.insert(symbols.end(), read.symbols.begin(), read.symbols.end());
+    c->reading = makeReading(std::move(symbols), true);
+}
+
 std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>& languages, const InkMap& ink,
                                   const PageInk& page, const TextLine& line) {
     // Every model reads every line: katakana is as sparse as Latin lettering, and digits
@@ -140,13 +191,13 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     };
     const auto any = [](const Scored&) { return true; };
     const auto consider = [&](Reading reading, const LineFrame& frame, tesseract::TessBaseAPI* api,
-                              double uncovered = 0) {
+                              double uncovered = 0, const Cut* cut = nullptr) {
         if (reading.symbols.empty()) return;
         double score = choiceScore(reading) - kUncoveredCost * uncovered;
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
         if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
             score += kColumnPreference;
-        all.push_back({Candidate{std::move(reading), frame, api}, score});
+        all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : 0}, score});
     };
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
                               int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under) {
@@ -157,7 +208,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
                                       feet != Feet::none && takesFeet(frame) && onLineWork);
             r.confidence -= handicap;
             const double uncovered = uncoveredShare(r, cut.image, cut.margin);
-            consider(std::move(r), frame, api, uncovered);
+            consider(std::move(r), frame, api, uncovered, &cut);
         }
     };
     readWith(models, line.frame, 0);
@@ -246,7 +297,12 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     supportAgreeing(all);
     const Scored* chosen = best(any);
     if (!chosen) return std::nullopt;
-    return chosen->candidate;
+    Candidate result = chosen->candidate;
+    if (japaneseModel(*chosen) && scriptOf(result.reading) != Script::latin) {
+        const auto latin = std::find_if(models.begin(), models.end(), [&](auto* api) { return !isJapaneseApi(api); });
+        if (latin != models.end()) readLatinTail(**latin, ink, page, line, &result);
+    }
+    return result;
 }
 
 }  // namespace

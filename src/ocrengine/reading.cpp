@@ -510,14 +510,30 @@ bool keepReading(const Reading& reading, double minConfidence) {
     return hasLetterOrDigit(reading) && 2 * strong >= reading.symbols.size();
 }
 
+namespace {
+
+// A Japanese character, not one of the marks the Japanese model reads for Latin dashes and
+// letters.
+bool japaneseLetter(const Symbol& s) {
+    if (!isJapaneseText(s.text)) return false;
+    const std::u32string c = toUtf32(s.text);
+    return c.size() != 1 ||
+           (c[0] != U'ー' && c[0] != U'ト' && c[0] != U'ロ' && c[0] != U'口' && c[0] != U'工' && c[0] != U'一');
+}
+
+}  // namespace
+
+std::optional<LatinTail> latinTailOf(const Reading& r) {
+    for (size_t i = r.symbols.size(); i-- > 0;)
+        if (japaneseLetter(r.symbols[i])) return LatinTail{i + 1, r.symbols[i].right};
+    return std::nullopt;
+}
+
 Script scriptOf(const Reading& r) {
     size_t japanese = 0, kanji = 0;
     for (const Symbol& s : r.symbols) {
+        if (!japaneseLetter(s)) continue;
         const std::u32string c = toUtf32(s.text);
-        const auto lookalike = [&](char32_t l) { return c.size() == 1 && c[0] == l; };
-        if (!isJapaneseText(s.text) || lookalike(U'ー') || lookalike(U'ト') || lookalike(U'ロ') || lookalike(U'口') ||
-            lookalike(U'工') || lookalike(U'一'))
-            continue;
         ++japanese;
         kanji += c.size() == 1 && c[0] >= 0x3400 && c[0] <= 0x9FFF;
     }

@@ -130,6 +130,16 @@ bool hasLetterOrDigit(const Reading& reading);
 enum class Script { latin, kana, kanji };
 Script scriptOf(const Reading& r);
 
+// Where the Latin lettering after a line's last Japanese character begins: the index of
+// the first symbol after that character (the symbols' count when none follows) and the
+// cut-out column just past that character. Nothing when no character of the reading is
+// Japanese (the marks scriptOf does not count are not Japanese here either).
+struct LatinTail {
+    size_t first = 0;
+    int column = 0;
+};
+std::optional<LatinTail> latinTailOf(const Reading& r);
+
 // A line sparser than lettering (see kMinLetteringStretch) stands only where marks and
 // crumbs are seldom read: as Japanese with every character sure, or as a value of three
 // characters or more, two of them digits, every one sure ("9/17" in a thin face).

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <tuple>
 
 #include "base/geometry.h"
@@ -826,6 +827,37 @@ TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
         EXPECT_EQ(merged->text, c.merged);
         // The letters put in bring the other model's confidence with them.
         EXPECT_GT(merged->confidence, readingOf(c.latin).confidence);
+    }
+}
+
+// The Latin lettering after a line's last Japanese character, and where that character ends.
+TEST(ConfidenceTest, TheLatinTailOfAJapaneseReading) {
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<const char*, int, int, bool>> symbols;  // text, columns, starts a word
+        std::optional<std::pair<size_t, int>> tail;                    // first symbol, column
+    };
+    for (const Case& c : {
+             Case{"a value after kanji",
+                  {{"番", 10, 30, true}, {"号", 32, 52, false}, {"1", 70, 80, true}, {"/", 82, 90, false}},
+                  std::pair{size_t(2), 52}},
+             Case{"nothing after the kanji", {{"番", 10, 30, true}, {"号", 32, 52, false}}, std::pair{size_t(2), 52}},
+             Case{"a long dash is not Japanese", {{"屋", 10, 30, true}, {"ー", 40, 60, true}, {"A", 62, 80, false}},
+                  std::pair{size_t(1), 30}},
+             Case{"Latin only", {{"A", 10, 30, true}, {"B", 32, 52, false}}, std::nullopt},
+         }) {
+        SCOPED_TRACE(c.what);
+        std::vector<Symbol> symbols;
+        for (const auto& [text, left, right, starts] : c.symbols) {
+            Symbol s{text, 99, starts};
+            s.left = left, s.right = right;
+            symbols.push_back(s);
+        }
+        const std::optional<LatinTail> tail = latinTailOf(makeReading(std::move(symbols), true));
+        ASSERT_EQ(tail.has_value(), c.tail.has_value());
+        if (!tail) continue;
+        EXPECT_EQ(tail->first, c.tail->first);
+        EXPECT_EQ(tail->column, c.tail->second);
     }
 }
 

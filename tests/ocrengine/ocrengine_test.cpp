@@ -212,6 +212,21 @@ TEST_F(EngineTest, EachLineIsReadInItsOwnScript) {
     for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(r.cell(kColText, int(i) + 1), texts[i]);
 }
 
+// A value after Japanese: the Japanese model reads the line's kanji but its digits worse
+// than the Latin model does ("1/59"), so the value is read again with the Latin model.
+TEST_F(EngineTest, AValueAfterJapaneseIsReadWithTheLatinModel) {
+    REQUIRE_TOOLS();
+    const std::vector<std::string> texts = {"番号 1/50", "窓天井 1/50", "詳細図 2-M8"};
+    std::vector<std::string> draw;
+    for (size_t i = 0; i < texts.size(); ++i)
+        draw.push_back("text 30," + std::to_string(40 + 40 * i) + " '" + texts[i] + "'");
+    const fs::path file = drawImage(temp, "tails.png", 300, 160, 16, draw);
+    const Reading r = recognizeFile(file);
+    SCOPED_TRACE(r.resultText);
+    ASSERT_EQ(r.rows(), int(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(r.cell(kColText, int(i) + 1), texts[i]);
+}
+
 // A column of Japanese is one line in a tall box, so the reader takes it as written downward.
 TEST_F(EngineTest, VerticalJapaneseIsOneTallLineReadDownward) {
     REQUIRE_TOOLS();
