@@ -163,7 +163,7 @@ double letterReach(const Piece& a, const Piece& b) {
     const int64_t down = std::max(b.box.top - a.box.bottom(), a.box.top - b.box.bottom());
     const int small = std::min(a.box.height, b.box.height), large = std::max(a.box.height, b.box.height);
     const int smaller = std::min(a.extent(), b.extent()), larger = std::max(a.extent(), b.extent());
-    if (down > 0 && 2 * large > 3 * small && smaller > 3) return kLetterGap * std::max(smaller, larger / 2) + 1;
+    if (down > 0 && large > 2 * small && smaller > 3) return kLetterGap * std::max(smaller, larger / 2) + 1;
     return kLetterGap * larger;
 }
 

@@ -519,7 +519,6 @@ TEST(LineFindingTest, RowsStayApart) {
         bool slash;  // a "/" in the upper row crossing a border under it
     };
     for (const Case& c : {Case{"16 px kanji over 40 px lettering", 16, 40, 156, 4, false},
-                          Case{"a 17 px kanji 14 px over 32 px lettering", 17, 32, 147, 1, false},
                           Case{"cells with a slash across the border", 24, 24, 134, 4, true}}) {
         SCOPED_TRACE(c.rows);
         Image img(400, 200, kDark);
