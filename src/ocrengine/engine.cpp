@@ -55,7 +55,7 @@ struct Candidate {
     int margin = kReadMargin;
 };
 
-constexpr double kUpsideDownHandicap = 2;
+constexpr double kUpsideDownHandicap = 4;
 constexpr double kTurnedWideHandicap = 4;
 // Values turned a quarter (dimensions on vertical dimension lines, levels) are written to
 // be read from the right of the sheet, upward. Digits read the wrong way round often come

@@ -118,6 +118,11 @@ bool clearBetween(const PageInk& page, double x0, double y0, double x1, double y
     return true;
 }
 
+// A dot is no larger than this share of a character (and at least 3 pixels); beside one,
+// level with it, it may stand this share of the character's size away.
+constexpr double kDotShare = 0.25;
+constexpr double kDotGap = 0.8;
+
 // Whether stroke s is far longer than its neighbour o, so a drawn line beside lettering
 // rather than lettering; but a dot off the stroke's own axis is the colon or stop beside a
 // digit ("1:50", "1.5"), at whatever angle the lettering lies, where a dot in line with it
@@ -164,6 +169,13 @@ double letterReach(const Piece& a, const Piece& b) {
     const int small = std::min(a.box.height, b.box.height), large = std::max(a.box.height, b.box.height);
     const int smaller = std::min(a.extent(), b.extent()), larger = std::max(a.extent(), b.extent());
     if (down > 0 && large > 2 * small && smaller > 3) return kLetterGap * std::max(smaller, larger / 2) + 1;
+    // A stop or the dots of a colon beside a character, level with it, stand further off in
+    // faces that space their letters widely ("DWG NO." in a drafting face). (Not above or
+    // under one: there a dot is as likely a crumb of line work as a stop of turned lettering.)
+    const Piece &dot = a.extent() <= b.extent() ? a : b, &character = &dot == &a ? b : a;
+    if (down <= 0 && dot.extent() <= std::max(3.0, kDotShare * character.extent()) &&
+        dot.cy() >= double(character.box.top) && dot.cy() <= double(character.box.bottom()))
+        return kDotGap * larger;
     return kLetterGap * larger;
 }
 

@@ -316,6 +316,31 @@ TEST(LineFindingTest, LinesAtAnyAngleAreFoundWhole) {
     }
 }
 
+// A stop in a face that spaces its letters widely ("DWG NO."): further from the last
+// character than letters stand apart, level with it, it is part of the line; a dot as far
+// under a character is not.
+TEST(LineFindingTest, AStopStandsFurtherOffThanALetter) {
+    struct Case {
+        const char* what;
+        int dotX, dotY;  // the dot's top left corner
+        size_t pieces;   // of the line
+    };
+    const double end = 40 + 2 * 1.2 * 24 + 0.8 * 24;  // the last glyph's right side
+    for (const Case& c : {Case{"a stop on the baseline", int(end) + 15, 78, 4},
+                          Case{"a dot under the last glyph", int(end) - 10, 80 + 15, 3}}) {
+        SCOPED_TRACE(c.what);
+        Image img(300, 140, kDark);
+        drawGlyphLine(img, 40, 80, 24, 0, 3);
+        for (int y = c.dotY; y < c.dotY + 2; ++y)
+            for (int x = c.dotX; x < c.dotX + 2; ++x) img.setPixel(x, y, kWhite);
+        const PageInk page = pageOf(img);
+        ASSERT_EQ(page.pieces.size(), 4u);
+        const std::vector<TextLine> lines = findLines(page);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].pieces.size(), c.pieces);
+    }
+}
+
 // "DETAIL" in a face whose I stands apart from the A: the I and the L make a word of their
 // own, whose ink leans steeply, yet the two strokes lie side by side along the line.
 TEST(LineFindingTest, TwoUprightStrokesSideBySideLieAlongTheLine) {
