@@ -202,6 +202,9 @@ Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertic
     return makeReading(std::move(symbols), !vertical);
 }
 
+// A diameter mark is at most this much wider than high.
+constexpr double kMarkWidest = 1.3;
+
 std::vector<InkMark> diameterMarks(const GreyImage& image) {
     const int w = image.width, h = image.height;
     std::vector<InkMark> marks;
@@ -238,7 +241,8 @@ std::vector<InkMark> diameterMarks(const GreyImage& image) {
         const PixelRect& box = boxes[id];
         // Within the image: its columns fit in an int.
         const int left = box.left, right = int(box.right()), bw = box.width, bh = box.height;
-        if (bh < minHeight || bw < 4) continue;
+        // One character: not a run of them joined by a line along their feet.
+        if (bh < minHeight || bw < 4 || bw > kMarkWidest * bh) continue;
         const auto own = [&](int x, int y) { return label[index(left + x, box.top + y)] == int(id); };
         // The character after it, if any.
         const PixelRect* after = nullptr;

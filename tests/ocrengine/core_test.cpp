@@ -960,6 +960,11 @@ TEST(DiameterMarkTest, TheInkTellsTheMark) {
         {"T", [](Sheet& s, double t, double b, double) { s.line(8, t, 32, t), s.line(20, t, 20, b); }, ""},
         {"an upright stroke in a bowl, not below the line",
          [](Sheet& s, double t, double b, double) { s.ellipse(20, t + 8, 11, 14, 0, kPi), s.line(20, t, 20, b); }, ""},
+        {"a loop split by a stem, joined to what follows by a line along the feet",
+         [](Sheet& s, double t, double b, double m) {
+             s.ellipse(20, m, 11, 12), s.line(20, t - 4, 20, b + 6), s.line(4, b + 6, 76, b + 6);
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glyph);
