@@ -5,9 +5,11 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "base/geometry.h"
 #include "base/text.h"
@@ -15,6 +17,10 @@
 
 namespace vorlix::ocrengine {
 namespace {
+
+// Pixels sampled to find the lettering's colour, and the share of them that makes one colour.
+constexpr size_t kColourSamples = 160;
+constexpr double kOneColour = 0.9;
 
 struct PixDeleter {
     void operator()(Pix* p) const { pixDestroy(&p); }
@@ -95,6 +101,38 @@ constexpr double kSlantedFrom = 0.17;  // the sine of ten degrees
 
 bool takesFeet(const LineFrame& frame) { return std::min(std::abs(frame.dx), std::abs(frame.dy)) > kSlantedFrom; }
 
+// A text is drawn in one colour. Where the pieces' ink holds two (lettering standing on a
+// line of another colour, which joined it), the colour most of their pixels share; nothing
+// where nearly all share one or the colours are not known.
+std::optional<std::array<double, 3>> lettersColour(const InkMap& ink, const PageInk& page,
+                                                   const std::vector<int>& pieces) {
+    if (ink.tint.empty()) return std::nullopt;
+    std::vector<std::array<double, 3>> tints;
+    for (int id : pieces) {
+        const PixelRect& box = page.pieces[size_t(id)].box;
+        for (int64_t y = box.top; y < box.bottom(); ++y)
+            for (int64_t x = box.left; x < box.right(); ++x)
+                if (page.at(int(x), int(y)) == id && ink.isInk(int(x), int(y))) {
+                    const auto& t = ink.tint[size_t(y) * size_t(ink.width) + size_t(x)];
+                    tints.push_back({double(t[0]), double(t[1]), double(t[2])});
+                }
+    }
+    if (tints.empty()) return std::nullopt;
+    // Every k-th pixel is enough to tell the colours apart.
+    const size_t step = std::max<size_t>(1, tints.size() / kColourSamples);
+    std::vector<std::array<double, 3>> sample;
+    for (size_t i = 0; i < tints.size(); i += step) sample.push_back(tints[i]);
+    size_t bestShare = 0;
+    const std::array<double, 3>* best = nullptr;
+    for (const auto& t : sample) {
+        const auto share = size_t(
+            std::count_if(sample.begin(), sample.end(), [&](const auto& o) { return sameColour(t, o); }));
+        if (share > bestShare) bestShare = share, best = &t;
+    }
+    if (!best || double(bestShare) >= kOneColour * double(sample.size())) return std::nullopt;
+    return *best;
+}
+
 Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& pieces, const LineFrame& frame,
             double scale, int margin, Feet feet) {
     Cut cut;
@@ -120,8 +158,13 @@ Cut cutLine(const InkMap& ink, const PageInk& page, const std::vector<int>& piec
             const bool upright = p.stroke && f.length() < 0.3 * frame.height();
             under.emplace_back(f.s0, f.s1 + (upright ? kFootReach * frame.height() : 0));
         }
+    const std::optional<std::array<double, 3>> colour = lettersColour(ink, page, pieces);
     const auto level = [&](int x, int y) -> double {
         if (x < 0 || y < 0 || x >= ink.width || y >= ink.height) return 0;
+        if (colour && ink.at(x, y) > 0) {
+            const auto& t = ink.tint[size_t(y) * size_t(ink.width) + size_t(x)];
+            if (!sameColour(*colour, {double(t[0]), double(t[1]), double(t[2])})) return 0;
+        }
         const int id = page.at(x, y);
         if (id == kLineWork && slanted) {
             const double s = (x + 0.5) * frame.dx + (y + 0.5) * frame.dy;

@@ -638,6 +638,35 @@ TEST(OutputTest, CutHoldsOnlyItsOwnInkUpright) {
     }
 }
 
+// A text is drawn in one colour: a short line of another colour that the lettering stands
+// on, and so joins its pieces, stays out of the cut-out.
+TEST(OutputTest, CutLeavesOutInkOfAnotherColour) {
+    constexpr Rgb kCyan{0, 255, 255}, kYellow{255, 255, 0};
+    for (const bool yellow : {true, false}) {
+        SCOPED_TRACE(yellow ? "a yellow line under cyan lettering" : "a line of the lettering's colour");
+        Image img(200, 100, kDark);
+        drawGlyphLine(img, 20, 60, 12, 0, 3, kCyan);
+        drawLine(img, 18, 61, 60, 61, yellow ? kYellow : kCyan);
+        const InkMap ink = inkOf(img);
+        const PageInk page = pageOf(img);
+        const std::vector<TextLine> lines = findLines(page);
+        ASSERT_EQ(lines.size(), 1u);
+        const Cut cut = cutLine(ink, page, lines[0].pieces, lines[0].frame, 2);
+        // The column between the first two glyphs holds only the line.
+        const int x = int((20 + 0.8 * 12 + 2.4 - lines[0].frame.s0) * 2) + cut.margin;
+        int dark = 0;
+        for (int y = 0; y < cut.image.height; ++y) dark += cut.image.at(x, y) < 128;
+        if (yellow)
+            EXPECT_EQ(dark, 0);
+        else
+            EXPECT_GT(dark, 0);
+        // The glyphs' own upright strokes stay.
+        int glyph = 0;
+        for (int y = 0; y < cut.image.height; ++y) glyph += cut.image.at(cut.margin + 4, y) < 128;
+        EXPECT_GE(glyph, 20);
+    }
+}
+
 // A line drawn along the foot of slanted lettering takes the glyphs' feet with it as line
 // work: the cut-out shows them again.
 TEST(OutputTest, CutKeepsTheFeetOnALineAlongSlantedLettering) {
