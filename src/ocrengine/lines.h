@@ -41,9 +41,10 @@ inline constexpr double kWordGap = 1.8;
 // of their size: lines of text stand further apart.
 inline constexpr double kColumnGap = 0.55;
 // Characters clear of drawn lines stand in a column up to this far apart: the pitch of
-// vertical Japanese reaches one and a half times the characters' size. (Arrowheads at the
-// ends of dimension lines one above the other touch their lines.)
-inline constexpr double kKanjiColumnGap = 0.75;
+// vertical Japanese reaches one and a half times the characters' size, and a face's ink
+// stands smaller than its size (a 14 px column of 12 px ink at a pitch of 22). (Arrowheads
+// at the ends of dimension lines one above the other touch their lines.)
+inline constexpr double kKanjiColumnGap = 0.85;
 // Pieces of one word whose bands across its axis leave this many pixels between them are
 // two rows (see findLines).
 inline constexpr double kRowGap = 1;

@@ -421,9 +421,9 @@ TEST(LineFindingTest, ColumnBesideAFrameAndStackedLines) {
     EXPECT_EQ(columns, 1);
 }
 
-// Vertical Japanese stands at a pitch of up to one and a half times its size: still one
-// column; characters further apart, or touching drawn lines (arrowheads at the ends of
-// dimension lines one above the other), stay apart.
+// Vertical Japanese stands at a pitch of up to one and a half times its size, nearly twice
+// its ink's: still one column; characters further apart, or touching drawn lines
+// (arrowheads at the ends of dimension lines one above the other), stay apart.
 TEST(LineFindingTest, ColumnPitchAndCharactersOnDrawnLines) {
     struct Case {
         double pitch;  // in glyph heights
@@ -431,7 +431,7 @@ TEST(LineFindingTest, ColumnPitchAndCharactersOnDrawnLines) {
         size_t lines;
     };
     for (const Case& c :
-         {Case{1.2, false, 1}, Case{1.5, false, 1}, Case{1.7, false, 1}, Case{1.9, false, 3}, Case{1.7, true, 3}}) {
+         {Case{1.2, false, 1}, Case{1.5, false, 1}, Case{1.8, false, 1}, Case{2.1, false, 3}, Case{1.7, true, 3}}) {
         SCOPED_TRACE(c.pitch);
         Image img(300, 300, kDark);
         const double h = 20;
