@@ -202,10 +202,10 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
                               int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under) {
         const Cut cut = cutLine(ink, page, line.pieces, frame, scaleBy * readScale(frame.height()), margin, feet);
-        const std::vector<InkMark> marks = diameterMarks(cut.image);
+        const bool feetIn = feet != Feet::none && takesFeet(frame) && onLineWork;
+        const std::vector<InkMark> marks = diameterMarks(cut.image, onLineWork && !feetIn);
         for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = withPlusMinus(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image,
-                                      feet != Feet::none && takesFeet(frame) && onLineWork);
+            Reading r = withPlusMinus(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image, feetIn);
             r.confidence -= handicap;
             const double uncovered = uncoveredShare(r, cut.image, cut.margin);
             consider(std::move(r), frame, api, uncovered, &cut);

@@ -247,8 +247,10 @@ Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertic
 
 // A diameter mark is at most this much wider than high.
 constexpr double kMarkWidest = 1.3;
+// The sides of the stroke fonts' φ rise this share of its height at least.
+constexpr double kBowlSide = 0.3;
 
-std::vector<InkMark> diameterMarks(const GreyImage& image) {
+std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
     const int w = image.width, h = image.height;
     std::vector<InkMark> marks;
     if (w <= 0 || h <= 0) return marks;
@@ -347,8 +349,11 @@ std::vector<InkMark> diameterMarks(const GreyImage& image) {
             }
         }
         // The stroke font's "φ": an open bowl on an upright stem through its middle that
-        // reaches below the next character.
-        if (!after || box.bottom() - after->bottom() < 0.12 * bh) continue;
+        // reaches below the next character, or down to its foot where the line the value
+        // stands on cut the stem off there.
+        if (!after) continue;
+        const bool belowNext = box.bottom() - after->bottom() >= 0.12 * bh;
+        if (!belowNext && !(onLineWork && box.bottom() >= after->bottom() - 1)) continue;
         int stem = 0, longest = 0;
         for (int x = 0; x < bw; ++x) {
             int n = 0;
@@ -357,10 +362,23 @@ std::vector<InkMark> diameterMarks(const GreyImage& image) {
         }
         if (longest < 0.8 * bh || stem < 0.25 * bw || stem > 0.75 * bw) continue;
         int leftInk = 0, rightInk = 0;
-        for (int y = 0; y < bh; ++y)
-            for (int x = 0; x < bw; ++x)
-                if (own(x, y)) (x < stem - 3 ? leftInk : x > stem + 3 ? rightInk : longest) += 1;
-        if (std::min(leftInk, rightInk) >= std::max(bh / 3, std::max(leftInk, rightInk) / 3))
+        // The rows the ink either side of the stem spans: a bowl's sides rise, a bar across
+        // a stem ("+", "4") lies flat.
+        int leftTop = bh, leftFoot = -1, rightTop = bh, rightFoot = -1, leftRows = 0, rightRows = 0;
+        for (int y = 0; y < bh; ++y) {
+            bool leftRow = false, rightRow = false;
+            for (int x = 0; x < bw; ++x) {
+                if (!own(x, y)) continue;
+                (x < stem - 3 ? leftInk : x > stem + 3 ? rightInk : longest) += 1;
+                if (x < stem - 3) leftTop = std::min(leftTop, y), leftFoot = std::max(leftFoot, y), leftRow = true;
+                if (x > stem + 3) rightTop = std::min(rightTop, y), rightFoot = std::max(rightFoot, y), rightRow = true;
+            }
+            leftRows += leftRow, rightRows += rightRow;
+        }
+        // Each side unbroken from its top to its foot: the bars of "±" stand apart.
+        const bool sides = std::min(leftFoot - leftTop, rightFoot - rightTop) >= kBowlSide * bh &&
+                           leftRows >= leftFoot - leftTop && rightRows >= rightFoot - rightTop;
+        if ((belowNext || sides) && std::min(leftInk, rightInk) >= std::max(bh / 3, std::max(leftInk, rightInk) / 3))
             marks.push_back({left, right, "φ"});
     }
     return marks;
@@ -385,6 +403,13 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
                 over.push_back(i);
             else if (after == symbols.size())
                 after = i;
+        }
+        // The model's boxes are rough: one character read over the mark that reaches well
+        // past it is the character after a mark the model did not read ("75" for "φ75").
+        if (mark.text == "φ" && over.size() == 1 &&
+            symbols[over.front()].right - mark.right > (mark.right - mark.left) / 2) {
+            after = over.front();
+            over.clear();
         }
         // The character after the mark: a digit it overlaps, or the first one beyond it.
         size_t next = after;

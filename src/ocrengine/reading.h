@@ -83,7 +83,9 @@ struct InkMark {
 // tells them apart from digits and letters: one piece whose loop a stroke splits into two
 // holes side by side (those of 8, B and g lie one above the other), the stroke upright in
 // "φ", slanted like "/" in "Ø".
-std::vector<InkMark> diameterMarks(const GreyImage& image);
+// Where the line touches line work (`onLineWork`), the line it stands on may have cut the
+// stroke fonts' φ off at the foot of the next character.
+std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork = false);
 
 // The reading with each mark in place of what was read over its ink, or put in where
 // nothing was; only before a digit, and never over a kanji (中 has the same holes).

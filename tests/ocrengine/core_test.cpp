@@ -971,7 +971,8 @@ TEST(DiameterMarkTest, TheInkTellsTheMark) {
     struct Case {
         const char* glyph;
         void (*draw)(Sheet&, double top, double base, double mid);
-        const char* mark;  // "" for none
+        const char* mark;         // "" for none
+        bool onLineWork = false;  // the line touches line work
     };
     const Case cases[] = {
         {"φ, a loop split by an upright stroke",
@@ -989,6 +990,16 @@ TEST(DiameterMarkTest, TheInkTellsTheMark) {
         {"T", [](Sheet& s, double t, double b, double) { s.line(8, t, 32, t), s.line(20, t, 20, b); }, ""},
         {"an upright stroke in a bowl, not below the line",
          [](Sheet& s, double t, double b, double) { s.ellipse(20, t + 8, 11, 14, 0, kPi), s.line(20, t, 20, b); }, ""},
+        {"the same, on a line that cut the stem off at the foot",
+         [](Sheet& s, double t, double b, double) { s.ellipse(20, t + 8, 11, 14, 0, kPi), s.line(20, t, 20, b); }, "φ",
+         true},
+        {"a plus on a line", [](Sheet& s, double t, double b, double m) { s.line(8, m, 32, m), s.line(20, t, 20, b); },
+         "", true},
+        {"a plus-minus on a line",
+         [](Sheet& s, double t, double b, double m) {
+             s.line(8, m - 4, 32, m - 4), s.line(20, t, 20, b), s.line(8, b, 32, b);
+         },
+         "", true},
         {"a loop split by a stem, joined to what follows by a line along the feet",
          [](Sheet& s, double t, double b, double m) {
              s.ellipse(20, m, 11, 12), s.line(20, t - 4, 20, b + 6), s.line(4, b + 6, 76, b + 6);
@@ -1000,7 +1011,7 @@ TEST(DiameterMarkTest, TheInkTellsTheMark) {
         Sheet sheet;
         c.draw(sheet, top, base, mid);
         sheet.line(50, top, 50, base);  // the digit after it: a 1
-        const std::vector<InkMark> marks = diameterMarks(sheet.image);
+        const std::vector<InkMark> marks = diameterMarks(sheet.image, c.onLineWork);
         if (!*c.mark) {
             EXPECT_TRUE(marks.empty());
             continue;
@@ -1045,6 +1056,8 @@ TEST(DiameterMarkTest, TheMarkTakesThePlaceOfWhatWasRead) {
              Case{"a slashed zero after a letter stays as read",
                   placedReading({{"Z", 22, 35, true}, {"W", 41, 58, false}, {"5", 62, 70, false}}), slashedAfter,
                   "ZW5"},
+             Case{"not read, the next digit's box reaching over it",
+                  placedReading({{"7", 2, 35, true}, {"5", 38, 50, false}}), phi, "φ75"},
              Case{"no digit after it", placedReading({{"8", 1, 19, true}, {"A", 22, 35, false}}), phi, "8A"},
              Case{"a kanji stays", placedReading({{"中", 1, 19, true}, {"2", 22, 35, false}}), phi, "中2"},
          }) {
