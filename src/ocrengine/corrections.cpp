@@ -62,6 +62,14 @@ std::string correctReading(std::string_view text) {
     size_t lead = 0;
     while (lead < s.size() && isEdge(s[lead])) ++lead;
     s.erase(0, lead);
+    // A quote mark opening the line that nothing closes is a tick of line work before it.
+    const auto isQuote = [](char32_t c) {
+        return c == U'"' || c == U'\'' || c == U'`' || c == U'“' || c == U'”' || c == U'‘' || c == U'’';
+    };
+    if (!s.empty() && isQuote(s.front()) && std::none_of(s.begin() + 1, s.end(), isQuote)) {
+        s.erase(0, 1);
+        while (!s.empty() && s.front() == U' ') s.erase(0, 1);
+    }
     for (char32_t& c : s)
         if (c == U'_') c = U' ';
     // A long dash set apart from Latin lettering at either end is the stub of a leader or a
