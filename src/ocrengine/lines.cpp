@@ -491,6 +491,45 @@ std::vector<TextLine> findLines(const PageInk& page) {
             if (!clearBetween(page, wa.cx, wa.cy, wb.cx, wb.cy, wa.box, wb.box)) continue;
             lineOf.join(a, b);
         }
+    // A single character whose direction its own ink does not show joins a line it stands
+    // in line with, at the line's end: the first letter of slanted lettering ("T" of "TOP
+    // LEVEL"), which beside its one neighbour alone looked neither flat nor upright.
+    {
+        std::vector<std::vector<size_t>> wordsOf(words.size());
+        for (size_t i = 0; i < words.size(); ++i) wordsOf[lineOf.root(i)].push_back(i);
+        std::vector<std::pair<size_t, size_t>> joins;
+        for (size_t a = 0; a < words.size(); ++a) {
+            const Word& single = words[a];
+            if (single.known || wordsOf[lineOf.root(a)].size() != 1) continue;
+            for (const std::vector<size_t>& group : wordsOf) {
+                if (group.size() < 2) continue;
+                std::vector<int> members;
+                for (size_t w : group) members.insert(members.end(), words[w].members.begin(), words[w].members.end());
+                double angle = 0;
+                if (!directionOf(pieces, members, &angle)) continue;
+                const double dx = std::cos(angle), dy = std::sin(angle);
+                const LineFrame f = frameOf(page, members, dx, dy), own = frameOf(page, single.members, dx, dy);
+                const double size = f.height();
+                if (single.size() > 1.5 * size || 2 * single.size() < size) continue;
+                if (!sameColour(single.tint, words[group.front()].tint)) continue;
+                // Across the axis its middle lies within the line's band; along it, a word's
+                // gap from either end.
+                const double mid = (own.t0 + own.t1) / 2;
+                if (std::abs(mid - (f.t0 + f.t1) / 2) > kMaxAxisOffset * size) continue;
+                const double gap = std::max(own.s0 - f.s1, f.s0 - own.s1);
+                if (gap < 0 || gap > kWordGap * size) continue;
+                const size_t nearest = *std::min_element(group.begin(), group.end(), [&](size_t x, size_t y) {
+                    return std::hypot(words[x].cx - single.cx, words[x].cy - single.cy) <
+                           std::hypot(words[y].cx - single.cx, words[y].cy - single.cy);
+                });
+                const Word& by = words[nearest];
+                if (!clearBetween(page, single.cx, single.cy, by.cx, by.cy, single.box, by.box)) continue;
+                joins.emplace_back(a, nearest);
+                break;
+            }
+        }
+        for (const auto& [a, b] : joins) lineOf.join(a, b);
+    }
     std::vector<std::vector<int>> groups(words.size());
     for (size_t i = 0; i < words.size(); ++i) {
         std::vector<int>& g = groups[lineOf.root(i)];

@@ -341,6 +341,26 @@ TEST(LineFindingTest, AStopStandsFurtherOffThanALetter) {
     }
 }
 
+// Slanted lettering in a face that spaces its first letters widely: the first two stand
+// alone, too far apart for letters and, as single characters of no direction of their own,
+// not flat or upright beside each other; the first still joins the line it stands in line
+// with.
+TEST(LineFindingTest, TheFirstLetterOfSlantedLetteringJoinsItsLine) {
+    Image img(400, 300, kDark);
+    const double a = 30 * kPi / 180, h = 16;
+    double s = 0;
+    for (int i = 0; i < 5; ++i) {
+        drawGlyph(img, 60 + s * std::cos(a), 240 - s * std::sin(a), h, a);
+        s += 0.8 * h + (i < 2 ? 1.7 * h : 0.3 * h);  // glyph width and the gap after it
+    }
+    const PageInk page = pageOf(img);
+    ASSERT_EQ(page.pieces.size(), 5u);
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].pieces.size(), 5u);
+    EXPECT_NEAR(axisDegrees(lines[0].frame), 30, 2);
+}
+
 // "DETAIL" in a face whose I stands apart from the A: the I and the L make a word of their
 // own, whose ink leans steeply, yet the two strokes lie side by side along the line.
 TEST(LineFindingTest, TwoUprightStrokesSideBySideLieAlongTheLine) {
