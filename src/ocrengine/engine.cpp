@@ -125,7 +125,7 @@ void supportAgreeing(std::vector<Scored>& all) {
 // Latin model does ("1/59"), or not at all ("No.5" of "仕様番号 No.5"): the ink beyond the
 // line's last Japanese character is read again with the Latin model, which stands where it
 // reads Latin at least about as surely.
-constexpr double kBlank = 0.25;  // of the line's height: the least gap between words
+constexpr double kBlank = 0.25;   // of the line's height: the least gap between words
 constexpr double kTailReach = 1;  // how far from the model's end of the Japanese the gap may lie
 void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const PageInk& page, const TextLine& line,
                    Candidate* c) {
@@ -155,13 +155,14 @@ void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const 
     if (pieces.empty() || pieces.size() == line.pieces.size()) return;
     const LineFrame at = frameOf(page, pieces, frame.dx, frame.dy);
     const Cut cut = cutLine(ink, page, pieces, at, readScale(at.height()));
-    Reading read = withPlusMinus(withDiameterMarks(readCut(latinModel, cut.image, false), diameterMarks(cut.image)),
-                                 cut.image);
+    Reading read =
+        withPlusMinus(withDiameterMarks(readCut(latinModel, cut.image, false), diameterMarks(cut.image)), cut.image);
     if (read.symbols.empty() || !hasLetterOrDigit(read) ||
         std::any_of(read.symbols.begin(), read.symbols.end(), [](const Symbol& s) { return isJapaneseText(s.text); }))
         return;
     std::vector<Symbol> symbols(c->reading.symbols.begin(), c->reading.symbols.begin() + ptrdiff_t(tail->first));
-    const Reading had = makeReading({c->reading.symbols.begin() + ptrdiff_t(tail->first), c->reading.symbols.end()}, true);
+    const Reading had =
+        makeReading({c->reading.symbols.begin() + ptrdiff_t(tail->first), c->reading.symbols.end()}, true);
     const double needed = had.symbols.empty() ? kSureReading : choiceScore(had);
     if (choiceScore(read) < needed) return;
     read.symbols.front().startsWord = true;
@@ -280,7 +281,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // Where the models slip on different letters of a Latin line, the Latin reading takes
     // each letter as the surer model read it (in its place: a copy beside it would count as
     // a reading that agrees with it).
-    if (const Scored* japanese = best(japaneseModel); japanese && scriptOf(japanese->candidate.reading) == Script::latin)
+    if (const Scored* japanese = best(japaneseModel);
+        japanese && scriptOf(japanese->candidate.reading) == Script::latin)
         if (Scored* latin = best(latinModel))
             if (std::optional<Reading> merged = surerLetters(latin->candidate.reading, japanese->candidate.reading)) {
                 latin->score += choiceScore(*merged) - choiceScore(latin->candidate.reading);

@@ -125,8 +125,8 @@ std::optional<std::array<double, 3>> lettersColour(const InkMap& ink, const Page
     size_t bestShare = 0;
     const std::array<double, 3>* best = nullptr;
     for (const auto& t : sample) {
-        const auto share = size_t(
-            std::count_if(sample.begin(), sample.end(), [&](const auto& o) { return sameColour(t, o); }));
+        const auto share =
+            size_t(std::count_if(sample.begin(), sample.end(), [&](const auto& o) { return sameColour(t, o); }));
         if (share > bestShare) bestShare = share, best = &t;
     }
     if (!best || double(bestShare) >= kOneColour * double(sample.size())) return std::nullopt;

@@ -886,11 +886,15 @@ TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
     };
     for (const Case& c : {
              Case{"a surer letter", {{"B", 97}, {"W", 99}, {"G", 99}}, {{"D", 99}, {"W", 99}, {"G", 99}}, "DWG"},
-             Case{"a surer digit", {{"1", 99}, {":", 99}, {"1", 99}, {"6", 97}}, {{"1", 99}, {":", 99}, {"1", 99}, {"0", 99}}, "1:10"},
+             Case{"a surer digit",
+                  {{"1", 99}, {":", 99}, {"1", 99}, {"6", 97}},
+                  {{"1", 99}, {":", 99}, {"1", 99}, {"0", 99}},
+                  "1:10"},
              Case{"a digit for a sign", {{"M", 99}, {"&", 91}}, {{"M", 99}, {"8", 98}}, "M8"},
              Case{"surer by exactly the margin", {{"B", 97}}, {{"D", 97 + kSurerLetter}}, "D"},
              Case{"surer by less", {{"B", 97}}, {{"D", 97 + kSurerLetter - 0.01f}}, nullptr},
-             Case{"a letter for a digit", {{"M", 99}, {"2", 91}, {"4", 99}}, {{"M", 99}, {"Z", 96}, {"4", 99}}, nullptr},
+             Case{
+                 "a letter for a digit", {{"M", 99}, {"2", 91}, {"4", 99}}, {{"M", 99}, {"Z", 96}, {"4", 99}}, nullptr},
              Case{"a digit for a letter", {{"R", 99}, {"S", 90}}, {{"R", 99}, {"5", 99}}, nullptr},
              Case{"a kana for a digit", {{"5", 90}, {"0", 99}}, {{"ら", 99}, {"0", 99}}, nullptr},
              Case{"a sign for a sign", {{"A", 99}, {"—", 90}, {"1", 99}}, {{"A", 99}, {"-", 99}, {"1", 99}}, nullptr},
@@ -919,7 +923,8 @@ TEST(ConfidenceTest, TheLatinTailOfAJapaneseReading) {
                   {{"番", 10, 30, true}, {"号", 32, 52, false}, {"1", 70, 80, true}, {"/", 82, 90, false}},
                   std::pair{size_t(2), 52}},
              Case{"nothing after the kanji", {{"番", 10, 30, true}, {"号", 32, 52, false}}, std::pair{size_t(2), 52}},
-             Case{"a long dash is not Japanese", {{"屋", 10, 30, true}, {"ー", 40, 60, true}, {"A", 62, 80, false}},
+             Case{"a long dash is not Japanese",
+                  {{"屋", 10, 30, true}, {"ー", 40, 60, true}, {"A", 62, 80, false}},
                   std::pair{size_t(1), 30}},
              Case{"Latin only", {{"A", 10, 30, true}, {"B", 32, 52, false}}, std::nullopt},
          }) {
