@@ -143,6 +143,13 @@ std::string correctReading(std::string_view text) {
         // Nor a dollar sign: before a letter, digit or hyphen it is an S ("$-298").
         else if (c == U'$' && i + 1 < s.size() && (isLatin(s[i + 1]) || s[i + 1] == U'-' || isDash(s[i + 1])))
             c = U'S';
+        // Nor an ampersand within a value: after the M of a thread size it is an 8 ("6-M&");
+        // after a digit it is a second reading of that digit's ink ("M8&", "4&795").
+        else if (c == U'&' && i > 0 && s[i - 1] == U'M' && (i == 1 || !isLatin(s[i - 2]) || isDigit(s[i - 2])) &&
+                 (i + 1 == s.size() || s[i + 1] == U' ' || isDigit(s[i + 1])))
+            c = U'8';
+        else if (c == U'&' && digitBefore && (i + 1 == s.size() || s[i + 1] == U' ' || digitAfter))
+            continue;
         // No drawing letters a dagger: it is the stroke fonts' small t ("t=9").
         else if (c == U'†' && (isLatin(prev) || isLatin(next) || next == U'='))
             c = U't';
