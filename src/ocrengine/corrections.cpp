@@ -150,6 +150,9 @@ std::string correctReading(std::string_view text) {
             c = U'8';
         else if (c == U'&' && digitBefore && (i + 1 == s.size() || s[i + 1] == U' ' || digitAfter))
             continue;
+        // Nor "NQ.": the O of the number sign "NO." with its stop read close as a tail.
+        else if (c == U'Q' && i > 0 && s[i - 1] == U'N' && i + 1 < s.size() && s[i + 1] == U'.')
+            c = U'O';
         // No drawing letters a dagger: it is the stroke fonts' small t ("t=9").
         else if (c == U'†' && (isLatin(prev) || isLatin(next) || next == U'='))
             c = U't';

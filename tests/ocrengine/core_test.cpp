@@ -798,6 +798,8 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"ア", "ア"},
                           Case{"p55", "φ55"},
                           Case{"p 55", "p 55"},
+                          Case{"DWG NQ.", "DWG NO."},
+                          Case{"NQ", "NQ"},
                           Case{"6-M&", "6-M8"},
                           Case{"M&", "M8"},
                           Case{"3-M8&", "3-M8"},
