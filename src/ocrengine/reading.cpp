@@ -624,7 +624,7 @@ bool sparseLineStands(const Reading& r) {
         if (isJapaneseText(s.text)) return false;
         digits += s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0]));
     }
-    return r.symbols.size() >= 3 && digits >= 2;
+    return r.symbols.size() == 2 ? digits >= 1 : r.symbols.size() >= 3 && digits >= 2;
 }
 
 }  // namespace vorlix::ocrengine

@@ -143,8 +143,9 @@ struct LatinTail {
 std::optional<LatinTail> latinTailOf(const Reading& r);
 
 // A line sparser than lettering (see kMinLetteringStretch) stands only where marks and
-// crumbs are seldom read: as Japanese with every character sure, or as a value of three
-// characters or more, two of them digits, every one sure ("9/17" in a thin face).
+// crumbs are seldom read: as Japanese with every character sure, or as a value, every
+// character sure: two characters, one a digit ("C1" in a drafting face), or more, two of
+// them digits ("9/17" in a thin face).
 inline constexpr float kSureSparse = 95;
 bool sparseLineStands(const Reading& r);
 
