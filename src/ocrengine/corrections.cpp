@@ -62,6 +62,16 @@ std::string correctReading(std::string_view text) {
     size_t lead = 0;
     while (lead < s.size() && isEdge(s[lead])) ++lead;
     s.erase(0, lead);
+    // A bracket closing the line that nothing opens, or opening it that nothing closes, is a
+    // tick of line work beside it ("2290)"); so is a stop before a number of three digits or
+    // more, which no value starts with (".1250").
+    const auto count = [&](char32_t c) { return std::count(s.begin(), s.end(), c); };
+    for (const auto& [open, close] : {std::pair{U'(', U')'}, std::pair{U'[', U']'}}) {
+        if (!s.empty() && s.back() == close && count(open) == 0) s.pop_back();
+        if (!s.empty() && s.front() == open && count(close) == 0) s.erase(0, 1);
+    }
+    if (s.size() >= 4 && (s[0] == U'.' || s[0] == U'。') && isDigit(s[1]) && isDigit(s[2]) && isDigit(s[3]))
+        s.erase(0, 1);
     // A quote mark opening the line that nothing closes is a tick of line work before it.
     const auto isQuote = [](char32_t c) {
         return c == U'"' || c == U'\'' || c == U'`' || c == U'“' || c == U'”' || c == U'‘' || c == U'’';
@@ -150,6 +160,12 @@ std::string correctReading(std::string_view text) {
             c = U'8';
         else if (c == U'&' && digitBefore && (i + 1 == s.size() || s[i + 1] == U' ' || digitAfter))
             continue;
+        // A tolerance does not start with a zero before a digit: "±05" is "±0.5", its stop
+        // lost.
+        else if (c == U'0' && prev == U'±' && i + 1 < s.size() && isDigit(s[i + 1])) {
+            out += U"0.";
+            continue;
+        }
         // Nor "NQ.": the O of the number sign "NO." with its stop read close as a tail.
         else if (c == U'Q' && i > 0 && s[i - 1] == U'N' && i + 1 < s.size() && s[i + 1] == U'.')
             c = U'O';
