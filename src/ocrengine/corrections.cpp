@@ -18,6 +18,62 @@ bool isDash(char32_t c) {
            c == U'ｰ' || c == U'－';
 }
 
+// Letters the models read for digits in the stroke fonts.
+char32_t digitFor(char32_t c) {
+    switch (c) {
+        case U'Z':
+        case U'z':
+        case U'?':
+            return U'2';
+        case U'S':
+        case U's':
+            return U'5';
+        case U'B':
+            return U'8';
+        case U'G':
+            return U'6';
+        case U'O':
+        case U'o':
+            return U'0';
+        case U'I':
+        case U'l':
+        case U'|':
+            return U'1';
+        default:
+            return isDigit(c) ? c : 0;
+    }
+}
+
+// A count of threads or holes and their size, "2-M10", is digits, a hyphen, M and digits:
+// within a word of that form, what the models read for a digit is the digit ("Z-M10",
+// "5-M1?", "2-MG") and an N the M ("5-N16").
+std::u32string threadSizes(std::u32string s) {
+    for (size_t start = 0; start < s.size();) {
+        size_t end = s.find(U' ', start);
+        if (end == std::u32string::npos) end = s.size();
+        const size_t dash = s.find(U'-', start);
+        if (dash != std::u32string::npos && dash > start && dash + 2 < end &&
+            (s[dash + 1] == U'M' || s[dash + 1] == U'N')) {
+            std::u32string word = s.substr(start, end - start);
+            const size_t at = dash - start;
+            bool digitsOnly = true, anyDigit = false;
+            for (size_t i = 0; i < word.size(); ++i) {
+                if (i == at || i == at + 1) continue;
+                const char32_t d = digitFor(word[i]);
+                digitsOnly = digitsOnly && d != 0;
+                anyDigit = anyDigit || isDigit(word[i]);
+                if (d) word[i] = d;
+            }
+            if (digitsOnly && anyDigit) {
+                word[at + 1] = U'M';
+                s.replace(start, end - start, word);
+            }
+        }
+        start = end + 1;
+    }
+    return s;
+}
+
 }  // namespace
 
 bool isLetterOrDigit(char32_t c) {
@@ -177,7 +233,7 @@ std::string correctReading(std::string_view text) {
             c = U't';
         out += c;
     }
-    return fromUtf32(out);
+    return fromUtf32(threadSizes(out));
 }
 
 std::string correctColumn(std::string_view text) {
