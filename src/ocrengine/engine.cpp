@@ -206,7 +206,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         const bool feetIn = feet != Feet::none && takesFeet(frame) && onLineWork;
         const std::vector<InkMark> marks = diameterMarks(cut.image, onLineWork && !feetIn);
         for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = withPlusMinus(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image, feetIn);
+            Reading r = withPlusMinus(withZeros(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image),
+                                      cut.image, feetIn);
             r.confidence -= handicap;
             const double uncovered = uncoveredShare(r, cut.image, cut.margin);
             consider(std::move(r), frame, api, uncovered, &cut);

@@ -245,26 +245,32 @@ Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertic
     return makeReading(std::move(symbols), !vertical);
 }
 
+// The hole of a 0 spans this share of its height at least; those of 6 and 9 about half.
+constexpr double kZeroHole = 0.7;
 // A diameter mark is at most this much wider than high.
 constexpr double kMarkWidest = 1.3;
 // The sides of the stroke fonts' φ rise this share of its height at least.
 constexpr double kBowlSide = 0.3;
 
-std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
-    const int w = image.width, h = image.height;
-    std::vector<InkMark> marks;
-    if (w <= 0 || h <= 0) return marks;
-    const auto ink = [&](int x, int y) { return image.at(x, y) < 128; };
-    std::vector<int> label(size_t(w) * size_t(h), -1);
-    const auto index = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
+// The pieces of a cut-out's ink (8-connected): each pixel's piece, or -1, and their boxes.
+struct CutPieces {
+    std::vector<int> label;
     std::vector<PixelRect> boxes;
+};
+
+CutPieces piecesOf(const GreyImage& image) {
+    const int w = image.width, h = image.height;
+    CutPieces p;
+    p.label.assign(size_t(w) * size_t(h), -1);
+    const auto ink = [&](int x, int y) { return image.at(x, y) < 128; };
+    const auto index = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
     std::vector<size_t> stack;
     for (int y0 = 0; y0 < h; ++y0)
         for (int x0 = 0; x0 < w; ++x0) {
-            if (label[index(x0, y0)] >= 0 || !ink(x0, y0)) continue;
-            const int id = int(boxes.size());
+            if (p.label[index(x0, y0)] >= 0 || !ink(x0, y0)) continue;
+            const int id = int(p.boxes.size());
             PixelRect box{x0, y0, 1, 1};
-            label[index(x0, y0)] = id;
+            p.label[index(x0, y0)] = id;
             stack.push_back(index(x0, y0));
             while (!stack.empty()) {
                 const size_t i = stack.back();
@@ -273,13 +279,72 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
                 box = withPixel(box, x, y);
                 for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
                     for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
-                        if (label[index(nx, ny)] < 0 && ink(nx, ny)) {
-                            label[index(nx, ny)] = id;
+                        if (p.label[index(nx, ny)] < 0 && ink(nx, ny)) {
+                            p.label[index(nx, ny)] = id;
                             stack.push_back(index(nx, ny));
                         }
             }
-            boxes.push_back(box);
+            p.boxes.push_back(box);
         }
+    return p;
+}
+
+// Holes of a piece: background inside its box (other pieces count as background) that cannot
+// reach the box's edge without crossing the piece; holes of a few pixels, where thickened
+// strokes meet at a slant, are left out.
+struct Hole {
+    double sx = 0, sy = 0;
+    int n = 0;
+    int top = 0, bottom = 0;  // rows within the box, bottom inclusive
+};
+
+std::vector<Hole> holesOf(const CutPieces& p, int width, int id) {
+    const PixelRect& box = p.boxes[size_t(id)];
+    const int bw = int(box.width), bh = int(box.height);
+    const auto own = [&](int x, int y) {
+        return p.label[size_t(box.top + y) * size_t(width) + size_t(box.left + x)] == id;
+    };
+    std::vector<int> region(size_t(bw) * size_t(bh), -1);
+    std::vector<Hole> holes;
+    std::vector<size_t> stack;
+    const int minHole = std::max(6, bh * bh / 80);
+    for (int y1 = 0; y1 < bh; ++y1)
+        for (int x1 = 0; x1 < bw; ++x1) {
+            if (own(x1, y1) || region[size_t(y1) * size_t(bw) + size_t(x1)] >= 0) continue;
+            Hole hole;
+            hole.top = y1, hole.bottom = y1;
+            bool open = false;
+            region[size_t(y1) * size_t(bw) + size_t(x1)] = 0;
+            stack.push_back(size_t(y1) * size_t(bw) + size_t(x1));
+            while (!stack.empty()) {
+                const size_t i = stack.back();
+                stack.pop_back();
+                const int x = int(i % size_t(bw)), y = int(i / size_t(bw));
+                hole.sx += x, hole.sy += y, ++hole.n;
+                hole.top = std::min(hole.top, y), hole.bottom = std::max(hole.bottom, y);
+                open = open || x == 0 || y == 0 || x == bw - 1 || y == bh - 1;
+                const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                for (const auto& q : nb) {
+                    if (q[0] < 0 || q[1] < 0 || q[0] >= bw || q[1] >= bh || own(q[0], q[1])) continue;
+                    int& m = region[size_t(q[1]) * size_t(bw) + size_t(q[0])];
+                    if (m >= 0) continue;
+                    m = 0;
+                    stack.push_back(size_t(q[1]) * size_t(bw) + size_t(q[0]));
+                }
+            }
+            if (!open && hole.n >= minHole) holes.push_back(hole);
+        }
+    return holes;
+}
+
+std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
+    const int w = image.width, h = image.height;
+    std::vector<InkMark> marks;
+    if (w <= 0 || h <= 0) return marks;
+    const CutPieces cutPieces = piecesOf(image);
+    const std::vector<int>& label = cutPieces.label;
+    const std::vector<PixelRect>& boxes = cutPieces.boxes;
+    const auto index = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
     // Characters are at least this high; smaller pieces are dots, dashes and crumbs.
     const int minHeight = std::max(4, int(0.45 * (h - 2 * kReadMargin)));
     for (size_t id = 0; id < boxes.size(); ++id) {
@@ -294,44 +359,9 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
         for (const PixelRect& o : boxes)
             if (&o != &box && o.height >= minHeight && o.left >= right - 1 && (!after || o.left < after->left))
                 after = &o;
-        // Holes: background inside the piece's box (other pieces count as background) that
-        // cannot reach the box's edge without crossing the piece.
-        std::vector<int> region(size_t(bw) * size_t(bh), -1);
-        struct Hole {
-            double sx = 0, sy = 0;
-            int n = 0;
-            bool open = false;
-        };
-        std::vector<Hole> holes;
-        for (int y1 = 0; y1 < bh; ++y1)
-            for (int x1 = 0; x1 < bw; ++x1) {
-                if (own(x1, y1) || region[size_t(y1) * size_t(bw) + size_t(x1)] >= 0) continue;
-                Hole hole;
-                const int r = int(holes.size());
-                region[size_t(y1) * size_t(bw) + size_t(x1)] = r;
-                stack.push_back(size_t(y1) * size_t(bw) + size_t(x1));
-                while (!stack.empty()) {
-                    const size_t i = stack.back();
-                    stack.pop_back();
-                    const int x = int(i % size_t(bw)), y = int(i / size_t(bw));
-                    hole.sx += x, hole.sy += y, ++hole.n;
-                    hole.open = hole.open || x == 0 || y == 0 || x == bw - 1 || y == bh - 1;
-                    const int nb[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                    for (const auto& q : nb) {
-                        if (q[0] < 0 || q[1] < 0 || q[0] >= bw || q[1] >= bh || own(q[0], q[1])) continue;
-                        int& m = region[size_t(q[1]) * size_t(bw) + size_t(q[0])];
-                        if (m >= 0) continue;
-                        m = r;
-                        stack.push_back(size_t(q[1]) * size_t(bw) + size_t(q[0]));
-                    }
-                }
-                holes.push_back(hole);
-            }
-        // Holes of a few pixels are where thickened strokes meet at a slant.
-        const int minHole = std::max(6, bh * bh / 80);
+        const std::vector<Hole> holes = holesOf(cutPieces, w, int(id));
         std::vector<const Hole*> big;
-        for (const Hole& hole : holes)
-            if (!hole.open && hole.n >= minHole) big.push_back(&hole);
+        for (const Hole& hole : holes) big.push_back(&hole);
         if (big.size() == 2) {
             double ax = big[0]->sx / big[0]->n, ay = big[0]->sy / big[0]->n;
             double bx = big[1]->sx / big[1]->n, by = big[1]->sy / big[1]->n;
@@ -382,6 +412,36 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
             marks.push_back({left, right, "φ"});
     }
     return marks;
+}
+
+Reading withZeros(const Reading& reading, const GreyImage& image) {
+    const auto isSixOrNine = [](const Symbol& s) { return s.text == "6" || s.text == "9"; };
+    if (image.width <= 0 || std::none_of(reading.symbols.begin(), reading.symbols.end(), isSixOrNine)) return reading;
+    const CutPieces cutPieces = piecesOf(image);
+    const int minHeight = std::max(4, int(0.45 * (image.height - 2 * kReadMargin)));
+    Reading out = reading;
+    bool changed = false;
+    for (Symbol& s : out.symbols) {
+        if (!isSixOrNine(s)) continue;
+        // The character's piece: the tallest whose middle lies in the symbol's columns.
+        int id = -1;
+        for (size_t i = 0; i < cutPieces.boxes.size(); ++i) {
+            const PixelRect& b = cutPieces.boxes[i];
+            const double mid = double(b.left) + double(b.width) / 2;
+            if (b.height >= minHeight && mid >= s.left && mid <= s.right &&
+                (id < 0 || b.height > cutPieces.boxes[size_t(id)].height))
+                id = int(i);
+        }
+        if (id < 0) continue;
+        const std::vector<Hole> holes = holesOf(cutPieces, image.width, id);
+        const double height = double(cutPieces.boxes[size_t(id)].height);
+        if (holes.size() == 1 && holes.front().bottom - holes.front().top + 1 >= kZeroHole * height) {
+            s.text.assign(1, '0');  // (assigning "0" trips GCC 12's -Wrestrict)
+            changed = true;
+        }
+    }
+    if (!changed) return reading;
+    return makeReading(std::move(out.symbols), true);
 }
 
 Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& marks) {

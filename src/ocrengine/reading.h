@@ -91,6 +91,10 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork = fal
 // nothing was; only before a digit, and never over a kanji (中 has the same holes).
 Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& marks);
 
+// The drafting face's narrow 0 is read as 6 or 9 ("4226" for "4220"): a 6 or 9 whose ink
+// holds one hole over nearly its whole height is a 0.
+Reading withZeros(const Reading& reading, const GreyImage& image);
+
 // "±" is read as "+" or "4": a "+" whose columns hold two bars across, one under the
 // other, is "±", and so is a "4" whose lower bar stands apart from the rest.
 // Where the cut-out took a line drawn along the lettering's foot (`onLine`), the lower bar

@@ -1121,6 +1121,41 @@ TEST(DiameterMarkTest, TheMarkTakesThePlaceOfWhatWasRead) {
     EXPECT_EQ(withDiameterMarks(none, {}).text, "85");
 }
 
+// The drafting face's narrow 0 read as 6 or 9: one hole over nearly its whole height is a 0;
+// a 6's or a 9's loop fills half of it.
+TEST(DigitInkTest, ANarrowZeroReadAsSixOrNine) {
+    const double top = kReadMargin, base = kReadMargin + kReadHeight, mid = (top + base) / 2;
+    struct Case {
+        const char* glyph;
+        void (*draw)(Sheet&, double top, double base, double mid);
+        const char* read;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a narrow 0", [](Sheet& s, double, double, double m) { s.ellipse(20, m, 7, 17); }, "6", "0"},
+        {"the same read as 9", [](Sheet& s, double, double, double m) { s.ellipse(20, m, 7, 17); }, "9", "0"},
+        {"a 6",
+         [](Sheet& s, double t, double b, double) {
+             s.ellipse(20, b - 9, 9, 9), s.line(11, b - 9, 22, t), s.line(22, t, 28, t + 4);
+         },
+         "6", "6"},
+        {"a 9",
+         [](Sheet& s, double t, double b, double) {
+             s.ellipse(20, t + 9, 9, 9), s.line(29, t + 9, 18, b), s.line(18, b, 12, b - 4);
+         },
+         "9", "9"},
+        {"a narrow 0 read as 8 stays as read", [](Sheet& s, double, double, double m) { s.ellipse(20, m, 7, 17); }, "8",
+         "8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.glyph);
+        Sheet sheet;
+        c.draw(sheet, top, base, mid);
+        const Reading read = placedReading({{"4", 0, 8, true}, {c.read, 10, 32, false}});
+        EXPECT_EQ(withZeros(read, sheet.image).text, std::string("4") + c.text);
+    }
+}
+
 TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
     const double top = kReadMargin, base = kReadMargin + kReadHeight;
     struct Case {
