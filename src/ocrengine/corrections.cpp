@@ -101,6 +101,7 @@ std::string correctReading(std::string_view text) {
         if (s[i] == U'う') s[i] = U'3';
         if (s[i] == U'ら') s[i] = U'5';
         if (s[i] == U'ア') s[i] = U'7';
+        if (s[i] == U'ク') s[i] = U'2';
     }
     // Neighbours across blanks: "A ー 3" is a hyphen too.
     const auto before = [&](size_t i) -> char32_t {
@@ -180,9 +181,9 @@ std::string correctReading(std::string_view text) {
             while (i + 1 + digits < s.size() && isDigit(s[i + 1 + digits])) ++digits;
             if (digits == 1 || digits == 2) c = U'.';
         }
-        // The Japanese model's 土 beside Latin lettering and before a digit is "±"; an x between
-        // digits is "×".
-        const bool plusMinus = c == U'土' && isLatin(prev) && isDigit(next);
+        // The Japanese model's 土 (or 士, エ) beside Latin lettering and before a digit is "±";
+        // an x between digits is "×".
+        const bool plusMinus = (c == U'土' || c == U'士' || c == U'エ' || c == U'ェ') && isLatin(prev) && isDigit(next);
         if (plusMinus || ((c == U'x' || c == U'X') && isDigit(prev) && isDigit(next))) {
             while (!out.empty() && out.back() == U' ') out.pop_back();
             out += plusMinus ? U'±' : U'×';
@@ -191,7 +192,10 @@ std::string correctReading(std::string_view text) {
         }
         const bool digitBefore = i > 0 && isDigit(s[i - 1]);
         const bool digitAfter = i + 1 < s.size() && isDigit(s[i + 1]);
-        if ((c == U'o' || c == U'º' || c == U'˚') && digitBefore && (i + 1 == s.size() || !isLatin(s[i + 1])))
+        // A small letter between a digit and a degree sign is a 0 ("6a°").
+        if ((c == U'a' || c == U'o') && digitBefore && i + 1 < s.size() && s[i + 1] == U'°')
+            c = U'0';
+        else if ((c == U'o' || c == U'º' || c == U'˚') && digitBefore && (i + 1 == s.size() || !isLatin(s[i + 1])))
             c = U'°';
         else if ((c == U'ø' || c == U'⌀') && digitAfter)
             c = U'Ø';
