@@ -119,8 +119,6 @@ void supportAgreeing(std::vector<Scored>& all) {
         all[i].score += kAgreement * double(std::count(texts.begin(), texts.end(), texts[i]) - 1);
 }
 
-// The line read each way its axis allows and with the models its ink suits; the candidate
-// whose characters are the most confident, with the model of its script first.
 // The Japanese model reads the Latin lettering after Japanese ("窓天井 1/50") worse than the
 // Latin model does ("1/59"), or not at all ("No.5" of "仕様番号 No.5"): the ink beyond the
 // line's last Japanese character is read again with the Latin model, which stands where it
@@ -155,8 +153,9 @@ void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const 
     if (pieces.empty() || pieces.size() == line.pieces.size()) return;
     const LineFrame at = frameOf(page, pieces, frame.dx, frame.dy);
     const Cut cut = cutLine(ink, page, pieces, at, readScale(at.height()));
-    Reading read =
-        withPlusMinus(withDiameterMarks(readCut(latinModel, cut.image, false), diameterMarks(cut.image)), cut.image);
+    Reading read = withPlusMinus(
+        withZeros(withDiameterMarks(readCut(latinModel, cut.image, false), diameterMarks(cut.image)), cut.image),
+        cut.image);
     if (read.symbols.empty() || !hasLetterOrDigit(read) ||
         std::any_of(read.symbols.begin(), read.symbols.end(), [](const Symbol& s) { return isJapaneseText(s.text); }))
         return;
@@ -170,6 +169,8 @@ void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const 
     c->reading = makeReading(std::move(symbols), true);
 }
 
+// The line read each way its axis allows and with the models its ink suits; the candidate
+// whose characters are the most confident, with the model of its script first.
 std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>& languages, const InkMap& ink,
                                   const PageInk& page, const TextLine& line) {
     // Every model reads every line: katakana is as sparse as Latin lettering, and digits
