@@ -495,30 +495,42 @@ std::vector<TextLine> findLines(const PageInk& page) {
     // in line with, at the line's end: the first letter of slanted lettering ("T" of "TOP
     // LEVEL"), which beside its one neighbour alone looked neither flat nor upright.
     {
+        struct Group {
+            std::vector<size_t> words;
+            std::vector<int> members;
+            double dx = 1, dy = 0;
+            LineFrame frame;
+        };
         std::vector<std::vector<size_t>> wordsOf(words.size());
         for (size_t i = 0; i < words.size(); ++i) wordsOf[lineOf.root(i)].push_back(i);
+        std::vector<Group> lines;
+        for (std::vector<size_t>& ws : wordsOf) {
+            if (ws.size() < 2) continue;
+            Group g;
+            for (size_t w : ws) g.members.insert(g.members.end(), words[w].members.begin(), words[w].members.end());
+            double angle = 0;
+            if (!directionOf(pieces, g.members, &angle)) continue;
+            g.dx = std::cos(angle), g.dy = std::sin(angle);
+            g.frame = frameOf(page, g.members, g.dx, g.dy);
+            g.words = std::move(ws);
+            lines.push_back(std::move(g));
+        }
         std::vector<std::pair<size_t, size_t>> joins;
         for (size_t a = 0; a < words.size(); ++a) {
             const Word& single = words[a];
             if (single.known || wordsOf[lineOf.root(a)].size() != 1) continue;
-            for (const std::vector<size_t>& group : wordsOf) {
-                if (group.size() < 2) continue;
-                std::vector<int> members;
-                for (size_t w : group) members.insert(members.end(), words[w].members.begin(), words[w].members.end());
-                double angle = 0;
-                if (!directionOf(pieces, members, &angle)) continue;
-                const double dx = std::cos(angle), dy = std::sin(angle);
-                const LineFrame f = frameOf(page, members, dx, dy), own = frameOf(page, single.members, dx, dy);
+            for (const Group& g : lines) {
+                const LineFrame& f = g.frame;
                 const double size = f.height();
                 if (single.size() > 1.5 * size || 2 * single.size() < size) continue;
-                if (!sameColour(single.tint, words[group.front()].tint)) continue;
+                if (!sameColour(single.tint, words[g.words.front()].tint)) continue;
                 // Across the axis its middle lies within the line's band; along it, a word's
                 // gap from either end.
-                const double mid = (own.t0 + own.t1) / 2;
-                if (std::abs(mid - (f.t0 + f.t1) / 2) > kMaxAxisOffset * size) continue;
+                const LineFrame own = frameOf(page, single.members, g.dx, g.dy);
+                if (std::abs((own.t0 + own.t1) / 2 - (f.t0 + f.t1) / 2) > kMaxAxisOffset * size) continue;
                 const double gap = std::max(own.s0 - f.s1, f.s0 - own.s1);
                 if (gap < 0 || gap > kWordGap * size) continue;
-                const size_t nearest = *std::min_element(group.begin(), group.end(), [&](size_t x, size_t y) {
+                const size_t nearest = *std::min_element(g.words.begin(), g.words.end(), [&](size_t x, size_t y) {
                     return std::hypot(words[x].cx - single.cx, words[x].cy - single.cy) <
                            std::hypot(words[y].cx - single.cx, words[y].cy - single.cy);
                 });
