@@ -74,6 +74,24 @@ std::u32string threadSizes(std::u32string s) {
     return s;
 }
 
+// A line that is a radius or a thread size alone, R or M and up to three characters, one
+// of them a digit or only one, is a value: what the models read for a digit there is the
+// digit ("RS", "MG", "R2O").
+std::u32string sizeValue(std::u32string s) {
+    if (s.size() < 2 || s.size() > 4 || (s[0] != U'R' && s[0] != U'M')) return s;
+    std::u32string digits;
+    bool digit = false;
+    for (size_t i = 1; i < s.size(); ++i) {
+        const char32_t d = digitFor(s[i]);
+        if (!d) return s;
+        digits += d;
+        digit = digit || isDigit(s[i]);
+    }
+    // Longer than one character, a word of letters alone ("ROBS") stays.
+    if (!digit && s.size() > 2) return s;
+    return s.substr(0, 1) + digits;
+}
+
 }  // namespace
 
 bool isLetterOrDigit(char32_t c) {
@@ -237,7 +255,7 @@ std::string correctReading(std::string_view text) {
             c = U't';
         out += c;
     }
-    return fromUtf32(threadSizes(out));
+    return fromUtf32(sizeValue(threadSizes(out)));
 }
 
 std::string correctColumn(std::string_view text) {
