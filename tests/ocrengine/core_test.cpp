@@ -451,7 +451,7 @@ TEST(LineFindingTest, ColumnPitchAndCharactersOnDrawnLines) {
         size_t lines;
     };
     for (const Case& c :
-         {Case{1.2, false, 1}, Case{1.5, false, 1}, Case{1.8, false, 1}, Case{2.1, false, 3}, Case{1.7, true, 3}}) {
+         {Case{1.2, false, 1}, Case{1.5, false, 1}, Case{1.9, false, 1}, Case{2.1, false, 3}, Case{1.7, true, 3}}) {
         SCOPED_TRACE(c.pitch);
         Image img(300, 300, kDark);
         const double h = 20;
