@@ -586,6 +586,31 @@ std::optional<Reading> consensus(const std::vector<Reading>& readings) {
 }
 
 std::optional<Reading> surerLetters(const Reading& latin, const Reading& other) {
+    // One digit more at either end, surely read, and the rest the same: the Latin model reads
+    // the two 1s of "1140" as one.
+    if (other.symbols.size() == latin.symbols.size() + 1 && !latin.symbols.empty()) {
+        const auto same = [&](size_t from) {
+            for (size_t i = 0; i < latin.symbols.size(); ++i)
+                if (latin.symbols[i].text != other.symbols[from + i].text) return false;
+            return true;
+        };
+        const auto sureDigit = [](const Symbol& s) {
+            return s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0])) &&
+                   s.confidence >= kSureSparse;
+        };
+        std::vector<Symbol> symbols = latin.symbols;
+        if (sureDigit(other.symbols.front()) && same(1)) {
+            symbols.insert(symbols.begin(), other.symbols.front());
+            symbols[1].startsWord = false;
+            return makeReading(std::move(symbols), true);
+        }
+        if (sureDigit(other.symbols.back()) && same(0)) {
+            symbols.push_back(other.symbols.back());
+            symbols.back().startsWord = false;
+            return makeReading(std::move(symbols), true);
+        }
+        return std::nullopt;
+    }
     if (latin.symbols.size() != other.symbols.size()) return std::nullopt;
     std::vector<Symbol> symbols = latin.symbols;
     bool changed = false;

@@ -934,6 +934,20 @@ TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
              Case{"a digit for a letter", {{"R", 99}, {"S", 90}}, {{"R", 99}, {"5", 99}}, nullptr},
              Case{"a kana for a digit", {{"5", 90}, {"0", 99}}, {{"ら", 99}, {"0", 99}}, nullptr},
              Case{"a sign for a sign", {{"A", 99}, {"—", 90}, {"1", 99}}, {{"A", 99}, {"-", 99}, {"1", 99}}, nullptr},
+             Case{"a sure digit more before",
+                  {{"1", 99}, {"4", 99}, {"0", 99}},
+                  {{"1", 97}, {"1", 98}, {"4", 99}, {"0", 99}},
+                  "1140"},
+             Case{"a sure digit more after",
+                  {{"2", 99}, {"4", 99}, {"5", 99}},
+                  {{"2", 99}, {"4", 99}, {"5", 99}, {"0", 96}},
+                  "2450"},
+             Case{"an unsure digit more", {{"1", 99}, {"4", 99}}, {{"1", 90}, {"1", 98}, {"4", 99}}, nullptr},
+             Case{"a letter more", {{"1", 99}, {"4", 99}}, {{"A", 99}, {"1", 98}, {"4", 99}}, nullptr},
+             Case{"a digit more and another changed",
+                  {{"1", 99}, {"4", 99}},
+                  {{"1", 99}, {"7", 98}, {"4", 99}},
+                  nullptr},
              Case{"as many characters only", {{"B", 97}, {"W", 99}}, {{"D", 99}, {"W", 99}, {"G", 99}}, nullptr},
              Case{"the same reading", {{"A", 90}}, {{"A", 99}}, nullptr},
          }) {
@@ -942,8 +956,10 @@ TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
         ASSERT_EQ(merged.has_value(), c.merged != nullptr);
         if (!merged) continue;
         EXPECT_EQ(merged->text, c.merged);
-        // The letters put in bring the other model's confidence with them.
-        EXPECT_GT(merged->confidence, readingOf(c.latin).confidence);
+        // The letters put in in place bring the other model's confidence with them.
+        if (c.latin.size() == c.other.size()) {
+            EXPECT_GT(merged->confidence, readingOf(c.latin).confidence);
+        }
     }
 }
 
