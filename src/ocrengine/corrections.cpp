@@ -219,8 +219,13 @@ std::string correctReading(std::string_view text) {
             c = U'Ø';
         else if (c == U'Φ' && digitAfter)
             c = U'φ';
-        // The models read the stroke fonts' φ before a value as p.
-        else if (c == U'p' && digitAfter && (i == 0 || s[i - 1] == U' '))
+        // The models read the stroke fonts' φ before a value as p, or as w, which no value
+        // starts with, even standing apart ("w 10").
+        else if (c == U'w' && i == 0 && s.size() > 2 && s[1] == U' ' && isDigit(s[2])) {
+            out += U'φ';
+            ++i;
+            continue;
+        } else if ((c == U'p' || c == U'w') && digitAfter && (i == 0 || s[i - 1] == U' '))
             c = U'φ';
         else if ((c == U'ロ' || c == U'口') && (digitBefore || digitAfter))
             c = U'0';
