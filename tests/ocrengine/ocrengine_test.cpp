@@ -124,6 +124,19 @@ void expectBoxOnInk(const Reading& r, int row, const Image& image, int tolerance
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { setDecimalSeparator("."); }
+    // Draws each text on a line of its own, `pitch` apart from `top` down, and expects each
+    // read exactly, in that order.
+    void expectEachLineRead(const std::vector<std::string>& texts, const char* name, int width, int height,
+                            int pointSize, int top, int pitch) {
+        std::vector<std::string> draw;
+        for (size_t i = 0; i < texts.size(); ++i)
+            draw.push_back("text 30," + std::to_string(top + pitch * int(i)) + " '" + texts[i] + "'");
+        const fs::path file = drawImage(temp, name, width, height, pointSize, draw);
+        const Reading r = recognizeFile(file);
+        SCOPED_TRACE(r.resultText);
+        ASSERT_EQ(r.rows(), int(texts.size()));
+        for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(r.cell(kColText, int(i) + 1), texts[i]);
+    }
     testing::TempDir temp;
 };
 
@@ -201,30 +214,15 @@ TEST_F(EngineTest, JapaneseLineKeepsItsBlanksOnlyWhereDrawn) {
 // Japanese; part numbers and values in Latin.
 TEST_F(EngineTest, EachLineIsReadInItsOwnScript) {
     REQUIRE_TOOLS();
-    const std::vector<std::string> texts = {"モルタル", "コンクリート", "尺度 1:50", "AB-5866", "SCALE"};
-    std::vector<std::string> draw;
-    for (size_t i = 0; i < texts.size(); ++i)
-        draw.push_back("text 30," + std::to_string(50 + 50 * i) + " '" + texts[i] + "'");
-    const fs::path file = drawImage(temp, "scripts.png", 420, 300, 26, draw);
-    const Reading r = recognizeFile(file);
-    SCOPED_TRACE(r.resultText);
-    ASSERT_EQ(r.rows(), int(texts.size()));
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(r.cell(kColText, int(i) + 1), texts[i]);
+    expectEachLineRead({"モルタル", "コンクリート", "尺度 1:50", "AB-5866", "SCALE"}, "scripts.png", 420, 300, 26, 50,
+                       50);
 }
 
 // A value after Japanese: the Japanese model reads the line's kanji but its digits worse
 // than the Latin model does ("1/59"), so the value is read again with the Latin model.
 TEST_F(EngineTest, AValueAfterJapaneseIsReadWithTheLatinModel) {
     REQUIRE_TOOLS();
-    const std::vector<std::string> texts = {"番号 1/50", "窓天井 1/50", "詳細図 2-M8"};
-    std::vector<std::string> draw;
-    for (size_t i = 0; i < texts.size(); ++i)
-        draw.push_back("text 30," + std::to_string(40 + 40 * i) + " '" + texts[i] + "'");
-    const fs::path file = drawImage(temp, "tails.png", 300, 160, 16, draw);
-    const Reading r = recognizeFile(file);
-    SCOPED_TRACE(r.resultText);
-    ASSERT_EQ(r.rows(), int(texts.size()));
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(r.cell(kColText, int(i) + 1), texts[i]);
+    expectEachLineRead({"番号 1/50", "窓天井 1/50", "詳細図 2-M8"}, "tails.png", 300, 160, 16, 40, 40);
 }
 
 // A column of Japanese is one line in a tall box, so the reader takes it as written downward.
