@@ -133,23 +133,28 @@ void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const 
     // The model's character boxes are rough: the tail begins at the widest gap between the
     // ink's pieces, a blank wide at least, near where the model ends the Japanese.
     const double from = frame.s0 + (tail->column + 1 - c->margin) / c->scale;
-    std::vector<std::pair<double, double>> extents;
+    struct Extent {
+        double s0, s1;
+        int id;
+    };
+    std::vector<Extent> extents;
     for (int id : line.pieces) {
         const LineFrame f = frameOf(page, {id}, frame.dx, frame.dy);
-        extents.emplace_back(f.s0, f.s1);
+        extents.push_back({f.s0, f.s1, id});
     }
-    std::sort(extents.begin(), extents.end());
-    double start = 0, widest = kBlank * frame.height();
+    std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.s0 < b.s0; });
+    // Where the tail starts: the first piece after that gap.
+    std::optional<size_t> start;
+    double widest = kBlank * frame.height();
     for (size_t i = 1, reach = 0; i < extents.size(); ++i) {
-        if (extents[i - 1].second > extents[reach].second) reach = i - 1;
-        const double gapFrom = extents[reach].second, gapTo = extents[i].first;
+        if (extents[i - 1].s1 > extents[reach].s1) reach = i - 1;
+        const double gapFrom = extents[reach].s1, gapTo = extents[i].s0;
         if (std::abs((gapFrom + gapTo) / 2 - from) > kTailReach * frame.height()) continue;
-        if (gapTo - gapFrom >= widest) widest = gapTo - gapFrom, start = gapTo;
+        if (gapTo - gapFrom >= widest) widest = gapTo - gapFrom, start = i;
     }
-    if (start == 0) return;
+    if (!start) return;
     std::vector<int> pieces;
-    for (int id : line.pieces)
-        if (frameOf(page, {id}, frame.dx, frame.dy).s0 >= start) pieces.push_back(id);
+    for (size_t i = *start; i < extents.size(); ++i) pieces.push_back(extents[i].id);
     if (pieces.empty() || pieces.size() == line.pieces.size()) return;
     const LineFrame at = frameOf(page, pieces, frame.dx, frame.dy);
     const Cut cut = cutLine(ink, page, pieces, at, readScale(at.height()));
@@ -199,7 +204,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
         if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
             score += kColumnPreference;
-        all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : 0}, score});
+        all.push_back(
+            {Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin}, score});
     };
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
                               int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under) {

@@ -504,7 +504,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
         std::vector<std::vector<size_t>> wordsOf(words.size());
         for (size_t i = 0; i < words.size(); ++i) wordsOf[lineOf.root(i)].push_back(i);
         std::vector<Group> lines;
-        for (std::vector<size_t>& ws : wordsOf) {
+        for (const std::vector<size_t>& ws : wordsOf) {
             if (ws.size() < 2) continue;
             Group g;
             for (size_t w : ws) g.members.insert(g.members.end(), words[w].members.begin(), words[w].members.end());
@@ -512,7 +512,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
             if (!directionOf(pieces, g.members, &angle)) continue;
             g.dx = std::cos(angle), g.dy = std::sin(angle);
             g.frame = frameOf(page, g.members, g.dx, g.dy);
-            g.words = std::move(ws);
+            g.words = ws;
             lines.push_back(std::move(g));
         }
         std::vector<std::pair<size_t, size_t>> joins;
