@@ -18,7 +18,7 @@ bool isDash(char32_t c) {
            c == U'ｰ' || c == U'－';
 }
 
-// Letters the models read for digits in the stroke fonts.
+// Letters and signs the models read for digits in the stroke fonts.
 char32_t digitFor(char32_t c) {
     switch (c) {
         case U'Z':
@@ -29,6 +29,7 @@ char32_t digitFor(char32_t c) {
         case U's':
             return U'5';
         case U'B':
+        case U'&':
             return U'8';
         case U'G':
             return U'6';
@@ -236,11 +237,9 @@ std::string correctReading(std::string_view text) {
         // Nor a dollar sign: before a letter, digit or hyphen it is an S ("$-298").
         else if (c == U'$' && i + 1 < s.size() && (isLatin(s[i + 1]) || s[i + 1] == U'-' || isDash(s[i + 1])))
             c = U'S';
-        // Nor an ampersand within a value: after the M of a thread size it is an 8 ("6-M&");
-        // after a digit it is a second reading of that digit's ink ("M8&", "4&795").
-        else if (c == U'&' && i > 0 && s[i - 1] == U'M' && (i == 1 || !isLatin(s[i - 2]) || isDigit(s[i - 2])) &&
-                 (i + 1 == s.size() || s[i + 1] == U' ' || isDigit(s[i + 1])))
-            c = U'8';
+        // Nor an ampersand after a digit within a value: it is a second reading of that
+        // digit's ink ("M8&", "4&795"). (After the M of a thread size it is an 8, as the
+        // sizes below are read: "6-M&".)
         else if (c == U'&' && digitBefore && (i + 1 == s.size() || s[i + 1] == U' ' || digitAfter))
             continue;
         // A tolerance does not start with a zero before a digit: "±05" is "±0.5", its stop
