@@ -23,6 +23,9 @@
 #                             (default 20251115)
 #   VORLIX_ACCURACY_SHEETS    sheets per seed (default 4, about 45 lines each; every fourth
 #                             is 1920 x 1080, every third from the second on is white)
+#   VORLIX_ACCURACY_WORDS     the Japanese of the drawings: "drawings" (their own words, the
+#                             default) or "everyday" (words no drawing uses, to show that the
+#                             engine's knowledge of drawings' words does not misread others)
 #   VORLIX_ACCURACY_MIN_CONFIDENCE  the engine's MinConfidence (default: the engine's own)
 #   VORLIX_REPLAY_BUILD       the native Release tree of the replay (default build/native-rel,
 #                             configured without sanitizers when missing)
@@ -71,7 +74,7 @@ if ! $replay; then
     mkdir -p "$folder" "$captures"
     read -ra seeds <<< "${VORLIX_ACCURACY_SEED:-20251115}"
     /usr/bin/python3 "$root/tools/accuracy/make_drawings.py" "$drawings" \
-        --seed "${seeds[@]}" --sheets "${VORLIX_ACCURACY_SHEETS:-4}"
+        --seed "${seeds[@]}" --sheets "${VORLIX_ACCURACY_SHEETS:-4}" --words "${VORLIX_ACCURACY_WORDS:-drawings}"
 
     # The program folder as a user fills it: the exes and tessdata\ with the three models.
     progid=StandIn.Accuracy

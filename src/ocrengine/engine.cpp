@@ -16,6 +16,7 @@
 #include "ocrengine/lines.h"
 #include "ocrengine/linework.h"
 #include "ocrengine/reading.h"
+#include "ocrengine/words.h"
 
 namespace vorlix::ocrengine {
 namespace {
@@ -74,6 +75,13 @@ constexpr double kColumnPreference = 10;
 constexpr double kKanjiScriptPreference = 15;
 constexpr double kKanaScriptPreference = 4;
 constexpr double kLatinScriptPreference = 2;
+// A reading whose Japanese is words of drawings through and through (see
+// madeOfDrawingWords) is preferred by this much: the models read the small kanji of a title
+// block as other kanji or as Latin ("尺度" as "見度" or "RE") about as surely.
+constexpr double kDrawingWordsPreference = 12;
+// A value turned a quarter, read as a column, may come out as a word of one or two kanji
+// ("GL+2450" as 居室): a column is preferred for its words from this many characters.
+constexpr size_t kLeastWordsColumn = 3;
 // A line whose best reading scores under this is read again, with a wider margin and
 // smaller (see readLine and supportAgreeing).
 constexpr double kSureReading = 97;
@@ -104,6 +112,7 @@ bool touchesLineWork(const PageInk& page, const TextLine& line) {
 struct Scored {
     Candidate candidate;
     double score = 0;
+    bool drawingWords = false;  // see madeOfDrawingWords
 };
 
 // Readings that agree (as corrected, blanks aside) support one another: each other reading
@@ -201,11 +210,16 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
                               double uncovered = 0, const Cut* cut = nullptr) {
         if (reading.symbols.empty()) return;
         double score = choiceScore(reading) - kUncoveredCost * uncovered;
+        // Judged as read, taken as mended by the words of drawings; a reading that is such
+        // words through and through is the likelier.
+        reading = withDrawingWords(reading);
+        const bool words =
+            madeOfDrawingWords(reading) && (api != worker.columns.get() || reading.symbols.size() >= kLeastWordsColumn);
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
         if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
             score += kColumnPreference;
-        all.push_back(
-            {Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin}, score});
+        all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin},
+                       score, words});
     };
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
                               int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under) {
@@ -304,6 +318,10 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
                            : script == Script::kana ? kKanaScriptPreference
                                                     : kLatinScriptPreference;
     }
+    // (Only now: the words of drawings do not make a reading sure enough to skip the second
+    // looks above.)
+    for (Scored& c : all)
+        if (c.drawingWords) c.score += kDrawingWordsPreference;
     supportAgreeing(all);
     const Scored* chosen = best(any);
     if (!chosen) return std::nullopt;

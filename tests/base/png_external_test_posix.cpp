@@ -13,7 +13,13 @@ using vorlix::testing::TempDir;
 
 bool toolPresent(const std::string& check) { return std::system((check + " >/dev/null 2>&1").c_str()) == 0; }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+// Appended piece by piece: GCC 12 at -O3 takes "'" + s + "'" for an overlapping copy.
+std::string quoted(const fs::path& p) {
+    std::string q(1, '\'');
+    q += p.string();
+    q += '\'';
+    return q;
+}
 
 int run(const std::string& command) { return std::system((command + " 2>&1").c_str()); }
 

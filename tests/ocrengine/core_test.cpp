@@ -9,12 +9,14 @@
 #include <tuple>
 
 #include "base/geometry.h"
+#include "base/text.h"
 #include "ocrengine/corrections.h"
 #include "ocrengine/ink.h"
 #include "ocrengine/lines.h"
 #include "ocrengine/linework.h"
 #include "ocrengine/ocr_engine.h"
 #include "ocrengine/reading.h"
+#include "ocrengine/words.h"
 
 namespace vorlix::ocrengine {
 namespace {
@@ -1023,6 +1025,91 @@ TEST(ConfidenceTest, WhatASparseLineMustBeToStand) {
          }) {
         EXPECT_EQ(sparseLineStands(readingOf(c.symbols)), c.stands) << c.what;
     }
+}
+
+// A reading of `text`, every character read at 99 but those `unsure` names (by index among
+// the characters, blanks not counted); a blank starts a word.
+Reading wordsReading(const char* text, std::vector<std::pair<size_t, float>> unsure = {}) {
+    std::vector<Symbol> symbols;
+    bool starts = true;
+    for (char32_t c : toUtf32(text)) {
+        if (c == U' ') {
+            starts = true;
+            continue;
+        }
+        Symbol s{fromUtf32(std::u32string(1, c)), 99, starts};
+        for (const auto& [at, confidence] : unsure)
+            if (at == symbols.size()) s.confidence = confidence;
+        symbols.push_back(std::move(s));
+        starts = false;
+    }
+    return makeReading(std::move(symbols), true);
+}
+
+// The Japanese model's slips in the small kanji of title blocks and notes, mended as a
+// reader who knows the words of drawings mends them; what is no slip stays.
+TEST(WordsTest, SlipsInTheWordsOfDrawings) {
+    struct Case {
+        const char* what;
+        const char* read;
+        std::vector<std::pair<size_t, float>> unsure;
+        const char* mended;
+    };
+    const float unsure = kUnsureCharacter - 0.01f;
+    for (const Case& c : {
+             Case{"an unsure kanji of a short word", "割票石", {{1, 83}}, "割栗石"},
+             Case{"just unsure", "割票石", {{1, unsure}}, "割栗石"},
+             Case{"a sure kanji stays", "割票石", {{1, kUnsureCharacter}}, "割票石"},
+             Case{"a label before other words the slip could be (角度, 強度)", "見度", {{0, 88}}, "尺度"},
+             Case{"the rest a word already", "寸法外", {{2, 80}}, "寸法外"},
+             Case{"a character that is a word by itself", "柱壁", {{1, 80}}, "柱壁"},
+             Case{"nor its neighbour then", "寸法梁", {{2, 80}}, "寸法梁"},
+             Case{"words the slip could be, none a label (平面図, 断面図)", "同面図", {{0, 84}}, "同面図"},
+             Case{"the clearly less sure of two slips", "浴接", {{0, 82}, {1, 88}}, "溶接"},
+             Case{"two slips about as unsure", "浴接", {{0, 86}, {1, 88}}, "浴接"},
+             Case{"a long word with a sure slip", "図面名弥", {{3, 96}}, "図面名称"},
+             Case{"a long word with one character too many", "コンクタリート", {}, "コンクリート"},
+             Case{"a long word with one left out", "特記なき限", {}, "特記なき限り"},
+             Case{"a word is no long word left short", "図面名", {}, "図面名"},
+             Case{"a word after a long word", "図面名称欄", {}, "図面名称欄"},
+             Case{"a word by itself is not one too many", "コンク柱リート", {}, "コンク柱リート"},
+             Case{"a slip in place, not one left out", "特記なき限品寸法は", {{5, 82}}, "特記なき限り寸法は"},
+             Case{"two slips in a long word", "図面吉弥", {{2, 87}, {3, 89}}, "図面吉弥"},
+             Case{"a word beside, not one left short", "詳細図名称", {}, "詳細図名称"},
+             Case{"Latin lettering stays", "RE", {{0, 50}, {1, 50}}, "RE"},
+             Case{"the value after it stays, and the blanks", "割票石 t=9", {{1, 83}}, "割栗石 t=9"},
+             Case{"words between Latin", "A-1 図面独称 2F", {{5, 80}}, "A-1 図面名称 2F"},
+         }) {
+        SCOPED_TRACE(c.what);
+        const Reading r = withDrawingWords(wordsReading(c.read, c.unsure));
+        EXPECT_EQ(r.text, c.mended);
+        // One symbol per character, as the rest of the engine counts them.
+        EXPECT_EQ(r.symbols.size(), wordsReading(c.mended).symbols.size());
+    }
+}
+
+// A reading that is words of drawings through and through is the likelier one of a line.
+TEST(WordsTest, ReadingsMadeOfTheWordsOfDrawings) {
+    struct Case {
+        const char* read;
+        bool words;
+    };
+    for (const Case& c : {
+             Case{"尺度", true},
+             Case{"梁床", true},
+             Case{"柱扉 1/50", true},
+             Case{"コンクリート", true},
+             Case{"中主筋", false},
+             Case{"日付十", false},
+             Case{"GL上1050", false},  // a lone kanji among Latin is a sign misread
+             Case{"9-ゴム", false},    // short kana alone: Latin read turned
+             Case{"RE", false},
+             Case{"", false},
+         }) {
+        EXPECT_EQ(madeOfDrawingWords(wordsReading(c.read)), c.words) << c.read;
+    }
+    EXPECT_TRUE(isDrawingWord("割栗石"));
+    EXPECT_FALSE(isDrawingWord("割票石"));
 }
 
 // A cut-out as the reader makes it: dark strokes three pixels wide on white, capitals

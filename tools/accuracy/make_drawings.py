@@ -40,6 +40,18 @@ JAPANESE_WORDS = ["図面", "番号", "寸法", "単位", "平面図", "断面�
                   "階段", "設計", "承認", "作成", "日付", "名称", "材質", "数量", "備考", "仕上", "工場", "事務所",
                   "基礎", "屋根", "外壁", "窓", "床", "天井", "補強", "部材", "溶接", "鋼板", "配置図", "立面図"]
 JAPANESE_NOTES = ["特記なき限り", "寸法は", "とする", "現場確認", "のこと", "参照", "詳細図", "仕様", "による", "範囲"]
+# Everyday words that are no words of drawings, for sheets that show how the engine reads
+# Japanese it does not know (--words everyday): many lie one character away from a word of
+# drawings (天気 from 天井, 材木 from 材質), where a reader that knows the words must not
+# take them for those.
+EVERYDAY_WORDS = ["天気", "電車", "学校", "野菜", "図書館", "新聞", "料理", "音楽", "時計", "鉛筆", "写真", "映画",
+                  "動物", "植物", "自転車", "病院", "銀行", "郵便", "空港", "公園", "海岸", "季節", "経済", "歴史",
+                  "文化", "科学", "言葉", "手紙", "旅行", "散歩", "花火", "材木", "名人", "番組", "設備品", "石段",
+                  "日記", "図画", "柱時計", "窓口"]
+EVERYDAY_NOTES = ["晴れのち曇り", "お知らせ", "ありがとう", "について", "ください", "すること", "とともに",
+                  "のように", "ならば", "いつも"]
+EVERYDAY_MATERIALS = ["プラスチック", "小石", "紙粘土", "木炭", "綿", "羊毛"]
+MATERIALS_JP = ["コンクリート", "砕石", "モルタル", "断熱材", "埋戻し", "割栗石"]
 TITLE_LABELS_JP = ["図面名称", "尺度", "設計", "製図", "承認", "日付", "図番", "工事名称", "検図"]
 TITLE_LABELS_LATIN = ["SCALE", "DATE", "DWG NO.", "TITLE", "DRAWN", "CHECKED", "SHEET", "REV."]
 SCALES = ["1:50", "1:100", "1:20", "1:200", "1:10", "1:5", "1:30"]
@@ -408,7 +420,7 @@ def hatch(s):
     h = rng.choice([10, 12, 14, 16, 20])
     cls = rng.choice(["latin_0", "japanese_0"])
     text = (rng.choice(["CONC.", "GL±0", "GRAVEL", "MORTAR t=30", "INSULATION", "FILL"]) if cls == "latin_0"
-            else rng.choice(["コンクリート", "砕石", "モルタル", "断熱材", "埋戻し", "割栗石"]))
+            else rng.choice(MATERIALS_JP))
     gap = rng.uniform(4, 12)
     if rng.random() < 0.5:
         g.text(cls, text, h, w + gap, ht / 2 + h / 2)
@@ -585,7 +597,12 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--seed", type=int, nargs="+", default=[20251115], help="one or more seeds")
     ap.add_argument("--sheets", type=int, default=4, help="sheets per seed")
+    ap.add_argument("--words", choices=["drawings", "everyday"], default="drawings",
+                    help="the Japanese of notes, labels and columns: drawings' own words, or everyday words")
     args = ap.parse_args()
+    if args.words == "everyday":
+        global JAPANESE_WORDS, JAPANESE_NOTES, MATERIALS_JP
+        JAPANESE_WORDS, JAPANESE_NOTES, MATERIALS_JP = EVERYDAY_WORDS, EVERYDAY_NOTES, EVERYDAY_MATERIALS
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     truth, jobs, rngs = {}, [], {}

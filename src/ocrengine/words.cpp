@@ -1,0 +1,301 @@
+#include "ocrengine/words.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "base/text.h"
+#include "ocrengine/corrections.h"
+
+namespace vorlix::ocrengine {
+namespace {
+
+// The labels of title blocks and parts lists, on nearly every sheet: where a slip could be
+// one of them or another word, it is one of them.
+constexpr std::string_view kLabels[] = {
+    "図面", "図面名", "図面名称", "図面番号", "図番", "図名", "名称", "番号", "尺度", "縮尺", "設計", "製図", "検図",
+    "承認", "審査", "照査", "作成", "作図", "担当", "日付", "年月日", "工事名", "工事名称", "工事番号", "件名",
+    "会社名", "変更", "改訂", "訂正", "備考", "摘要", "品名", "品番", "部品名", "部品番号", "材質", "材料", "数量",
+    "質量", "重量", "仕上", "単位", "投影法", "第三角法", "記号", "枚数", "規格", "型式",
+};
+
+// The other Japanese of architectural, structural and mechanical drawings: kinds of
+// drawing, parts of buildings and machines, materials, rooms, and the phrases of notes.
+constexpr std::string_view kWords[] = {
+    // Title blocks and tables
+    "設計者", "担当者", "事務所", "変更内容", "改訂履歴", "個数", "仕上げ", "表面処理", "熱処理", "寸法", "公差",
+    "一般公差", "普通公差", "符号", "凡例", "図面枚数", "用紙", "承認者", "発行", "発行日", "顧客", "客先", "工番",
+    "図面リスト",
+    // Kinds of drawing
+    "平面図", "立面図", "断面図", "詳細図", "配置図", "矩計図", "展開図", "天井伏図", "床伏図", "梁伏図", "基礎伏図",
+    "屋根伏図", "小屋伏図", "軸組図", "構造図", "設備図", "配筋図", "施工図", "正面図", "側面図", "背面図", "上面図",
+    "下面図", "組立図", "部品図", "外観図", "姿図", "部分詳細図", "断面詳細図", "平面詳細図", "案内図", "求積図",
+    "仕上表", "建具表", "建具図", "配管図", "配線図", "系統図", "詳細", "部分詳細", "矢視図", "展開", "拡大図",
+    "一般図", "全体図", "計画図", "基本図", "実施図", "完成図", "竣工図", "仮設計画図", "土工図", "杭伏図",
+    // Buildings: structure and parts
+    "柱", "梁", "壁", "床", "天井", "屋根", "基礎", "階段", "扉", "窓", "外壁", "内壁", "間仕切", "間仕切壁", "開口",
+    "開口部", "手摺", "手すり", "庇", "笠木", "水切", "巾木", "廻縁", "建具", "大梁", "小梁", "基礎梁", "地中梁",
+    "片持梁", "根太", "土台", "大引", "母屋", "胴縁", "筋交い", "耐力壁", "耐震壁", "スラブ", "床版", "屋根版",
+    "フーチング", "杭", "杭頭", "パラペット", "バルコニー", "ベランダ", "外構", "犬走り", "土間", "土間コンクリート",
+    "防水層", "天端", "床高", "階高", "軒高", "最高高さ", "通り芯", "基準線", "柱芯", "壁芯", "芯々", "内法",
+    "有効", "有効幅", "躯体", "下地", "仕上材", "防火戸", "防火扉", "鋼製扉", "鋼製建具", "木製建具", "アルミサッシ",
+    "サッシ", "シャッター", "点検口", "換気口", "排水溝", "側溝", "桝", "マンホール", "屋上", "地下", "地階",
+    // Steel and machines
+    "鉄骨", "鉄筋", "鋼板", "鋼管", "角鋼管", "鋼材", "形鋼", "溝形鋼", "山形鋼", "平鋼", "丸鋼", "異形鉄筋", "主筋",
+    "帯筋", "肋筋", "あばら筋", "補強筋", "溶接", "現場溶接", "工場溶接", "隅肉溶接", "突合せ溶接", "全周溶接",
+    "開先", "補強", "補強材", "部材", "ボルト", "高力ボルト", "アンカーボルト", "ナット", "座金", "ワッシャー",
+    "プレート", "ベースプレート", "ガセットプレート", "スプライスプレート", "スチフナー", "リブ", "ブレース",
+    "継手", "仕口", "接合部", "ピン", "軸", "軸受", "歯車", "ねじ", "穴", "深さ", "面取り", "全周", "中心線",
+    "外径", "内径", "板厚", "厚さ", "長さ", "高さ", "幅", "間隔", "ピッチ", "勾配", "角度", "半径", "直径",
+    // Materials
+    "コンクリート", "鉄筋コンクリート", "捨てコンクリート", "無筋コンクリート", "モルタル", "割栗石", "砕石",
+    "砂利", "再生砕石", "埋戻し", "断熱材", "防水", "アスファルト", "タイル", "石膏ボード", "合板", "木材", "集成材",
+    "ガラス", "網入りガラス", "強化ガラス", "塗装", "錆止め", "錆止め塗装", "亜鉛めっき", "溶融亜鉛めっき",
+    "シーリング", "アルミ", "ステンレス", "鋼製", "木製", "樹脂", "ゴム", "グラウト", "ブロック", "レンガ",
+    "鉄骨造", "木造", "鉄筋コンクリート造", "鉄骨鉄筋コンクリート造",
+    // Rooms and buildings
+    "工場", "倉庫", "事務室", "会議室", "応接室", "便所", "トイレ", "廊下", "玄関", "ホール", "階段室", "機械室",
+    "電気室", "更衣室", "休憩室", "食堂", "厨房", "居室", "和室", "洋室", "台所", "浴室", "洗面所", "脱衣室", "収納",
+    "押入", "物置", "車庫", "駐車場", "駐輪場", "受付", "管理室", "守衛室", "エントランス", "エレベーター",
+    // Notes
+    "特記", "特記なき限り", "特記事項", "注記", "注意", "現場確認", "現場合わせ", "参照", "による", "のこと",
+    "とする", "範囲", "仕様", "仕様書", "標準", "標準図", "共通", "共通仕様書", "別途", "別途工事", "既存", "新設",
+    "撤去", "改修", "取付", "取付け", "取合い", "施工", "確認", "指示", "同上", "同等品", "以上", "以下", "以内",
+    "程度", "程度とする", "寸法は", "を参照", "参照のこと", "協議", "監理者", "承認を得る", "適用",
+    "設計基準強度", "強度", "許容", "荷重", "積載荷重", "位置", "方向", "上端", "下端", "中央", "両端", "片側",
+    "両側", "外側", "内側", "表", "裏", "左", "右", "上", "下", "前", "後", "見上げ", "見下げ", "天", "地",
+};
+
+bool isJapanese(char32_t c) {
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+struct Lexicon {
+    std::vector<std::u32string> words;  // two characters or more
+    std::vector<char> label;            // whether words[i] is a label
+    std::unordered_set<std::u32string> all;
+};
+
+const Lexicon& lexicon() {
+    static const Lexicon l = [] {
+        Lexicon x;
+        const auto add = [&](std::string_view w, bool label) {
+            std::u32string u = toUtf32(w);
+            if (!x.all.insert(u).second || u.size() < 2) return;
+            x.words.push_back(std::move(u));
+            x.label.push_back(label);
+        };
+        for (std::string_view w : kLabels) add(w, true);
+        for (std::string_view w : kWords) add(w, false);
+        return x;
+    }();
+    return l;
+}
+
+// One mend: characters [from, to) of a run become `word`.
+struct Mend {
+    size_t from = 0, to = 0;
+    std::u32string word;
+    float doubt = 0;  // the confidence of the character it changes (see kPutInOrOut)
+    bool label = false;
+};
+
+// A rival mend's character must be read this much surer for a mend to stand beside it.
+constexpr float kClearlySurer = 3;
+// A mend that puts a character in or takes one out counts as changing one surer than any:
+// where a character was read for another in the same place, that is the slip.
+constexpr float kPutInOrOut = 100 + kClearlySurer;
+
+// Whether a and b differ in exactly one place; that place.
+std::optional<size_t> oneDifferent(std::u32string_view a, std::u32string_view b) {
+    std::optional<size_t> at;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            if (at) return std::nullopt;
+            at = i;
+        }
+    return at;
+}
+
+// Whether `longer` is `shorter` with one character put in.
+bool oneMore(std::u32string_view longer, std::u32string_view shorter) {
+    size_t i = 0;
+    while (i < shorter.size() && longer[i] == shorter[i]) ++i;
+    return longer.substr(i + 1) == shorter.substr(i);
+}
+
+// The mends of one run of Japanese characters, with the confidence of each character.
+std::vector<Mend> mendsOf(const std::u32string& run, const std::vector<float>& confidence) {
+    const Lexicon& lex = lexicon();
+    // A character that is a word by itself, or inside a word read as it stands, is read
+    // right: no word of one slip changes it ("寸法梁" is 寸法 and 梁, not "寸法は").
+    std::vector<char> standing(run.size());
+    for (size_t i = 0; i < run.size(); ++i) standing[i] = lex.all.count(run.substr(i, 1)) > 0;
+    std::vector<std::pair<size_t, size_t>> asRead;  // where words stand as read
+    for (const std::u32string& w : lex.words)
+        for (size_t at = run.find(w); at != std::u32string::npos; at = run.find(w, at + 1)) {
+            std::fill(standing.begin() + ptrdiff_t(at), standing.begin() + ptrdiff_t(at + w.size()), 1);
+            asRead.emplace_back(at, at + w.size());
+        }
+    // A long word may take in the words read inside it, but not part of one beside it
+    // ("詳細図名称" is no 図面名称 left short).
+    const auto inside = [&](size_t from, size_t to) {
+        return std::none_of(asRead.begin(), asRead.end(), [&](const auto& r) {
+            return r.first < to && from < r.second && (r.first < from || r.second > to);
+        });
+    };
+    std::vector<Mend> mends;
+    for (size_t wi = 0; wi < lex.words.size(); ++wi) {
+        const std::u32string& w = lex.words[wi];
+        const bool label = lex.label[wi] != 0;
+        const size_t n = w.size();
+        const bool isLong = n >= kLongWord;
+        for (size_t at = 0; at + n <= run.size(); ++at) {
+            const std::u32string_view read(run.data() + at, n);
+            const std::optional<size_t> k = oneDifferent(read, w);
+            if (!k || standing[at + *k]) continue;
+            // A short word is one slip away from many words and phrases: it is mended only
+            // where the model was unsure of the slip, and where its other characters are not
+            // all of them in words read as they stand ("寸法外" stays, though 寸法は is one
+            // slip away).
+            if (!isLong) {
+                if (confidence[at + *k] >= kUnsureCharacter) continue;
+                bool otherFree = false;
+                for (size_t j = 0; j < n; ++j) otherFree = otherFree || (j != *k && !standing[at + j]);
+                if (!otherFree) continue;
+            }
+            mends.push_back({at, at + n, w, confidence[at + *k], label});
+        }
+        if (!isLong) continue;
+        // One character left out ("特記なき限" for 特記なき限り), where what was read is no word
+        // itself ("図面名" stays).
+        for (size_t at = 0; at + n - 1 <= run.size(); ++at) {
+            const std::u32string read = run.substr(at, n - 1);
+            if (oneMore(w, read) && !lex.all.count(read) && inside(at, at + n - 1))
+                mends.push_back({at, at + n - 1, w, kPutInOrOut, label});
+        }
+        // One character too many inside the word ("コンクタリート"), not a word by itself or in
+        // one; a character after or before the word is another word's ("図面名称欄").
+        for (size_t at = 0; at + n + 1 <= run.size(); ++at) {
+            const std::u32string_view read(run.data() + at, n + 1);
+            if (!oneMore(read, w)) continue;
+            size_t extra = 0;
+            while (extra < n && read[extra] == w[extra]) ++extra;
+            if (extra > 0 && extra < n && !standing[at + extra] && inside(at, at + n + 1))
+                mends.push_back({at, at + n + 1, w, kPutInOrOut, label});
+        }
+    }
+    // Longer words first. Of the mends of one length that overlap and differ, a label's
+    // stands over other words', and the one that changes a character clearly less sure than
+    // the others change is the slip; where none is, none of them is made, nor a shorter one
+    // there.
+    std::stable_sort(mends.begin(), mends.end(), [](const Mend& a, const Mend& b) {
+        if (a.word.size() != b.word.size()) return a.word.size() > b.word.size();
+        if (a.label != b.label) return a.label;
+        return a.doubt < b.doubt;
+    });
+    std::vector<Mend> chosen;
+    std::vector<char> taken(run.size());
+    const auto take = [&](const Mend& m) {
+        std::fill(taken.begin() + ptrdiff_t(m.from), taken.begin() + ptrdiff_t(m.to), 1);
+    };
+    for (const Mend& m : mends) {
+        if (std::any_of(taken.begin() + ptrdiff_t(m.from), taken.begin() + ptrdiff_t(m.to),
+                        [](char c) { return c != 0; }))
+            continue;
+        const bool rival = std::any_of(mends.begin(), mends.end(), [&](const Mend& o) {
+            return o.word.size() == m.word.size() && o.from < m.to && m.from < o.to &&
+                   (o.word != m.word || o.from != m.from) && (o.label || !m.label) &&
+                   o.doubt < m.doubt + kClearlySurer;
+        });
+        take(m);
+        if (!rival) chosen.push_back(m);
+    }
+    return chosen;
+}
+
+}  // namespace
+
+bool isDrawingWord(std::string_view text) { return lexicon().all.count(toUtf32(text)) > 0; }
+
+bool madeOfDrawingWords(const Reading& reading) {
+    const Lexicon& lex = lexicon();
+    bool any = false, kanji = false;
+    size_t japanese = 0;
+    std::u32string run;
+    const auto wordsOnly = [&] {
+        // Whether the run splits into words: reach[i] says its first i characters do.
+        std::vector<char> reach(run.size() + 1);
+        reach[0] = 1;
+        for (size_t i = 0; i < run.size(); ++i) {
+            if (!reach[i]) continue;
+            for (size_t n = 1; i + n <= run.size(); ++n)
+                if (lex.all.count(run.substr(i, n))) reach[i + n] = 1;
+        }
+        return reach[run.size()] != 0;
+    };
+    for (const Symbol& s : reading.symbols) {
+        const std::u32string c = toUtf32(s.text);
+        if (c.size() == 1 && isJapanese(c[0])) {
+            run += c;
+            any = true;
+            ++japanese;
+            kanji = kanji || c[0] >= 0x3400;
+            continue;
+        }
+        if (!run.empty() && (run.size() < 2 || !wordsOnly())) return false;
+        run.clear();
+    }
+    if (!any || (!run.empty() && (run.size() < 2 || !wordsOnly()))) return false;
+    return kanji || japanese >= kLongWord;
+}
+
+Reading withDrawingWords(const Reading& reading) {
+    const std::vector<Symbol>& in = reading.symbols;
+    std::vector<Symbol> out;
+    bool changed = false;
+    for (size_t i = 0; i < in.size();) {
+        const auto japanese = [&](size_t j) {
+            const std::u32string c = toUtf32(in[j].text);
+            return c.size() == 1 && isJapanese(c[0]);
+        };
+        if (!japanese(i)) {
+            out.push_back(in[i++]);
+            continue;
+        }
+        size_t end = i;
+        std::u32string run;
+        std::vector<float> confidence;
+        while (end < in.size() && japanese(end)) {
+            run += toUtf32(in[end].text);
+            confidence.push_back(in[end].confidence);
+            ++end;
+        }
+        std::vector<Mend> mends = mendsOf(run, confidence);
+        std::sort(mends.begin(), mends.end(), [](const Mend& a, const Mend& b) { return a.from < b.from; });
+        size_t at = 0;
+        for (const Mend& m : mends) {
+            for (; at < m.from; ++at) out.push_back(in[i + at]);
+            // The word's characters take the places of those read there, one for one as far
+            // as they go; a character put in shares its neighbour's box.
+            const Symbol& first = in[i + m.from];
+            const Symbol& last = in[i + m.to - 1];
+            for (size_t k = 0; k < m.word.size(); ++k) {
+                const size_t from = std::min(m.from + k, m.to - 1);
+                Symbol s = m.from + k < m.to ? in[i + from] : last;
+                s.text = fromUtf32(std::u32string(1, m.word[k]));
+                s.startsWord = k == 0 && first.startsWord;
+                out.push_back(std::move(s));
+            }
+            at = m.to;
+            changed = true;
+        }
+        for (; i + at < end; ++at) out.push_back(in[i + at]);
+        i = end;
+    }
+    if (!changed) return reading;
+    return makeReading(std::move(out), reading.text.find(' ') != std::string::npos);
+}
+
+}  // namespace vorlix::ocrengine
