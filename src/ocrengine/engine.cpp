@@ -78,7 +78,10 @@ constexpr double kLatinScriptPreference = 2;
 // A reading whose Japanese is words of drawings through and through (see
 // madeOfDrawingWords) is preferred by this much: the models read the small kanji of a title
 // block as other kanji or as Latin ("尺度" as "見度" or "RE") about as surely.
+// Read so without a slip, the more: the Latin model reads a title block's small kanji as
+// letters at 99 where the Japanese model reads them right at 60 to 80.
 constexpr double kDrawingWordsPreference = 12;
+constexpr double kWordsAsReadPreference = 20;
 // A value turned a quarter, read as a column, may come out as a word of one or two kanji
 // ("GL+2450" as 居室): a column is preferred for its words from this many characters.
 constexpr size_t kLeastWordsColumn = 3;
@@ -113,6 +116,7 @@ struct Scored {
     Candidate candidate;
     double score = 0;
     bool drawingWords = false;  // see madeOfDrawingWords
+    bool wordsAsRead = false;   // and no slip mended
 };
 
 // Readings that agree (as corrected, blanks aside) support one another: each other reading
@@ -212,14 +216,16 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         double score = choiceScore(reading) - kUncoveredCost * uncovered;
         // Judged as read, taken as mended by the words of drawings; a reading that is such
         // words through and through is the likelier.
+        const std::string text = reading.text;
         reading = withDrawingWords(reading);
         const bool words =
             madeOfDrawingWords(reading) && (api != worker.columns.get() || reading.symbols.size() >= kLeastWordsColumn);
+        const bool asRead = words && reading.text == text;
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
         if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
             score += kColumnPreference;
         all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin},
-                       score, words});
+                       score, words, asRead});
     };
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
                               int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under) {
@@ -321,7 +327,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // (Only now: the words of drawings do not make a reading sure enough to skip the second
     // looks above.)
     for (Scored& c : all)
-        if (c.drawingWords) c.score += kDrawingWordsPreference;
+        if (c.drawingWords) c.score += c.wordsAsRead ? kWordsAsReadPreference : kDrawingWordsPreference;
     supportAgreeing(all);
     const Scored* chosen = best(any);
     if (!chosen) return std::nullopt;

@@ -225,6 +225,13 @@ TEST_F(EngineTest, AValueAfterJapaneseIsReadWithTheLatinModel) {
     expectEachLineRead({"番号 1/50", "窓天井 1/50", "詳細図 2-M8"}, "tails.png", 300, 160, 16, 40, 40);
 }
 
+// Small kanji of title blocks and notes: at 9 points the models read 割栗石 as "PRG" and
+// 図面名称 as "固面名称"; a reader who knows the words of drawings reads each right.
+TEST_F(EngineTest, TheWordsOfDrawingsAreReadAsSuch) {
+    REQUIRE_TOOLS();
+    expectEachLineRead({"割栗石", "尺度", "図面名称", "コンクリート"}, "words.png", 300, 200, 9, 40, 40);
+}
+
 // A column of Japanese is one line in a tall box, so the reader takes it as written downward.
 TEST_F(EngineTest, VerticalJapaneseIsOneTallLineReadDownward) {
     REQUIRE_TOOLS();
