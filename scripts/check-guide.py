@@ -2,7 +2,8 @@
 """Every message a user can see is explained in README.ja.md.
 
 The rule: every string literal in src/ (comments left out; *_posix.cpp files, which only the
-native build for tests and measurements has, left out too) that holds a Japanese character
+native build for tests and measurements has, and the data files of DATA_FILES left out too)
+that holds a Japanese character
 is user-visible text: a log line, a message box, a caption, a hint, a menu item, an engine's
 reason. Each piece of it (the literal split at "\\n" and at printf conversions, blanks
 trimmed) must appear in a row of one of the guide's tables. A message put together from
@@ -16,6 +17,11 @@ import sys
 # Literals that are not text for the user to read.
 EXCLUDED = {
     "ＭＳ ゴシック": "the grid's font face name",
+}
+
+# Files whose literals are data the program reads with, never shown as messages.
+DATA_FILES = {
+    "src/ocrengine/words.cpp": "the words of drawings the engine knows",
 }
 
 JAPANESE = re.compile(r"[\u3000-\u30ff\u4e00-\u9fff\uff00-\uffef]")
@@ -66,6 +72,8 @@ def main():
     missing = []
     for path in sorted((root / "src").rglob("*")):
         if path.suffix not in (".cpp", ".h") or path.name.endswith("_posix.cpp"):
+            continue
+        if path.relative_to(root).as_posix() in DATA_FILES:
             continue
         for line, text in literals(path.read_text(encoding="utf-8")):
             if not JAPANESE.search(text) or text.strip() in EXCLUDED:
