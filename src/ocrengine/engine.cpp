@@ -75,6 +75,10 @@ constexpr double kColumnPreference = 10;
 constexpr double kKanjiScriptPreference = 15;
 constexpr double kKanaScriptPreference = 4;
 constexpr double kLatinScriptPreference = 2;
+// A line as dense as kanji (see densestStretch) that the Japanese model reads as kanji is
+// kanji, however sure the Latin model is of the few capitals it reads there: "RE" at 99 for
+// a title block's 尺度, read right at 64 to 80. (Columns have their own preference.)
+constexpr double kDenseKanjiPreference = 30;
 // A reading whose Japanese is words of drawings through and through (see
 // madeOfDrawingWords) is preferred by this much: the models read the small kanji of a title
 // block as other kanji or as Latin ("尺度" as "見度" or "RE") about as surely.
@@ -318,9 +322,10 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
             }
     if (const Scored* japanese = best(japaneseModel); japanese && best(latinModel)) {
         const Script script = scriptOf(japanese->candidate.reading);
+        const bool denseAsKanji = !line.steep && line.density >= kKanjiStretch;
         for (Scored& c : all)
             if (script == Script::latin ? latinModel(c) : japaneseModel(c))
-                c.score += script == Script::kanji  ? kKanjiScriptPreference
+                c.score += script == Script::kanji ? kKanjiScriptPreference + (denseAsKanji ? kDenseKanjiPreference : 0)
                            : script == Script::kana ? kKanaScriptPreference
                                                     : kLatinScriptPreference;
     }
