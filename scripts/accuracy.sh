@@ -23,9 +23,10 @@
 #                             (default 20251115)
 #   VORLIX_ACCURACY_SHEETS    sheets per seed (default 4, about 45 lines each; every fourth
 #                             is 1920 x 1080, every third from the second on is white)
-#   VORLIX_ACCURACY_WORDS     the Japanese of the drawings: "drawings" (their own words, the
-#                             default) or "everyday" (words no drawing uses, to show that the
-#                             engine's knowledge of drawings' words does not misread others)
+#   VORLIX_ACCURACY_WORDS     the words of the drawings: "drawings" (their own words, the
+#                             default) or "everyday" (Japanese and English words no drawing
+#                             uses, to show that the engine's knowledge of drawings' words
+#                             does not misread others)
 #   VORLIX_ACCURACY_MIN_CONFIDENCE  the engine's MinConfidence (default: the engine's own)
 #   VORLIX_REPLAY_BUILD       the native Release tree of the replay (default build/native-rel,
 #                             configured without sanitizers when missing)

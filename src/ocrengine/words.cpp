@@ -1,6 +1,9 @@
 #include "ocrengine/words.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -406,6 +409,214 @@ constexpr std::string_view kWords[] = {
     "地",
 };
 
+// The English of drawings, in capitals as drawings write it: title blocks, kinds of drawing,
+// parts, materials and notes.
+constexpr std::string_view kLatinWords[] = {
+    // Title blocks and tables
+    "TITLE",
+    "DRAWING",
+    "DWG",
+    "SCALE",
+    "DATE",
+    "DRAWN",
+    "CHECKED",
+    "APPROVED",
+    "DESIGNED",
+    "SHEET",
+    "SHEETS",
+    "REV",
+    "REVISION",
+    "PROJECT",
+    "CLIENT",
+    "NUMBER",
+    "ITEM",
+    "PART",
+    "QTY",
+    "QUANTITY",
+    "MATERIAL",
+    "WEIGHT",
+    "MASS",
+    "FINISH",
+    "REMARKS",
+    "NOTE",
+    "NOTES",
+    "DESCRIPTION",
+    "SIZE",
+    "UNIT",
+    "UNITS",
+    "TOLERANCE",
+    "SIGNATURE",
+    // Kinds of drawing and views
+    "PLAN",
+    "SECTION",
+    "DETAIL",
+    "ELEVATION",
+    "VIEW",
+    "FRONT",
+    "REAR",
+    "SIDE",
+    "TOP",
+    "BOTTOM",
+    "LEFT",
+    "RIGHT",
+    "ISOMETRIC",
+    "LAYOUT",
+    "ASSEMBLY",
+    "TYPICAL",
+    "GENERAL",
+    "PARTIAL",
+    "ENLARGED",
+    "KEY",
+    "SITE",
+    "FOUNDATION",
+    // Buildings
+    "WALL",
+    "FLOOR",
+    "ROOF",
+    "DOOR",
+    "WINDOW",
+    "STAIR",
+    "STAIRS",
+    "CEILING",
+    "COLUMN",
+    "BEAM",
+    "GIRDER",
+    "SLAB",
+    "FOOTING",
+    "PILE",
+    "GRID",
+    "LEVEL",
+    "OPENING",
+    "CORRIDOR",
+    "ROOM",
+    "OFFICE",
+    "HALL",
+    "ENTRANCE",
+    "TOILET",
+    "STORAGE",
+    "PARAPET",
+    "CANOPY",
+    "RAILING",
+    "HANDRAIL",
+    "GUTTER",
+    "DRAIN",
+    "RAMP",
+    "LOBBY",
+    "BALCONY",
+    // Steel and machines
+    "STEEL",
+    "PLATE",
+    "BOLT",
+    "BOLTS",
+    "NUT",
+    "WASHER",
+    "ANCHOR",
+    "WELD",
+    "WELDING",
+    "FRAME",
+    "BASE",
+    "BRACE",
+    "BRACKET",
+    "STIFFENER",
+    "GUSSET",
+    "SPLICE",
+    "FLANGE",
+    "WEB",
+    "CHANNEL",
+    "ANGLE",
+    "PIPE",
+    "TUBE",
+    "SHAFT",
+    "BEARING",
+    "GEAR",
+    "SPRING",
+    "SCREW",
+    "THREAD",
+    "HOLE",
+    "HOLES",
+    "SLOT",
+    "CHAMFER",
+    "RADIUS",
+    "DIAMETER",
+    "DEPTH",
+    "LENGTH",
+    "WIDTH",
+    "HEIGHT",
+    "THICKNESS",
+    "PITCH",
+    "CENTER",
+    "CENTRE",
+    "TYPE",
+    // Materials
+    "CONCRETE",
+    "CONC",
+    "MORTAR",
+    "GRAVEL",
+    "SAND",
+    "FILL",
+    "INSULATION",
+    "MEMBRANE",
+    "WATERPROOFING",
+    "BRICK",
+    "BLOCK",
+    "TIMBER",
+    "WOOD",
+    "PLYWOOD",
+    "GLASS",
+    "ALUMINIUM",
+    "ALUMINUM",
+    "STAINLESS",
+    "GALVANIZED",
+    "PAINT",
+    "PAINTED",
+    "SEALANT",
+    "GROUT",
+    "REBAR",
+    "MESH",
+    "GYPSUM",
+    "BOARD",
+    "TILE",
+    "CARPET",
+    "ASPHALT",
+    "RUBBER",
+    // Notes
+    "SEE",
+    "REFER",
+    "UNLESS",
+    "OTHERWISE",
+    "NOTED",
+    "EXISTING",
+    "NEW",
+    "REMOVE",
+    "VERIFY",
+    "FIELD",
+    "SITE",
+    "TYP",
+    "EQUAL",
+    "MAX",
+    "MIN",
+    "APPROX",
+    "NOMINAL",
+    "CLEAR",
+    "FINISHED",
+    "ABOVE",
+    "BELOW",
+    "EACH",
+    "WAY",
+    "THROUGH",
+    "ONLY",
+    "FULL",
+    "HALF",
+    "INSIDE",
+    "OUTSIDE",
+    "UPPER",
+    "LOWER",
+    "NORTH",
+    "SOUTH",
+    "EAST",
+    "WEST",
+};
+
 bool isJapanese(char32_t c) {
     return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
 }
@@ -553,6 +764,96 @@ std::vector<Mend> mendsOf(const std::u32string& run, const std::vector<float>& c
     return chosen;
 }
 
+bool isAsciiLetter(const std::string& t) { return t.size() == 1 && std::isalpha(static_cast<unsigned char>(t[0])); }
+char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+
+// Capitals that the strokes of one almost make: a stroke more or less, a corner round.
+bool lookAlike(char a, char b) {
+    constexpr std::string_view kPairs[] = {"BD", "BE", "BP", "BR", "BS", "CG", "CO", "DO", "EF", "EL", "FP", "GO",
+                                           "GQ", "HN", "IL", "IT", "MN", "NW", "OQ", "PR", "RK", "UV", "VY"};
+    const char x = upper(a), y = upper(b);
+    return std::any_of(std::begin(kPairs), std::end(kPairs),
+                       [&](std::string_view p) { return (p[0] == x && p[1] == y) || (p[0] == y && p[1] == x); });
+}
+
+const std::vector<std::string>& latinWords() {
+    static const std::vector<std::string> words(std::begin(kLatinWords), std::end(kLatinWords));
+    return words;
+}
+
+// A Latin word of drawings in place of a word of capitals read with one slip: a capital
+// the model was unsure of, its small letter ("DwG"), or, in a word of kLongLatinWord
+// letters or more, a capital read surely as one that looks like it ("SECTIGN"). The Latin
+// model is as sure of its slips as of real words one letter away ("TAPE", "FLOOD"), so a
+// sure slip between letters unlike is none. Only a word that is letters through and
+// through (a stop or colon after it aside) is looked at: part numbers and values
+// ("WA-5812", "SS400", "t=9") never are. Where the slip could make two words and the
+// letters look alike in neither or both, neither is made.
+bool mendLatinWords(std::vector<Symbol>& symbols) {
+    bool changed = false;
+    for (size_t i = 0; i < symbols.size();) {
+        const bool starts = i == 0 || symbols[i].startsWord || !isAsciiLetter(symbols[i - 1].text);
+        if (!isAsciiLetter(symbols[i].text) || !starts || (i > 0 && !symbols[i].startsWord)) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < symbols.size() && !symbols[end].startsWord && isAsciiLetter(symbols[end].text)) ++end;
+        const size_t n = end - i;
+        // What follows must end the word: nothing, a blank, or a stop or colon at its end.
+        bool whole = end == symbols.size() || symbols[end].startsWord;
+        if (!whole && (symbols[end].text == "." || symbols[end].text == ":"))
+            whole = end + 1 == symbols.size() || symbols[end + 1].startsWord;
+        const size_t from = i;
+        i = end;
+        if (!whole || n < 3) continue;
+        // A word before "NO." is a label (DWG NO., SHEET NO.): its letters are as many as
+        // those of a long word.
+        size_t next = end < symbols.size() && !symbols[end].startsWord ? end + 1 : end;
+        const auto letterAt = [&](size_t k, char c) {
+            return k < symbols.size() && symbols[k].text.size() == 1 && upper(symbols[k].text[0]) == c;
+        };
+        const bool beforeNo =
+            next < symbols.size() && symbols[next].startsWord && letterAt(next, 'N') && letterAt(next + 1, 'O') &&
+            !symbols[next + 1].startsWord &&
+            (next + 2 == symbols.size() || symbols[next + 2].startsWord || symbols[next + 2].text == ".");
+        const size_t letters = beforeNo ? n + 2 : n;
+        std::string read;
+        for (size_t k = from; k < end; ++k) read += symbols[k].text;
+        const auto isWord = [&](const std::string& w) {
+            return std::find(latinWords().begin(), latinWords().end(), w) != latinWords().end();
+        };
+        if (isWord(read)) continue;
+        // The words one slip away; where there are several, the one whose letter at the
+        // slip looks like the letter read ("SIBE": SIDE, not SITE).
+        std::vector<std::pair<std::string, bool>> near;  // word, lookalike
+        for (const std::string& w : latinWords()) {
+            if (w.size() != n) continue;
+            size_t slips = 0, at = 0;
+            for (size_t k = 0; k < n; ++k)
+                if (read[k] != w[k]) ++slips, at = k;
+            if (slips != 1) continue;
+            const bool caseOnly = upper(read[at]) == w[at];
+            const bool unsure = symbols[from + at].confidence < kUnsureCharacter;
+            // A sure slip is made only between letters that look alike, in a word long
+            // enough to name one word: "TAPE" is no slip of TYPE, nor "FLOOD" of FLOOR.
+            if (!caseOnly && !unsure && (letters < kLongLatinWord || !lookAlike(read[at], w[at]))) continue;
+            // A capital for a capital, or the small letter of the right one: "Note" is a
+            // word written so, not a slip.
+            if (!caseOnly && !std::isupper(static_cast<unsigned char>(read[at]))) continue;
+            near.emplace_back(w, caseOnly || lookAlike(read[at], w[at]));
+        }
+        std::optional<std::string> mended;
+        if (near.size() == 1) mended = near.front().first;
+        if (near.size() > 1 && std::count_if(near.begin(), near.end(), [](const auto& w) { return w.second; }) == 1)
+            mended = std::find_if(near.begin(), near.end(), [](const auto& w) { return w.second; })->first;
+        if (!mended) continue;
+        for (size_t k = 0; k < n; ++k) symbols[from + k].text = std::string(1, (*mended)[k]);
+        changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
 bool isDrawingWord(std::string_view text) { return lexicon().all.count(toUtf32(text)) > 0; }
@@ -632,6 +933,7 @@ Reading withDrawingWords(const Reading& reading) {
         for (; i + at < end; ++at) out.push_back(in[i + at]);
         i = end;
     }
+    if (mendLatinWords(out)) changed = true;
     if (!changed) return reading;
     return makeReading(std::move(out), reading.text.find(' ') != std::string::npos);
 }

@@ -18,6 +18,10 @@ inline constexpr float kUnsureCharacter = 90;
 // not, one character too many or one too few included, still names only that word.
 inline constexpr size_t kLongWord = 4;
 
+// Latin words of this many letters or more (a word before "NO." counting its two) are
+// mended for a sure slip between letters that look alike.
+inline constexpr size_t kLongLatinWord = 5;
+
 // Whether the text (UTF-8) is one of the words.
 bool isDrawingWord(std::string_view text);
 
@@ -34,7 +38,8 @@ bool madeOfDrawingWords(const Reading& reading);
 // - a word of kLongWord characters or more, one character read as another, one left out
 //   or one read too many.
 // Where two words of the same length would mend the same place differently, neither does.
-// Latin lettering and digits are never changed.
+// Words of Latin capitals are mended likewise with the English words of drawings (see
+// mendLatinWords in the source); digits and signs are never changed.
 Reading withDrawingWords(const Reading& reading);
 
 }  // namespace vorlix::ocrengine

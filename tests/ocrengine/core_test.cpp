@@ -1088,6 +1088,40 @@ TEST(WordsTest, SlipsInTheWordsOfDrawings) {
     }
 }
 
+// The English words of drawings: a word of capitals read with one slip is the word; part
+// numbers, values and words written in small letters are not looked at.
+TEST(WordsTest, SlipsInTheEnglishWordsOfDrawings) {
+    struct Case {
+        const char* what;
+        const char* read;
+        std::vector<std::pair<size_t, float>> unsure;
+        const char* mended;
+    };
+    for (const Case& c : {
+             Case{"a long word, a sure slip between lookalikes", "SECTIGN WALL", {}, "SECTION WALL"},
+             Case{"a sure slip between letters unlike (FLOOR)", "FLOOD", {}, "FLOOD"},
+             Case{"a short word, a sure slip", "NDTE 1:100", {}, "NDTE 1:100"},
+             Case{"a short word, an unsure slip", "NDTE 1:100", {{1, 80}}, "NOTE 1:100"},
+             Case{"the lookalike of two words the slip could make (SITE)", "SIBE DETAIL", {{2, 80}}, "SIDE DETAIL"},
+             Case{"two words (SIDE, SITE), neither a lookalike", "SIXE", {{2, 80}}, "SIXE"},
+             Case{"a small letter for a capital", "DwG", {}, "DWG"},
+             Case{"a label before NO.", "OWG NO.", {}, "DWG NO."},
+             Case{"a short word, a sure slip", "OWG", {}, "OWG"},
+             Case{"a short word, an unsure slip", "OWG", {{0, 80}}, "DWG"},
+             Case{"a word written in small letters", "Nate", {}, "Nate"},
+             Case{"a word as it stands", "ROOF DOOR", {}, "ROOF DOOR"},
+             Case{"a small letter for another capital", "DxOR", {}, "DxOR"},
+             Case{"a part number", "WA-5812", {}, "WA-5812"},
+             Case{"a code of letters and digits", "SIBE-12", {}, "SIBE-12"},
+             Case{"letters before digits", "S5400", {}, "S5400"},
+             Case{"a value", "t=9", {}, "t=9"},
+             Case{"two slips", "SECTIGM", {}, "SECTIGM"},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(withDrawingWords(wordsReading(c.read, c.unsure)).text, c.mended);
+    }
+}
+
 // A reading that is words of drawings through and through is the likelier one of a line.
 TEST(WordsTest, ReadingsMadeOfTheWordsOfDrawings) {
     struct Case {

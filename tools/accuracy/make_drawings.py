@@ -41,15 +41,18 @@ JAPANESE_WORDS = ["図面", "番号", "寸法", "単位", "平面図", "断面�
                   "基礎", "屋根", "外壁", "窓", "床", "天井", "補強", "部材", "溶接", "鋼板", "配置図", "立面図"]
 JAPANESE_NOTES = ["特記なき限り", "寸法は", "とする", "現場確認", "のこと", "参照", "詳細図", "仕様", "による", "範囲"]
 # Everyday words that are no words of drawings, for sheets that show how the engine reads
-# Japanese it does not know (--words everyday): many lie one character away from a word of
-# drawings (天気 from 天井, 材木 from 材質), where a reader that knows the words must not
-# take them for those.
+# words it does not know (--words everyday): many lie one character away from a word of
+# drawings (天気 from 天井, 材木 from 材質, BOLD from BOLT, FLOUR from FLOOR), where a reader
+# that knows the words must not take them for those.
 EVERYDAY_WORDS = ["天気", "電車", "学校", "野菜", "図書館", "新聞", "料理", "音楽", "時計", "鉛筆", "写真", "映画",
                   "動物", "植物", "自転車", "病院", "銀行", "郵便", "空港", "公園", "海岸", "季節", "経済", "歴史",
                   "文化", "科学", "言葉", "手紙", "旅行", "散歩", "花火", "材木", "名人", "番組", "設備品", "石段",
                   "日記", "図画", "柱時計", "窓口"]
 EVERYDAY_NOTES = ["晴れのち曇り", "お知らせ", "ありがとう", "について", "ください", "すること", "とともに",
                   "のように", "ならば", "いつも"]
+EVERYDAY_LATIN = ["BOLD", "SITS", "ROOT", "TAPE", "BEAR", "WALK", "FLOUR", "FRAMED", "PLANT", "SCALP", "STEER",
+                  "COLUMNS", "DOORS", "LEVER", "NOTED", "FLOOD", "ROOFS", "PLATES", "BOLTS", "ANCHORS", "BASIC",
+                  "GRIND", "TOPS", "BOTTLE", "SIDED", "FRONTS", "ITEMS", "PARTY", "CAT", "DOG", "SUN", "RAIN"]
 EVERYDAY_MATERIALS = ["プラスチック", "小石", "紙粘土", "木炭", "綿", "羊毛"]
 MATERIALS_JP = ["コンクリート", "砕石", "モルタル", "断熱材", "埋戻し", "割栗石"]
 TITLE_LABELS_JP = ["図面名称", "尺度", "設計", "製図", "承認", "日付", "図番", "工事名称", "検図"]
@@ -598,11 +601,12 @@ def main():
     ap.add_argument("--seed", type=int, nargs="+", default=[20251115], help="one or more seeds")
     ap.add_argument("--sheets", type=int, default=4, help="sheets per seed")
     ap.add_argument("--words", choices=["drawings", "everyday"], default="drawings",
-                    help="the Japanese of notes, labels and columns: drawings' own words, or everyday words")
+                    help="the words of notes, labels and columns: drawings' own words, or everyday words")
     args = ap.parse_args()
     if args.words == "everyday":
-        global JAPANESE_WORDS, JAPANESE_NOTES, MATERIALS_JP
+        global JAPANESE_WORDS, JAPANESE_NOTES, MATERIALS_JP, LATIN_WORDS
         JAPANESE_WORDS, JAPANESE_NOTES, MATERIALS_JP = EVERYDAY_WORDS, EVERYDAY_NOTES, EVERYDAY_MATERIALS
+        LATIN_WORDS = EVERYDAY_LATIN
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     truth, jobs, rngs = {}, [], {}
