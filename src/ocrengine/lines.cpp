@@ -11,8 +11,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 // An axis within this of a quarter turn is taken as exactly that: drawings are mostly
-// upright, and an exact frame cuts the lettering without interpolation.
-constexpr double kSnap = 8.0 * kPi / 180;
+// upright, and an exact frame cuts the lettering without interpolation. The stem of a
+// stroke-font φ, reaching below the digits after it, leans the axis of "φ45" by 9 degrees.
+constexpr double kSnap = 10.0 * kPi / 180;
 // Axes tried around a first guess, a degree apart each way.
 constexpr int kRefineSteps = 12;
 // The share of a line's ink, in per cent, left out at either side when measuring its width

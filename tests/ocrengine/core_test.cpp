@@ -299,8 +299,10 @@ TEST(LineFindingTest, LinesAtAnyAngleAreFoundWhole) {
         double axis;  // the frame's direction: flat lines left to right, steep ones upward
         bool steep;
     };
-    for (const Case& c :
-         {Case{0, 0, false}, Case{37, 37, false}, Case{90, 90, true}, Case{270, 90, true}, Case{330, 330, false}}) {
+    // Lettering 9 degrees off is upright lettering whose axis leans (a φ's stem below the
+    // digits after it): taken as upright; from 12 degrees it lies as it is drawn.
+    for (const Case& c : {Case{0, 0, false}, Case{37, 37, false}, Case{90, 90, true}, Case{270, 90, true},
+                          Case{330, 330, false}, Case{9, 0, false}, Case{12, 12, false}, Case{351, 0, false}}) {
         SCOPED_TRACE(c.degrees);
         Image img(400, 400, kDark);
         const double a = c.degrees * kPi / 180;
@@ -314,7 +316,9 @@ TEST(LineFindingTest, LinesAtAnyAngleAreFoundWhole) {
         EXPECT_EQ(lines[0].steep, c.steep);
         const double got = axisDegrees(lines[0].frame);
         EXPECT_NEAR(std::remainder(got - c.axis, 360), 0, 1.5) << got;
-        EXPECT_NEAR(lines[0].frame.height(), 25, 2);
+        if (std::remainder(c.degrees - c.axis, 180) == 0) {
+            EXPECT_NEAR(lines[0].frame.height(), 25, 2);
+        }
     }
 }
 
