@@ -79,6 +79,30 @@ bool stripStraightStrokes(const std::vector<size_t>& members, double angle, int 
     return true;
 }
 
+// Whether the piece (its pixels `members`, within `box`) encloses background that cannot
+// reach the box's edge: the counter of 0, 4, 8 or Ø. Arrowheads and leader dots are solid.
+bool enclosesBackground(const std::vector<size_t>& members, const PixelRect& box, int w) {
+    const int bw = box.width, bh = box.height;
+    if (bw < 3 || bh < 3) return false;
+    // 0 background not yet reached, 1 the piece, 2 reached from the edge.
+    std::vector<char> cell(size_t(bw) * size_t(bh), 0);
+    const auto at = [&](int x, int y) -> char& { return cell[size_t(y) * size_t(bw) + size_t(x)]; };
+    for (size_t i : members) at(int(i % size_t(w)) - box.left, int(i / size_t(w)) - box.top) = 1;
+    std::vector<std::pair<int, int>> stack;
+    for (int x = 0; x < bw; ++x) stack.emplace_back(x, 0), stack.emplace_back(x, bh - 1);
+    for (int y = 0; y < bh; ++y) stack.emplace_back(0, y), stack.emplace_back(bw - 1, y);
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        if (x < 0 || y < 0 || x >= bw || y >= bh || at(x, y) != 0) continue;
+        at(x, y) = 2;
+        // 4-connected: background leaks out of an 8-connected ring only through a gap.
+        stack.emplace_back(x + 1, y), stack.emplace_back(x - 1, y), stack.emplace_back(x, y + 1),
+            stack.emplace_back(x, y - 1);
+    }
+    return std::count(cell.begin(), cell.end(), char(0)) >= 4;
+}
+
 }  // namespace
 
 bool sameColour(const std::array<double, 3>& a, const std::array<double, 3>& b) {
@@ -175,7 +199,8 @@ PageInk separateLineWork(const InkMap& ink) {
                         }
                     solid += all;
                 }
-                const bool filled = solid * 4 >= members.size();
+                // (A TrueType character of thick strokes is as solid, but encloses its counter.)
+                const bool filled = solid * 4 >= members.size() && (!touches || !enclosesBackground(members, p.box, w));
                 // A stroke running from one drawn line to another: a short cell border, a
                 // hatching line inside its outline.
                 bool bridges = false;

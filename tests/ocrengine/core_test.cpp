@@ -166,6 +166,29 @@ TEST(LineWorkTest, LineShapesGo) {
     }
 }
 
+// Solid ink touching a drawn line is an arrowhead and goes; a character of thick strokes
+// touching one (a TrueType 0 or Ø on an extension line) is as solid, but encloses its
+// counter, and stays.
+TEST(LineWorkTest, SolidInkOnALineGoesUnlessItEnclosesACounter) {
+    struct Case {
+        const char* shape;
+        bool stays;
+    };
+    for (const Case& c : {Case{"a filled arrowhead", false}, Case{"a thick ring", true}}) {
+        SCOPED_TRACE(c.shape);
+        Image img(200, 120, kDark);
+        drawLine(img, 10, 40, 190, 40);
+        if (c.stays) {
+            for (double r = 9; r >= 6; r -= 0.5) drawCircle(img, 100, 40 + 10, r);
+        } else {
+            for (int k = -4; k <= 4; ++k) drawLine(img, 100, 41, 120, 41 + k);
+        }
+        const PageInk page = pageOf(img);
+        EXPECT_EQ(page.pieces.size(), c.stays ? 1u : 0u);
+        EXPECT_TRUE(page.isLineWork(10, 40));
+    }
+}
+
 // Lettering touching a slanted leader or underline stays, the line goes.
 TEST(LineWorkTest, LetteringTouchingASlantedLineStays) {
     Image img(300, 200, kDark);
