@@ -75,6 +75,37 @@ std::u32string threadSizes(std::u32string s) {
     return s;
 }
 
+// A part number, capitals, a hyphen and digits ("WA-5812"), is one word: where the models
+// split its digits with a blank ("WA-S8 12", "S-82 18") or read its last digit after one as a
+// kana ("DA-372 ロ"), the digits are one run, and what they read for a digit is the digit.
+std::u32string partNumbers(std::u32string s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (i > 0 && s[i - 1] != U' ') continue;
+        size_t k = i;
+        while (k < s.size() && s[k] >= U'A' && s[k] <= U'Z') ++k;
+        if (k == i || k - i > 3 || k >= s.size() || s[k] != U'-') continue;
+        const size_t first = k + 1;
+        size_t gap = first;
+        while (gap < s.size() && digitFor(s[gap]) != 0) ++gap;
+        if (gap == first || gap >= s.size() || s[gap] != U' ') continue;
+        const auto tailDigit = [](char32_t c) -> char32_t {
+            if (c == U'ロ' || c == U'口') return U'0';
+            if (c == U'ア') return U'7';
+            return isDigit(c) ? c : 0;
+        };
+        size_t end = gap + 1;
+        while (end < s.size() && tailDigit(s[end]) != 0) ++end;
+        if (end == gap + 1 || (end < s.size() && s[end] != U' ')) continue;
+        const auto realDigits = std::count_if(s.begin() + long(first), s.begin() + long(gap), isDigit);
+        if (realDigits == 0 || end - first - 1 < 3) continue;
+        std::u32string digits;
+        for (size_t j = first; j < gap; ++j) digits += digitFor(s[j]);
+        for (size_t j = gap + 1; j < end; ++j) digits += tailDigit(s[j]);
+        s.replace(first, end - first, digits);
+    }
+    return s;
+}
+
 // A line that is a radius or a thread size alone, R or M and up to three characters, one
 // of them a digit or only one, is a value: what the models read for a digit there is the
 // digit ("RS", "MG", "R2O").
@@ -259,7 +290,7 @@ std::string correctReading(std::string_view text) {
             c = U't';
         out += c;
     }
-    return fromUtf32(sizeValue(threadSizes(out)));
+    return fromUtf32(sizeValue(partNumbers(threadSizes(out))));
 }
 
 std::string correctColumn(std::string_view text) {

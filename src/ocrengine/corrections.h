@@ -32,6 +32,8 @@ bool isJapaneseText(std::string_view character);
 //   of a leader or a dimension line; dashes run together between Latin lettering are one.
 // - A dagger beside Latin lettering, or a plus-minus before "=", is a small t ("t=3"); a
 //   dollar sign before a letter, digit or hyphen is an S ("$-298").
+// - A part number's digits split by a blank are one run, a kana read for its last digit
+//   that digit ("WA-S8 12" is "WA-5812", "DA-372 ロ" "DA-3720").
 std::string correctReading(std::string_view text);
 
 // A column of vertical Japanese: Latin letters and bars at its ends are the frame or the
