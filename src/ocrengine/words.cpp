@@ -767,6 +767,9 @@ std::vector<Mend> mendsOf(const std::u32string& run, const std::vector<float>& c
 bool isAsciiLetter(const std::string& t) { return t.size() == 1 && std::isalpha(static_cast<unsigned char>(t[0])); }
 char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
 
+// The abbreviations of title blocks, among the words above.
+constexpr std::string_view kLatinLabels[] = {"DWG", "REV", "QTY"};
+
 // Capitals that the strokes of one almost make: a stroke more or less, a corner round.
 bool lookAlike(char a, char b) {
     constexpr std::string_view kPairs[] = {"BD", "BE", "BP", "BR", "BS", "CG", "CO", "DO", "EF", "EL", "FP", "GO",
@@ -837,7 +840,10 @@ bool mendLatinWords(std::vector<Symbol>& symbols) {
             const bool unsure = symbols[from + at].confidence < kUnsureCharacter;
             // A sure slip is made only between letters that look alike, in a word long
             // enough to name one word: "TAPE" is no slip of TYPE, nor "FLOOD" of FLOOR.
-            if (!caseOnly && !unsure && (letters < kLongLatinWord || !lookAlike(read[at], w[at]))) continue;
+            // The abbreviations of title blocks are on nearly every sheet: short as they are,
+            // a sure slip between lookalikes in one is one ("REY", "OWG").
+            const bool label = std::find(std::begin(kLatinLabels), std::end(kLatinLabels), w) != std::end(kLatinLabels);
+            if (!caseOnly && !unsure && ((letters < kLongLatinWord && !label) || !lookAlike(read[at], w[at]))) continue;
             // A capital for a capital, or the small letter of the right one: "Note" is a
             // word written so, not a slip.
             if (!caseOnly && !std::isupper(static_cast<unsigned char>(read[at]))) continue;
