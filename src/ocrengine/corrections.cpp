@@ -274,9 +274,13 @@ std::string correctReading(std::string_view text) {
         else if (c == U'&' && digitBefore && (i + 1 == s.size() || s[i + 1] == U' ' || digitAfter))
             continue;
         // A tolerance does not start with a zero before a digit: "±05" is "±0.5", its stop
-        // lost.
+        // lost, and so is "±0 5", its stop read as a blank.
         else if (c == U'0' && prev == U'±' && i + 1 < s.size() && isDigit(s[i + 1])) {
             out += U"0.";
+            continue;
+        } else if (c == U'0' && prev == U'±' && i + 2 < s.size() && s[i + 1] == U' ' && isDigit(s[i + 2])) {
+            out += U"0.";
+            ++i;
             continue;
         }
         // Nor "NQ.": the O of the number sign "NO." with its stop read close as a tail.

@@ -865,6 +865,8 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{".1250±0.5", "1250±0.5"},
                           Case{".5", ".5"},
                           Case{"3180±05", "3180±0.5"},
+                          Case{"3000±0 5", "3000±0.5"},
+                          Case{"3000±1 5", "3000±1 5"},
                           Case{"3180±0.5", "3180±0.5"},
                           Case{"R±0", "R±0"},
                           Case{"NQ", "NQ"},
