@@ -176,7 +176,7 @@ void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const 
     const LineFrame at = frameOf(page, pieces, frame.dx, frame.dy);
     const Cut cut = cutLine(ink, page, pieces, at, readScale(at.height()));
     Reading read = withPlusMinus(
-        withZeros(withDiameterMarks(readCut(latinModel, cut.image, false), diameterMarks(cut.image)), cut.image),
+        withDigitShapes(withDiameterMarks(readCut(latinModel, cut.image, false), diameterMarks(cut.image)), cut.image),
         cut.image);
     if (read.symbols.empty() || !hasLetterOrDigit(read) ||
         std::any_of(read.symbols.begin(), read.symbols.end(), [](const Symbol& s) { return isJapaneseText(s.text); }))
@@ -237,8 +237,9 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         const bool feetIn = feet != Feet::none && takesFeet(frame) && onLineWork;
         const std::vector<InkMark> marks = diameterMarks(cut.image, onLineWork && !feetIn);
         for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = withPlusMinus(withZeros(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image),
-                                      cut.image, feetIn);
+            Reading r = withPlusMinus(
+                withDigitShapes(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image, feetIn),
+                cut.image, feetIn);
             r.confidence -= handicap;
             const double uncovered = uncoveredShare(r, cut.image, cut.margin);
             consider(std::move(r), frame, api, uncovered, &cut);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -414,15 +415,17 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
     return marks;
 }
 
-Reading withZeros(const Reading& reading, const GreyImage& image) {
-    const auto isSixOrNine = [](const Symbol& s) { return s.text == "6" || s.text == "9"; };
-    if (image.width <= 0 || std::none_of(reading.symbols.begin(), reading.symbols.end(), isSixOrNine)) return reading;
+Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine) {
+    const auto checked = [&](const Symbol& s) {
+        return s.text == "6" || s.text == "9" || s.text == "5" || (s.text == "7" && !onLine);
+    };
+    if (image.width <= 0 || std::none_of(reading.symbols.begin(), reading.symbols.end(), checked)) return reading;
     const CutPieces cutPieces = piecesOf(image);
     const int minHeight = std::max(4, int(0.45 * (image.height - 2 * kReadMargin)));
     Reading out = reading;
     bool changed = false;
     for (Symbol& s : out.symbols) {
-        if (!isSixOrNine(s)) continue;
+        if (!checked(s)) continue;
         // The character's piece: the tallest whose middle lies in the symbol's columns.
         int id = -1;
         for (size_t i = 0; i < cutPieces.boxes.size(); ++i) {
@@ -433,6 +436,34 @@ Reading withZeros(const Reading& reading, const GreyImage& image) {
                 id = int(i);
         }
         if (id < 0) continue;
+        const PixelRect& b = cutPieces.boxes[size_t(id)];
+        const auto ownAt = [&](int x, int y) {
+            return cutPieces.label[size_t(y) * size_t(image.width) + size_t(x)] == id;
+        };
+        if (s.text == "5" || s.text == "7") {
+            if (b.width > b.height) continue;
+            if (s.text == "5") {
+                // A 5's stem stands under the left end of its top bar; a flat-topped 3 has
+                // nothing there (a bowl may reach further left than either).
+                int barLeft = b.right();
+                for (int y = b.top; y < b.top + std::max(1, int(0.12 * b.height)); ++y)
+                    for (int x = b.left; x < b.right(); ++x)
+                        if (ownAt(x, y)) barLeft = std::min(barLeft, x);
+                int n = 0;
+                for (int y = b.top + int(0.15 * b.height); y < b.top + int(0.45 * b.height); ++y)
+                    for (int x = barLeft; x < std::min(int(b.right()), barLeft + int(0.25 * b.width) + 1); ++x)
+                        n += ownAt(x, y);
+                if (n == 0) s.text.assign(1, '3'), changed = true;
+            } else {
+                // A 7 ends in its stem at the foot; a 2 in a bar across.
+                int lo = b.right(), hi = -1;
+                for (int y = int(b.bottom()) - std::max(1, int(0.12 * b.height)); y < b.bottom(); ++y)
+                    for (int x = b.left; x < b.right(); ++x)
+                        if (ownAt(x, y)) lo = std::min(lo, x), hi = std::max(hi, x);
+                if (hi - lo + 1 >= 0.75 * b.width) s.text.assign(1, '2'), changed = true;
+            }
+            continue;
+        }
         const std::vector<Hole> holes = holesOf(cutPieces, image.width, id);
         const double height = double(cutPieces.boxes[size_t(id)].height);
         if (holes.size() == 1 && holes.front().bottom - holes.front().top + 1 >= kZeroHole * height) {

@@ -91,9 +91,13 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork = fal
 // nothing was; only before a digit, and never over a kanji (中 has the same holes).
 Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& marks);
 
-// The drafting face's narrow 0 is read as 6 or 9 ("4226" for "4220"): a 6 or 9 whose ink
-// holds one hole over nearly its whole height is a 0.
-Reading withZeros(const Reading& reading, const GreyImage& image);
+// Digits the models read for others of the stroke fonts, told apart by their ink:
+// - the drafting face's narrow 0 is read as 6 or 9 ("4226" for "4220"): a 6 or 9 whose ink
+//   holds one hole over nearly its whole height is a 0;
+// - a flat-topped 3 is read as 5: a 5 with nothing under the left end of its top bar is a 3;
+// - a 2 is read as 7: a 7 whose foot is a bar across is a 2, unless the cut-out took a line
+//   drawn along the lettering's foot (`onLine`).
+Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine = false);
 
 // "±" is read as "+" or "4": a "+" whose columns hold two bars across, one under the
 // other, is "±", and so is a "4" whose lower bar stands apart from the rest.

@@ -1314,7 +1314,7 @@ TEST(DiameterMarkTest, TheMarkTakesThePlaceOfWhatWasRead) {
 
 // The drafting face's narrow 0 read as 6 or 9: one hole over nearly its whole height is a 0;
 // a 6's or a 9's loop fills half of it.
-TEST(DigitInkTest, ANarrowZeroReadAsSixOrNine) {
+TEST(DigitInkTest, DigitsReadForOthersOfTheStrokeFonts) {
     const double top = kReadMargin, base = kReadMargin + kReadHeight, mid = (top + base) / 2;
     struct Case {
         const char* glyph;
@@ -1337,14 +1337,40 @@ TEST(DigitInkTest, ANarrowZeroReadAsSixOrNine) {
          "9", "9"},
         {"a narrow 0 read as 8 stays as read", [](Sheet& s, double, double, double m) { s.ellipse(20, m, 7, 17); }, "8",
          "8"},
+        // The flat-topped 3 of the stroke fonts: a bar, a stroke down to the middle from its
+        // right end, a bowl under it.
+        {"a flat-topped 3 read as 5",
+         [](Sheet& s, double t, double b, double m) {
+             s.line(11, t, 29, t), s.line(29, t, 19, m), s.ellipse(19, (m + b) / 2, 10, (b - m) / 2);
+         },
+         "5", "3"},
+        {"a 5",
+         [](Sheet& s, double t, double b, double m) {
+             s.line(13, t, 29, t), s.line(13, t, 13, m), s.ellipse(19, (m + b) / 2, 10, (b - m) / 2);
+         },
+         "5", "5"},
+        {"a 5 whose bowl reaches further left than its stem",
+         [](Sheet& s, double t, double b, double m) {
+             s.line(16, t, 29, t), s.line(16, t, 16, m), s.ellipse(19, (m + b) / 2, 10, (b - m) / 2),
+                 s.line(9, b - 3, 12, b);
+         },
+         "5", "5"},
+        {"a 2 read as 7",
+         [](Sheet& s, double t, double b, double) { s.line(11, t, 29, t), s.line(29, t, 11, b), s.line(11, b, 29, b); },
+         "7", "2"},
+        {"a 7", [](Sheet& s, double t, double b, double) { s.line(11, t, 29, t), s.line(29, t, 17, b); }, "7", "7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glyph);
         Sheet sheet;
         c.draw(sheet, top, base, mid);
         const Reading read = placedReading({{"4", 0, 8, true}, {c.read, 10, 32, false}});
-        EXPECT_EQ(withZeros(read, sheet.image).text, std::string("4") + c.text);
+        EXPECT_EQ(withDigitShapes(read, sheet.image).text, std::string("4") + c.text);
     }
+    // A bar along the foot of a 7 is the line the lettering stands on where the cut-out took it.
+    Sheet sheet;
+    sheet.line(11, top, 29, top), sheet.line(29, top, 17, base), sheet.line(5, base, 35, base);
+    EXPECT_EQ(withDigitShapes(placedReading({{"4", 0, 8, true}, {"7", 10, 32, false}}), sheet.image, true).text, "47");
 }
 
 TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
