@@ -590,7 +590,6 @@ constexpr std::string_view kLatinWords[] = {
     "REMOVE",
     "VERIFY",
     "FIELD",
-    "SITE",
     "TYP",
     "EQUAL",
     "MAX",
