@@ -368,13 +368,15 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
             double bx = big[1]->sx / big[1]->n, by = big[1]->sy / big[1]->n;
             if (ax > bx) std::swap(ax, bx), std::swap(ay, by);
             // y down: a "/" leaves the left hole higher; the holes of an upright or
-            // slanted 8 lie one above the other, the lower one never further left.
+            // slanted 8 lie one above the other, the lower one never further left. (Those
+            // of 8 and B lie within 0.05 of their distance of upright; a narrow Ø's steep
+            // slash leaves them 0.15 across.)
             const double dx = bx - ax, dy = by - ay;
             if (dx > 0 && std::abs(dy) < 0.25 * dx) {
                 marks.push_back({left, right, "φ"});
                 continue;
             }
-            if (dy > 0 && dx >= 0.18 * dy) {
+            if (dy > 0 && dx >= 0.12 * dy) {
                 marks.push_back({left, right, "Ø"});
                 continue;
             }

@@ -1224,6 +1224,8 @@ TEST(DiameterMarkTest, TheInkTellsTheMark) {
          [](Sheet& s, double t, double b, double m) { s.ellipse(20, m, 11, 12), s.line(20, t - 4, 20, b + 6); }, "φ"},
         {"Ø, a loop split by a slash",
          [](Sheet& s, double t, double b, double m) { s.ellipse(20, m, 9, 17), s.line(8, b + 2, 32, t - 2); }, "Ø"},
+        {"a narrow Ø, its slash steep",
+         [](Sheet& s, double t, double b, double m) { s.ellipse(20, m, 7, 17), s.line(14, b + 2, 26, t - 2); }, "Ø"},
         {"the stroke fonts' φ, an open bowl on a stem below the line",
          [](Sheet& s, double t, double b, double) { s.ellipse(20, t + 8, 11, 14, 0, kPi), s.line(20, t, 20, b + 8); },
          "φ"},
@@ -1263,8 +1265,9 @@ TEST(DiameterMarkTest, TheInkTellsTheMark) {
         }
         ASSERT_EQ(marks.size(), 1u);
         EXPECT_EQ(marks[0].text, c.mark);
-        EXPECT_LE(marks[0].left, 10);
-        EXPECT_GE(marks[0].right, 30);
+        // Over the glyph's columns (the narrow Ø's are 12 to 29), not the 1's after it.
+        EXPECT_LE(marks[0].left, 13);
+        EXPECT_GE(marks[0].right, 27);
         EXPECT_LE(marks[0].right, 45);
     }
 }
