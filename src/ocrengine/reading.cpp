@@ -259,11 +259,15 @@ struct CutPieces {
     std::vector<PixelRect> boxes;
 };
 
-CutPieces piecesOf(const GreyImage& image) {
+// A cut-out's ink: pixels darker than this; faint ink, edges of thin strokes included.
+constexpr int kInkDarkerThan = 128;
+constexpr int kFaintInkDarkerThan = 170;
+
+CutPieces piecesOf(const GreyImage& image, int darkerThan = kInkDarkerThan) {
     const int w = image.width, h = image.height;
     CutPieces p;
     p.label.assign(size_t(w) * size_t(h), -1);
-    const auto ink = [&](int x, int y) { return image.at(x, y) < 128; };
+    const auto ink = [&](int x, int y) { return image.at(x, y) < darkerThan; };
     const auto index = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
     std::vector<size_t> stack;
     for (int y0 = 0; y0 < h; ++y0)
@@ -338,11 +342,13 @@ std::vector<Hole> holesOf(const CutPieces& p, int width, int id) {
     return holes;
 }
 
-std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
+namespace {
+
+std::vector<InkMark> marksAt(const GreyImage& image, bool onLineWork, int darkerThan) {
     const int w = image.width, h = image.height;
     std::vector<InkMark> marks;
     if (w <= 0 || h <= 0) return marks;
-    const CutPieces cutPieces = piecesOf(image);
+    const CutPieces cutPieces = piecesOf(image, darkerThan);
     const std::vector<int>& label = cutPieces.label;
     const std::vector<PixelRect>& boxes = cutPieces.boxes;
     const auto index = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
@@ -414,6 +420,19 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
         if ((belowNext || sides) && std::min(leftInk, rightInk) >= std::max(bh / 3, std::max(leftInk, rightInk) / 3))
             marks.push_back({left, right, "φ"});
     }
+    return marks;
+}
+
+}  // namespace
+
+std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
+    std::vector<InkMark> marks = marksAt(image, onLineWork, kInkDarkerThan);
+    // The thin slash of a face's Ø may be fainter than its ring: the ring's one hole is then
+    // two where faint ink counts too. (Not so for φ: the corner of a 4's triangle comes out
+    // as a second hole beside the first.)
+    if (marks.empty())
+        for (InkMark& m : marksAt(image, onLineWork, kFaintInkDarkerThan))
+            if (m.text == "Ø") m.faint = true, marks.push_back(std::move(m));
     return marks;
 }
 
@@ -513,6 +532,8 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
         const bool digitBefore = before < symbols.size() && (at == symbols.size() || !symbols[at].startsWord) &&
                                  isDigit(firstCodePoint(symbols[before].text));
         if (!digitAfter && !(mark.text == "Ø" && digitBefore && !over.empty())) continue;
+        // Within a number a faint slash is as likely an edge of a 9's or 6's stroke.
+        if (mark.faint && digitBefore) continue;
         std::string text = mark.text;
         if (text == "Ø") {
             // Fonts with a slashed zero draw it as "Ø": within a number it is a zero, and

@@ -77,6 +77,7 @@ Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertic
 struct InkMark {
     int left = 0, right = 0;
     std::string text;
+    bool faint = false;  // found only with the faint edges of the ink taken as ink
 };
 
 // The models know neither "φ" nor "Ø" and read them as 0, 8, B, p or nothing. Their ink

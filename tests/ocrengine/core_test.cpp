@@ -1191,7 +1191,7 @@ struct Sheet {
         image.width = 80, image.height = int(kReadHeight) + 2 * kReadMargin;
         image.pixels.assign(size_t(image.width) * size_t(image.height), 255);
     }
-    void line(double x0, double y0, double x1, double y1) {
+    void line(double x0, double y0, double x1, double y1, uint8_t level = 0) {
         const int steps = int(std::ceil(2 * std::max(std::abs(x1 - x0), std::abs(y1 - y0)))) + 1;
         for (int k = 0; k <= steps; ++k) {
             const int x = int(std::lround(x0 + (x1 - x0) * k / steps)),
@@ -1199,7 +1199,7 @@ struct Sheet {
             for (int j = y - 1; j <= y + 1; ++j)
                 for (int i = x - 1; i <= x + 1; ++i)
                     if (i >= 0 && j >= 0 && i < image.width && j < image.height)
-                        image.pixels[size_t(j) * size_t(image.width) + size_t(i)] = 0;
+                        image.pixels[size_t(j) * size_t(image.width) + size_t(i)] = level;
         }
     }
     void ellipse(double cx, double cy, double rx, double ry, double from = 0, double to = 2 * kPi) {
@@ -1224,6 +1224,14 @@ TEST(DiameterMarkTest, TheInkTellsTheMark) {
          [](Sheet& s, double t, double b, double m) { s.ellipse(20, m, 11, 12), s.line(20, t - 4, 20, b + 6); }, "φ"},
         {"Ø, a loop split by a slash",
          [](Sheet& s, double t, double b, double m) { s.ellipse(20, m, 9, 17), s.line(8, b + 2, 32, t - 2); }, "Ø"},
+        {"a Ø whose slash is fainter than its ring",
+         [](Sheet& s, double t, double b, double m) { s.ellipse(20, m, 9, 17), s.line(8, b + 2, 32, t - 2, 150); },
+         "Ø"},
+        {"two holes side by side only where faint ink counts (the corner of a 4)",
+         [](Sheet& s, double t, double b, double m) { s.ellipse(20, m, 11, 12), s.line(20, t - 4, 20, b + 6, 150); },
+         ""},
+        {"a 0 with a fainter crumb beside it",
+         [](Sheet& s, double, double, double m) { s.ellipse(20, m, 9, 17), s.line(35, m, 37, m, 150); }, ""},
         {"a narrow Ø, its slash steep",
          [](Sheet& s, double t, double b, double m) { s.ellipse(20, m, 7, 17), s.line(14, b + 2, 26, t - 2); }, "Ø"},
         {"the stroke fonts' φ, an open bowl on a stem below the line",
@@ -1280,7 +1288,7 @@ Reading placedReading(std::vector<std::tuple<const char*, int, int, bool>> symbo
 }
 
 TEST(DiameterMarkTest, TheMarkTakesThePlaceOfWhatWasRead) {
-    const InkMark phi{0, 20, "φ"}, slashed{0, 20, "Ø"}, slashedAfter{40, 60, "Ø"};
+    const InkMark phi{0, 20, "φ"}, slashed{0, 20, "Ø"}, slashedAfter{40, 60, "Ø"}, faintAfter{40, 60, "Ø", true};
     struct Case {
         const char* what;
         Reading read;
@@ -1297,6 +1305,8 @@ TEST(DiameterMarkTest, TheMarkTakesThePlaceOfWhatWasRead) {
              Case{"not read at all", placedReading({{"5", 22, 35, true}, {"5", 38, 50, false}}), slashed, "Ø55"},
              Case{"a slashed zero within a number", placedReading({{"2", 22, 35, true}, {"W", 41, 58, false}}),
                   slashedAfter, "20"},
+             Case{"a faint slash within a number is no mark",
+                  placedReading({{"2", 22, 35, true}, {"9", 41, 58, false}, {"6", 62, 70, false}}), faintAfter, "296"},
              Case{
                  "a slashed zero read as two digits",
                  placedReading({{"C", 10, 20, true}, {"1", 22, 35, false}, {"0", 41, 50, false}, {"9", 51, 58, false}}),
