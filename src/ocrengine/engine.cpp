@@ -80,10 +80,9 @@ constexpr double kLatinScriptPreference = 2;
 // a title block's 尺度, read right at 64 to 80. (Columns have their own preference.)
 constexpr double kDenseKanjiPreference = 30;
 // A reading whose Japanese is words of drawings through and through (see
-// madeOfDrawingWords) is preferred by this much: the models read the small kanji of a title
-// block as other kanji or as Latin ("尺度" as "見度" or "RE") about as surely.
-// Read so without a slip, the more: the Latin model reads a title block's small kanji as
-// letters at 99 where the Japanese model reads them right at 60 to 80.
+// madeOfDrawingWords) is preferred by this much, and more where it was read so without a
+// slip mended: the models read the small kanji of a title block as other kanji or as Latin
+// ("尺度" as "見度", or as "RE" at 99 where the Japanese model reads it right at 60 to 80).
 constexpr double kDrawingWordsPreference = 12;
 constexpr double kWordsAsReadPreference = 20;
 // A value turned a quarter, read as a column, may come out as a word of one or two kanji
@@ -136,6 +135,14 @@ void supportAgreeing(std::vector<Scored>& all) {
         all[i].score += kAgreement * double(std::count(texts.begin(), texts.end(), texts[i]) - 1);
 }
 
+// A cut-out read as one line, with what its ink says of the marks and digits the models
+// misread (see withDiameterMarks, withDigitShapes, withPlusMinus); `onLine`: the cut-out
+// took a line along the lettering's foot.
+Reading readOnInk(tesseract::TessBaseAPI& api, const GreyImage& image, const std::vector<InkMark>& marks, bool onLine) {
+    return withPlusMinus(withDigitShapes(withDiameterMarks(readCut(api, image, false), marks), image, onLine), image,
+                         onLine);
+}
+
 // The Japanese model reads the Latin lettering after Japanese ("窓天井 1/50") worse than the
 // Latin model does ("1/59"), or not at all ("No.5" of "仕様番号 No.5"): the ink beyond the
 // line's last Japanese character is read again with the Latin model, which stands where it
@@ -175,9 +182,7 @@ void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const 
     if (pieces.empty() || pieces.size() == line.pieces.size()) return;
     const LineFrame at = frameOf(page, pieces, frame.dx, frame.dy);
     const Cut cut = cutLine(ink, page, pieces, at, readScale(at.height()));
-    Reading read = withPlusMinus(
-        withDigitShapes(withDiameterMarks(readCut(latinModel, cut.image, false), diameterMarks(cut.image)), cut.image),
-        cut.image);
+    Reading read = readOnInk(latinModel, cut.image, diameterMarks(cut.image), false);
     if (read.symbols.empty() || !hasLetterOrDigit(read) ||
         std::any_of(read.symbols.begin(), read.symbols.end(), [](const Symbol& s) { return isJapaneseText(s.text); }))
         return;
@@ -237,9 +242,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         const bool feetIn = feet != Feet::none && takesFeet(frame) && onLineWork;
         const std::vector<InkMark> marks = diameterMarks(cut.image, onLineWork && !feetIn);
         for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = withPlusMinus(
-                withDigitShapes(withDiameterMarks(readCut(*api, cut.image, false), marks), cut.image, feetIn),
-                cut.image, feetIn);
+            Reading r = readOnInk(*api, cut.image, marks, feetIn);
             r.confidence -= handicap;
             const double uncovered = uncoveredShare(r, cut.image, cut.margin);
             consider(std::move(r), frame, api, uncovered, &cut);

@@ -616,10 +616,6 @@ constexpr std::string_view kLatinWords[] = {
     "WEST",
 };
 
-bool isJapanese(char32_t c) {
-    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
-}
-
 struct Lexicon {
     std::vector<std::u32string> words;  // two characters or more
     std::vector<char> label;            // whether words[i] is a label
@@ -794,8 +790,8 @@ const std::vector<std::string>& latinWords() {
 bool mendLatinWords(std::vector<Symbol>& symbols) {
     bool changed = false;
     for (size_t i = 0; i < symbols.size();) {
-        const bool starts = i == 0 || symbols[i].startsWord || !isAsciiLetter(symbols[i - 1].text);
-        if (!isAsciiLetter(symbols[i].text) || !starts || (i > 0 && !symbols[i].startsWord)) {
+        // Words start where Tesseract starts them.
+        if (!isAsciiLetter(symbols[i].text) || (i > 0 && !symbols[i].startsWord)) {
             ++i;
             continue;
         }
@@ -881,7 +877,7 @@ bool madeOfDrawingWords(const Reading& reading) {
     };
     for (const Symbol& s : reading.symbols) {
         const std::u32string c = toUtf32(s.text);
-        if (c.size() == 1 && isJapanese(c[0])) {
+        if (c.size() == 1 && isJapaneseText(s.text)) {
             run += c;
             any = true;
             ++japanese;
@@ -902,7 +898,7 @@ Reading withDrawingWords(const Reading& reading) {
     for (size_t i = 0; i < in.size();) {
         const auto japanese = [&](size_t j) {
             const std::u32string c = toUtf32(in[j].text);
-            return c.size() == 1 && isJapanese(c[0]);
+            return c.size() == 1 && isJapaneseText(in[j].text);
         };
         if (!japanese(i)) {
             out.push_back(in[i++]);
