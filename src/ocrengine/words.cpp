@@ -652,6 +652,20 @@ constexpr float kClearlySurer = 3;
 // where a character was read for another in the same place, that is the slip.
 constexpr float kPutInOrOut = 100 + kClearlySurer;
 
+// Characters no drawing uses that the Japanese model reads, sure of them, for a character
+// of drawings' words that differs from them by a stroke or a dot: 梁 as 染 or 粱, 壁 as 璧,
+// 尺 as 尽, 補 as 捕, 栗 as 票, 床 and 度 as 麻. (Pairs of two characters drawings use, 鋼
+// and 銅, 梁 and 架, are none: each is right as often as the other.)
+constexpr std::pair<char32_t, char32_t> kLookalikeKanji[] = {
+    {U'染', U'梁'}, {U'粱', U'梁'}, {U'璧', U'壁'}, {U'尽', U'尺'},
+    {U'捕', U'補'}, {U'票', U'栗'}, {U'麻', U'床'}, {U'麻', U'度'},
+};
+
+bool readForLookalike(char32_t read, char32_t meant) {
+    return std::find(std::begin(kLookalikeKanji), std::end(kLookalikeKanji), std::pair{read, meant}) !=
+           std::end(kLookalikeKanji);
+}
+
 // Whether a and b differ in exactly one place; that place.
 std::optional<size_t> oneDifferent(std::u32string_view a, std::u32string_view b) {
     std::optional<size_t> at;
@@ -704,7 +718,7 @@ std::vector<Mend> mendsOf(const std::u32string& run, const std::vector<float>& c
             // where the model was unsure of the slip, and where its other characters are not
             // all of them in words read as they stand ("寸法外" stays, though 寸法は is one
             // slip away).
-            if (!isLong) {
+            if (!isLong && !readForLookalike(read[*k], w[*k])) {
                 if (confidence[at + *k] >= kUnsureCharacter) continue;
                 bool otherFree = false;
                 for (size_t j = 0; j < n; ++j) otherFree = otherFree || (j != *k && !standing[at + j]);
@@ -730,6 +744,17 @@ std::vector<Mend> mendsOf(const std::u32string& run, const std::vector<float>& c
             if (extra > 0 && extra < n && !standing[at + extra] && inside(at, at + n + 1))
                 mends.push_back({at, at + n + 1, w, kPutInOrOut, label});
         }
+    }
+    // A word of one character read as its lookalike, where all else in the run stands as
+    // read ("染配置図"); within other words the character is no slip of a word of drawings.
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (standing[i]) continue;
+        bool othersStand = true;
+        for (size_t j = 0; j < run.size(); ++j) othersStand = othersStand && (j == i || standing[j]);
+        if (!othersStand) continue;
+        for (const auto& [read, meant] : kLookalikeKanji)
+            if (read == run[i] && lex.all.count(std::u32string(1, meant)))
+                mends.push_back({i, i + 1, std::u32string(1, meant), confidence[i], false});
     }
     // Longer words first. Of the mends of one length that overlap and differ, a label's
     // stands over other words', and the one that changes a character clearly less sure than

@@ -34,7 +34,9 @@ bool madeOfDrawingWords(const Reading& reading);
 // The reading with each run of Japanese characters mended where it is one slip away from
 // a word and no word stands there as read:
 // - a word of two or three characters, one of its characters read as another that the
-//   model was not sure of (under kUnsureCharacter), the others as they are;
+//   model was not sure of (under kUnsureCharacter), or as a lookalike no drawing uses
+//   (尺 as 尽), the others as they are;
+// - a word of one character read as such a lookalike, all else in the run words as read;
 // - a word of kLongWord characters or more, one character read as another, one left out
 //   or one read too many.
 // Where two words of the same length would mend the same place differently, neither does.

@@ -1093,9 +1093,9 @@ TEST(WordsTest, SlipsInTheWordsOfDrawings) {
     };
     const float unsure = kUnsureCharacter - 0.01f;
     for (const Case& c : {
-             Case{"an unsure kanji of a short word", "割票石", {{1, 83}}, "割栗石"},
-             Case{"just unsure", "割票石", {{1, unsure}}, "割栗石"},
-             Case{"a sure kanji stays", "割票石", {{1, kUnsureCharacter}}, "割票石"},
+             Case{"an unsure kanji of a short word", "割粟石", {{1, 83}}, "割栗石"},
+             Case{"just unsure", "割粟石", {{1, unsure}}, "割栗石"},
+             Case{"a sure kanji stays", "割粟石", {{1, kUnsureCharacter}}, "割粟石"},
              Case{"a label before other words the slip could be (角度, 強度)", "見度", {{0, 88}}, "尺度"},
              Case{"the rest a word already", "寸法外", {{2, 80}}, "寸法外"},
              Case{"a character that is a word by itself", "柱壁", {{1, 80}}, "柱壁"},
@@ -1112,6 +1112,11 @@ TEST(WordsTest, SlipsInTheWordsOfDrawings) {
              Case{"a slip in place, not one left out", "特記なき限品寸法は", {{5, 82}}, "特記なき限り寸法は"},
              Case{"two slips in a long word", "図面吉弥", {{2, 87}, {3, 89}}, "図面吉弥"},
              Case{"a word beside, not one left short", "詳細図名称", {}, "詳細図名称"},
+             Case{"a sure lookalike no drawing uses, in a short word", "尽度", {}, "尺度"},
+             Case{"a sure lookalike, a word of one character among words", "染配置図", {}, "梁配置図"},
+             Case{"a lookalike alone", "璧", {}, "壁"},
+             Case{"a lookalike among what is no word", "染物", {}, "染物"},
+             Case{"a lookalike of two characters, the word telling which (度, not 床)", "尺麻", {}, "尺度"},
              Case{"Latin lettering stays", "RE", {{0, 50}, {1, 50}}, "RE"},
              Case{"the value after it stays, and the blanks", "割票石 t=9", {{1, 83}}, "割栗石 t=9"},
              Case{"words between Latin", "A-1 図面独称 2F", {{5, 80}}, "A-1 図面名称 2F"},
