@@ -106,6 +106,43 @@ std::u32string partNumbers(std::u32string s) {
     return s;
 }
 
+// Each blank-separated word of s, changed by `change` (the word in, its replacement out).
+template <typename Change>
+std::u32string eachWord(std::u32string s, Change change) {
+    for (size_t start = 0; start <= s.size();) {
+        size_t end = s.find(U' ', start);
+        if (end == std::u32string::npos) end = s.size();
+        const std::u32string word = change(s.substr(start, end - start));
+        s.replace(start, end - start, word);
+        start += word.size() + 1;
+    }
+    return s;
+}
+
+// The structural steels' grades, SS400 and SS490 (SS330, SS540): an S and the grade's
+// strength, the second S read as the 5 or 8 its strokes almost make ("S8490", "S5400").
+std::u32string steelGrade(std::u32string word) {
+    if (word.size() != 5 || word[0] != U'S' || (word[1] != U'5' && word[1] != U'8')) return word;
+    const std::u32string strength = word.substr(2);
+    if (strength == U"330" || strength == U"400" || strength == U"490" || strength == U"540") word[1] = U'S';
+    return word;
+}
+
+// A plate's thickness is a small t and digits ("t9"): a g there is the 9 it looks like
+// ("tg", "t1g").
+std::u32string thickness(std::u32string word) {
+    if (word.size() < 2 || word[0] != U't') return word;
+    bool g = false;
+    for (size_t i = 1; i < word.size(); ++i) {
+        if (word[i] == U'g')
+            g = true;
+        else if (!isDigit(word[i]))
+            return word;
+    }
+    if (g) std::replace(word.begin() + 1, word.end(), U'g', U'9');
+    return word;
+}
+
 // A line that is a radius or a thread size alone, R or M and up to three characters, one
 // of them a digit or only one, is a value: what the models read for a digit there is the
 // digit ("RS", "MG", "R2O").
@@ -294,6 +331,7 @@ std::string correctReading(std::string_view text) {
             c = U't';
         out += c;
     }
+    out = eachWord(eachWord(std::move(out), steelGrade), thickness);
     return fromUtf32(sizeValue(partNumbers(threadSizes(out))));
 }
 

@@ -905,6 +905,15 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"$US304", "SUS304"},
                           Case{"$", "$"},
                           Case{"$ 5", "$ 5"},
+                          Case{"REV STEEL TOP S8490", "REV STEEL TOP SS490"},
+                          Case{"S5400 PLATE", "SS400 PLATE"},
+                          Case{"S8491", "S8491"},
+                          Case{"S84900", "S84900"},
+                          Case{"AS8490", "AS8490"},
+                          Case{"仕上 tg", "仕上 t9"},
+                          Case{"t1g", "t19"},
+                          Case{"tga", "tga"},
+                          Case{"tg-1", "tg-1"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
