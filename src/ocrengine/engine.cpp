@@ -98,6 +98,19 @@ constexpr double kAgreement = 3;
 // "GL+2400" loses half of it.
 constexpr double kUncoveredCost = 40;
 
+// Numbers on drawings do not start with a nought before a digit, but digits read the wrong
+// way round often do: "GL+900" at 270 degrees reads "006919" upward, as surely. Where a
+// steep line is read both ways alike, such a reading loses this much.
+constexpr double kLeadingZeroHandicap = 5;
+
+bool startsWithNought(const Reading& r) {
+    for (size_t i = 0; i + 1 < r.symbols.size(); ++i)
+        if ((i == 0 || r.symbols[i].startsWord) && r.symbols[i].text == "0" && r.symbols[i + 1].text.size() == 1 &&
+            r.symbols[i + 1].text[0] >= '0' && r.symbols[i + 1].text[0] <= '9')
+            return true;
+    return false;
+}
+
 bool mostlyDigits(const Reading& r) {
     const auto digits = std::count_if(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) {
         return s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9';
@@ -231,6 +244,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
             madeOfDrawingWords(reading) && (api != worker.columns.get() || reading.symbols.size() >= kLeastWordsColumn);
         const bool asRead = words && reading.text == text;
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
+        if (line.steep && startsWithNought(reading)) score -= kLeadingZeroHandicap;
         if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
             score += kColumnPreference;
         all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin},
