@@ -128,6 +128,15 @@ std::u32string steelGrade(std::u32string word) {
     return word;
 }
 
+// A level's plus-minus is for its nought only, the ground's or a floor's ("GL±0", "FL±0"):
+// a single digit after it is that 0, read as the 8 or 9 of its ring ("GL±9").
+std::u32string levelNought(std::u32string word) {
+    if (word.size() == 4 && (word[0] == U'G' || word[0] == U'F') && word[1] == U'L' && word[2] == U'±' &&
+        (word[3] == U'8' || word[3] == U'9' || word[3] == U'6'))
+        word[3] = U'0';
+    return word;
+}
+
 // A plate's thickness is a small t and digits ("t9"): a g there is the 9 it looks like
 // ("tg", "t1g").
 std::u32string thickness(std::u32string word) {
@@ -331,7 +340,7 @@ std::string correctReading(std::string_view text) {
             c = U't';
         out += c;
     }
-    out = eachWord(eachWord(std::move(out), steelGrade), thickness);
+    out = eachWord(eachWord(eachWord(std::move(out), steelGrade), thickness), levelNought);
     return fromUtf32(sizeValue(partNumbers(threadSizes(out))));
 }
 

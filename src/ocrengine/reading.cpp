@@ -584,17 +584,30 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLin
         if (right - left < 3) continue;
         int bars = 0;
         bool inBar = false, apart = false, blank = false;
+        // The ink above the first bar and below the last: the plus's arm, centred, over a
+        // "±" whose bar is its foot; a 4's stem runs on under its one bar.
+        bool armCentred = true, armAbove = false, underLast = false;
+        const int third = (right - left) / 3;
         for (int y = 0; y < image.height; ++y) {
-            int n = 0;
-            for (int x = left; x < right; ++x) n += image.at(x, y) < 128;
+            int n = 0, from = right, to = left;
+            for (int x = left; x < right; ++x)
+                if (image.at(x, y) < 128) ++n, from = std::min(from, x), to = x;
             const bool bar = n >= 0.6 * (right - left);
+            if (n > 0 && !bar && bars == 0) {
+                armAbove = true;
+                armCentred = armCentred && from >= left + third && to < right - third;
+            }
             if (bar && !inBar && bars > 0 && blank) apart = true;
+            if (bar && !inBar) underLast = false;
             bars += bar && !inBar;
             inBar = bar;
             if (bars > 0 && n == 0) blank = true;
             if (bar) blank = false;
+            if (!bar && bars > 0 && n > 0) underLast = true;
         }
-        if (bars >= 2 && (apart || (!onLine && !four))) s.text = "±", changed = true;
+        // (The bar of a stroke font's "±", drawn close under the plus, joins its arm once thickened.)
+        const bool footBar = bars == 2 && !underLast && armAbove && armCentred;
+        if (bars >= 2 && (apart || (!onLine && (!four || footBar)))) s.text = "±", changed = true;
     }
     return changed ? makeReading(std::move(symbols), true) : reading;
 }

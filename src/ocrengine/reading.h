@@ -101,7 +101,8 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
 Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine = false);
 
 // "±" is read as "+" or "4": a "+" whose columns hold two bars across, one under the
-// other, is "±", and so is a "4" whose lower bar stands apart from the rest.
+// other, is "±", and so is a "4" whose lower bar stands apart from the rest, or is its foot
+// under a plus whose arm stands in its middle third (a 4's stem runs on under its bar).
 // Where the cut-out took a line drawn along the lettering's foot (`onLine`), the lower bar
 // must stand apart from the plus: the plus stands on the line, the bar of "±" does not.
 Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLine = false);

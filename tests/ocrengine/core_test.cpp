@@ -914,6 +914,11 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"t1g", "t19"},
                           Case{"tga", "tga"},
                           Case{"tg-1", "tg-1"},
+                          Case{"GL±9", "GL±0"},
+                          Case{"FL±8", "FL±0"},
+                          Case{"GL±9 1:50", "GL±0 1:50"},
+                          Case{"GL±95", "GL±95"},
+                          Case{"GL+9", "GL+9"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
@@ -1427,6 +1432,21 @@ TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
         {"± over a line along the foot", plusMinus, true, "2±5"},
         {"+ standing on a line along the foot", onTheLine, true, "2+5"},
         {"± read as 4", plusMinus, false, "2±5", "4"},
+        {"± whose arm runs into its bar, read as 4",
+         [](Sheet& s, double t, double b) {
+             s.line(20, t + 4, 20, b), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
+         },
+         false, "2±5", "4"},
+        {"two bars with an arm off the middle, read as 4",
+         [](Sheet& s, double t, double b) {
+             s.line(11, t + 4, 11, b), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
+         },
+         false, "245", "4"},
+        {"two bars and nothing over them, read as 4",
+         [](Sheet& s, double t, double b) {
+             s.line(20, t + 14, 20, b), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
+         },
+         false, "245", "4"},
         {"4",
          [](Sheet& s, double t, double b) {
              s.line(26, t, 26, b), s.line(26, t, 10, b - 12), s.line(10, b - 12, 32, b - 12);
