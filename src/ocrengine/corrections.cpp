@@ -329,8 +329,11 @@ std::string correctReading(std::string_view text) {
             ++i;
             continue;
         }
-        // Nor "NQ.": the O of the number sign "NO." with its stop read close as a tail.
-        else if (c == U'Q' && i > 0 && s[i - 1] == U'N' && i + 1 < s.size() && s[i + 1] == U'.')
+        // Nor "NQ." or "ND.": the O of the number sign "NO." with its stop read close as a
+        // tail, or its round read as a D's, after a word ("DWG ND."; a comma ending the line
+        // there is the stop).
+        else if ((c == U'Q' || c == U'D') && i > 1 && s[i - 1] == U'N' && s[i - 2] == U' ' && i + 1 < s.size() &&
+                 (s[i + 1] == U'.' || (s[i + 1] == U',' && i + 2 == s.size())))
             c = U'O';
         // No drawing letters a dagger: it is the stroke fonts' small t ("t=9").
         else if (c == U'†' && (isLatin(prev) || isLatin(next) || next == U'='))

@@ -837,7 +837,8 @@ bool mendLatinWords(std::vector<Symbol>& symbols) {
             return k < symbols.size() && symbols[k].text.size() == 1 && upper(symbols[k].text[0]) == c;
         };
         const bool beforeNo =
-            next < symbols.size() && symbols[next].startsWord && letterAt(next, 'N') && letterAt(next + 1, 'O') &&
+            next < symbols.size() && symbols[next].startsWord && letterAt(next, 'N') &&
+            (letterAt(next + 1, 'O') || letterAt(next + 1, 'D') || letterAt(next + 1, 'Q')) &&
             !symbols[next + 1].startsWord &&
             (next + 2 == symbols.size() || symbols[next + 2].startsWord || symbols[next + 2].text == ".");
         const size_t letters = beforeNo ? n + 2 : n;
@@ -852,11 +853,17 @@ bool mendLatinWords(std::vector<Symbol>& symbols) {
         std::vector<std::pair<std::string, bool>> near;  // word, lookalike
         for (const std::string& w : latinWords()) {
             if (w.size() != n) continue;
-            size_t slips = 0, at = 0;
+            // Slips of a letter for another, and of a small letter for its capital: one of
+            // either, or one of each ("OwG").
+            size_t slips = 0, caseSlips = 0, slipAt = 0, caseAt = 0;
             for (size_t k = 0; k < n; ++k)
-                if (read[k] != w[k]) ++slips, at = k;
-            if (slips != 1) continue;
-            const bool caseOnly = upper(read[at]) == w[at];
+                if (upper(read[k]) != w[k])
+                    ++slips, slipAt = k;
+                else if (read[k] != w[k])
+                    ++caseSlips, caseAt = k;
+            if (slips + caseSlips == 0 || slips > 1 || caseSlips > 1) continue;
+            const bool caseOnly = slips == 0;
+            const size_t at = caseOnly ? caseAt : slipAt;
             const bool unsure = symbols[from + at].confidence < kUnsureCharacter;
             // A sure slip is made only between letters that look alike, in a word long
             // enough to name one word: "TAPE" is no slip of TYPE, nor "FLOOD" of FLOOR.
