@@ -67,6 +67,9 @@ constexpr double kUpwardValuePreference = 3;
 // stacked characters still come out as confident kanji, though wrong ones. (Turned Latin
 // read as a column comes out as kana and signs, not as kanji.)
 constexpr double kColumnPreference = 10;
+// And a column as dense as kanji more: the Latin model reads the turned kanji as confident
+// letters of both cases ("si Si AF" for 柱鋼板 at 94, where the column read 87).
+constexpr double kDenseColumnPreference = 10;
 // A reading with the model of the line's script is preferred by this much (see readLine).
 // The Latin model reads small kanji as confident Latin ("尺度" as "RE"), so a line the
 // Japanese model reads as kanji is taken as such unless the Latin reading is far surer; one
@@ -246,7 +249,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
         if (line.steep && startsWithNought(reading)) score -= kLeadingZeroHandicap;
         if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
-            score += kColumnPreference;
+            score += kColumnPreference + (line.density >= kKanjiStretch ? kDenseColumnPreference : 0);
         all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin},
                        score, words, asRead});
     };
