@@ -103,6 +103,32 @@ bool enclosesBackground(const std::vector<size_t>& members, const PixelRect& box
     return std::count(cell.begin(), cell.end(), char(0)) >= 4;
 }
 
+// Within this of a quarter turn (radians, about 10 degrees): a border across or down.
+bool nearAxis(double angle) {
+    const double quarter = std::numbers::pi / 2;
+    const double off = std::fmod(angle, quarter);
+    return std::min(off, quarter - off) <= 0.17;
+}
+
+// A fraction's slash stands 55 degrees or more from the rows: the cosine of its angle to them
+// is at most this.
+constexpr double kSlashLean = 0.57;
+
+// Strokes within this of one direction (radians, about 5 degrees) are parallel.
+constexpr double kParallel = 0.09;
+
+// Sets aside the pieces marked `drop` as line work; the ids of the rest close up.
+void dropPieces(PageInk& page, const std::vector<char>& drop) {
+    std::vector<int> id(page.pieces.size(), kLineWork);
+    std::vector<Piece> kept;
+    for (size_t i = 0; i < page.pieces.size(); ++i)
+        if (!drop[i]) id[i] = int(kept.size()), kept.push_back(page.pieces[i]);
+    if (kept.size() == page.pieces.size()) return;
+    for (int& l : page.label)
+        if (l >= 0) l = id[size_t(l)];
+    page.pieces = std::move(kept);
+}
+
 }  // namespace
 
 bool sameColour(const std::array<double, 3>& a, const std::array<double, 3>& b) {
@@ -149,6 +175,7 @@ PageInk separateLineWork(const InkMap& ink) {
     std::vector<size_t> stack;
     std::vector<size_t> members;
     std::vector<char> remainder(label.size());
+    std::vector<int> slash;  // slanted strokes from one drawn line to another
     for (int round = 0; round < 3; ++round) {
         bool stripped = false;
         page.pieces.clear();
@@ -204,9 +231,9 @@ PageInk separateLineWork(const InkMap& ink) {
                 // A stroke running from one drawn line to another: a short cell border, a
                 // hatching line inside its outline.
                 bool bridges = false;
+                size_t first = members.front(), last = members.front();
                 if (p.stroke) {
                     const double c = std::cos(p.angle), sn = std::sin(p.angle);
-                    size_t first = members.front(), last = members.front();
                     double lo = 1e300, hi = -1e300;
                     for (size_t i : members) {
                         const double along = double(i % size_t(w)) * c + double(i / size_t(w)) * sn;
@@ -221,6 +248,23 @@ PageInk separateLineWork(const InkMap& ink) {
                         return false;
                     };
                     bridges = nearLineWork(first) && nearLineWork(last);
+                }
+                // A slanted one may be the slash of a fraction filling its cell ("3/12"): it is
+                // hatching only beside another like it (see below).
+                bool slanted = false;
+                if (bridges && !nearAxis(p.angle) && std::abs(std::cos(p.angle)) <= kSlashLean) {
+                    // Both ends on rules across: the cell's borders above and below.
+                    const auto onRuleAcross = [&](size_t i) {
+                        const int x = int(i % size_t(w)), y = int(i / size_t(w));
+                        for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny) {
+                            int run = 0;
+                            for (int nx = std::max(0, x - 4); nx <= std::min(w - 1, x + 4); ++nx)
+                                run += label[index(nx, ny)] == kLineWork;
+                            if (run >= 7) return true;
+                        }
+                        return false;
+                    };
+                    slanted = onRuleAcross(first) && onRuleAcross(last);
                 }
                 // Larger than any character: a thin piece (a few pixels of ink per pixel of
                 // extent) is a drawn line or curve; anything far larger is line work whatever
@@ -247,14 +291,29 @@ PageInk separateLineWork(const InkMap& ink) {
                 // Crumbs touching a drawn line are where a stroke crossed it: left alone they
                 // join the lettering on either side of a cell border.
                 const bool crumb = touches && p.extent() <= 3;
-                if ((large && (thin || p.extent() > 3 * kMaxCharSize)) || (touches && filled) || bridges || leftOver ||
-                    crumb) {
+                if ((large && (thin || p.extent() > 3 * kMaxCharSize)) || (touches && filled) ||
+                    (bridges && !slanted) || leftOver || crumb) {
                     for (size_t i : members) label[i] = kLineWork;
                     continue;
                 }
                 p.touchesLineWork = touches;
+                if (slanted) slash.push_back(int(page.pieces.size()));
                 page.pieces.push_back(p);
             }
+        // Hatching is a family of parallel strokes from outline to outline, close together.
+        if (!slash.empty()) {
+            std::vector<char> hatching(page.pieces.size());
+            for (int a : slash)
+                for (int b : slash) {
+                    const Piece &pa = page.pieces[size_t(a)], &pb = page.pieces[size_t(b)];
+                    const double turn = std::abs(pa.angle - pb.angle);
+                    if (a != b && std::min(turn, std::numbers::pi - turn) <= kParallel &&
+                        std::hypot(pa.cx() - pb.cx(), pa.cy() - pb.cy()) <= std::max(pa.length, pb.length))
+                        hatching[size_t(a)] = 1;
+                }
+            dropPieces(page, hatching);
+            slash.clear();
+        }
         if (!stripped) break;
     }
     return page;

@@ -60,7 +60,8 @@ struct PageInk {
 // also where lettering touches them; then pieces larger than any character that are thin
 // (leaders, arcs, circles, long hatching) go whole, and so do filled pieces touching a
 // drawn line (arrowheads) and strokes running from one drawn line to another (short cell
-// borders, hatching inside its outline).
+// borders, hatching inside its outline), but for a steep one alone between two rules across:
+// the slash of a fraction filling its cell ("3/12").
 PageInk separateLineWork(const InkMap& ink);
 
 }  // namespace vorlix::ocrengine

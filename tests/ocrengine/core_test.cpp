@@ -147,6 +147,12 @@ TEST(LineWorkTest, LineShapesGo) {
                  drawLine(i, 20, 50, 20, 20);
              for (int k = 1; k < 11; ++k) drawLine(i, 20 + 12 * k, 49, 20 + 12 * k + 28, 21);
          }},
+        {"steep hatching inside its outline",
+         [](Image& i) {
+             drawLine(i, 20, 20, 180, 20), drawLine(i, 180, 20, 180, 60), drawLine(i, 180, 60, 20, 60),
+                 drawLine(i, 20, 60, 20, 20);
+             for (int k = 1; k < 9; ++k) drawLine(i, 20 + 14 * k, 59, 20 + 14 * k + 18, 21);
+         }},
         {"where a stroke crossed a cell border",
          [](Image& i) {
              drawLine(i, 10, 40, 190, 40);
@@ -163,6 +169,27 @@ TEST(LineWorkTest, LineShapesGo) {
         Image img(200, 140, kDark);
         c.draw(img);
         EXPECT_TRUE(pageOf(img).pieces.empty());
+    }
+}
+
+// A fraction's slash filling its cell runs from one border to the other, as hatching does
+// inside its outline; alone, and steep, it is lettering. (A stroke at 45 degrees between
+// two rules is hatching, one alone as well.)
+TEST(LineWorkTest, AFractionsSlashFillingItsCellStays) {
+    struct Case {
+        const char* stroke;
+        double x0, x1;  // its ends on the lower and upper border
+        bool stays;
+    };
+    for (const Case& c : {Case{"a slash", 90, 106, true}, Case{"a stroke at 45 degrees", 80, 118, false}}) {
+        SCOPED_TRACE(c.stroke);
+        Image img(200, 80, kDark);
+        drawLine(img, 10, 20, 190, 20), drawLine(img, 10, 59, 190, 59);
+        drawLine(img, c.x0, 58, c.x1, 21);
+        const PageInk page = pageOf(img);
+        EXPECT_EQ(page.pieces.size(), c.stays ? 1u : 0u);
+        EXPECT_TRUE(page.isLineWork(10, 20));
+        EXPECT_TRUE(page.isLineWork(10, 59));
     }
 }
 
