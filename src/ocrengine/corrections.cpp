@@ -137,6 +137,26 @@ std::u32string levelNought(std::u32string word) {
     return word;
 }
 
+// A date, year, month and day between stops ("2021.9.23"): the first stop read as a comma,
+// with a blank after it ("2021, 9.23"), is the stop.
+std::u32string dates(std::u32string s) {
+    for (size_t i = 4; i + 4 < s.size(); ++i) {
+        if (s[i] != U',' || (i > 4 && s[i - 5] != U' ')) continue;
+        if (!std::all_of(s.begin() + long(i) - 4, s.begin() + long(i), isDigit)) continue;
+        size_t k = i + 1;
+        const size_t blanks = s[k] == U' ' ? 1 : 0;
+        k += blanks;
+        size_t digits = 0;
+        while (k < s.size() && isDigit(s[k])) ++k, ++digits;
+        if (digits == 0 || digits > 2 || k + 1 >= s.size() || s[k] != U'.' || !isDigit(s[k + 1])) continue;
+        size_t day = k + 1;
+        while (day < s.size() && isDigit(s[day])) ++day;
+        if (day - k - 1 > 2 || (day < s.size() && s[day] != U' ')) continue;
+        s.replace(i, 1 + blanks, U".");
+    }
+    return s;
+}
+
 // A plate's thickness is a small t and digits ("t9"): a g there is the 9 it looks like
 // ("tg", "t1g").
 std::u32string thickness(std::u32string word) {
@@ -344,7 +364,7 @@ std::string correctReading(std::string_view text) {
         out += c;
     }
     out = eachWord(eachWord(eachWord(std::move(out), steelGrade), thickness), levelNought);
-    return fromUtf32(sizeValue(partNumbers(threadSizes(out))));
+    return fromUtf32(sizeValue(partNumbers(threadSizes(dates(out)))));
 }
 
 std::string correctColumn(std::string_view text) {

@@ -951,6 +951,12 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"GL±9 1:50", "GL±0 1:50"},
                           Case{"GL±95", "GL±95"},
                           Case{"GL+9", "GL+9"},
+                          Case{"2021, 9.23", "2021.9.23"},
+                          Case{"日付 2021,12.1", "日付 2021.12.1"},
+                          Case{"2021, 9.235", "2021, 9.235"},
+                          Case{"12021, 9.23", "12021, 9.23"},
+                          Case{"2021, 9", "2021, 9"},
+                          Case{"1,500.5", "1,500.5"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
