@@ -163,8 +163,9 @@ Reading readOnInk(tesseract::TessBaseAPI& api, const GreyImage& image, const std
 // Latin model does ("1/59"), or not at all ("No.5" of "仕様番号 No.5"): the ink beyond the
 // line's last Japanese character is read again with the Latin model, which stands where it
 // reads Latin at least about as surely.
-constexpr double kBlank = 0.25;   // of the line's height: the least gap between words
-constexpr double kTailReach = 1;  // how far from the model's end of the Japanese the gap may lie
+constexpr double kBlank = 0.25;       // of the line's height: the least gap between words
+constexpr double kTailReach = 1;      // how far from the model's end of the Japanese the gap may lie
+constexpr double kTailInside = 0.25;  // how far inside it the tail may start
 void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const PageInk& page, const TextLine& line,
                    Candidate* c) {
     const std::optional<LatinTail> tail = latinTailOf(c->reading);
@@ -190,6 +191,9 @@ void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const 
         if (extents[i - 1].s1 > extents[reach].s1) reach = i - 1;
         const double gapFrom = extents[reach].s1, gapTo = extents[i].s0;
         if (std::abs((gapFrom + gapTo) / 2 - from) > kTailReach * frame.height()) continue;
+        // Nor within the last Japanese character: the gap between the strokes of ル or し
+        // leaves one that Latin reads as "L".
+        if (gapTo < from - kTailInside * frame.height()) continue;
         if (gapTo - gapFrom >= widest) widest = gapTo - gapFrom, start = i;
     }
     if (!start) return;

@@ -232,6 +232,13 @@ TEST_F(EngineTest, TheWordsOfDrawingsAreReadAsSuch) {
     expectEachLineRead({"割栗石", "尺度", "図面名称", "コンクリート"}, "words.png", 300, 200, 9, 40, 40);
 }
 
+// Kana ending in a stroke like an L (ル, し) and nothing after it: no Latin tail is read
+// from within the last character.
+TEST_F(EngineTest, KanaEndingInAnLHaveNoLatinTail) {
+    REQUIRE_TOOLS();
+    expectEachLineRead({"モルタル", "埋戻し", "ボルト"}, "kana.png", 300, 200, 16, 40, 50);
+}
+
 // A column of Japanese is one line in a tall box, so the reader takes it as written downward.
 TEST_F(EngineTest, VerticalJapaneseIsOneTallLineReadDownward) {
     REQUIRE_TOOLS();
