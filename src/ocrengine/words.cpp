@@ -652,18 +652,35 @@ constexpr float kClearlySurer = 3;
 // where a character was read for another in the same place, that is the slip.
 constexpr float kPutInOrOut = 100 + kClearlySurer;
 
-// Characters no drawing uses that the Japanese model reads, sure of them, for a character
-// of drawings' words that differs from them by a stroke or a dot: 梁 as 染 or 粱, 壁 as 璧,
-// 尺 as 尽, 補 as 捕, 栗 as 票, 床 and 度 as 麻. (Pairs of two characters drawings use, 鋼
-// and 銅, 梁 and 架, are none: each is right as often as the other.)
+// Characters that the Japanese model reads, sure of them, for a character of drawings'
+// words that differs from them by a stroke or a dot: 梁 as 染 or 粱, 壁 as 璧, 尺 as 尽 or
+// 足, 補 as 捕, 栗 as 票, 床 and 度 as 麻. Drawings seldom use them, and where they do the
+// lookalike makes no word (足場 is no 尺場). Pairs of two characters drawings use, 鋼 and
+// 銅, 梁 and 架, are none: each is right as often as the other.
 constexpr std::pair<char32_t, char32_t> kLookalikeKanji[] = {
-    {U'染', U'梁'}, {U'粱', U'梁'}, {U'璧', U'壁'}, {U'尽', U'尺'},
+    {U'染', U'梁'}, {U'粱', U'梁'}, {U'璧', U'壁'}, {U'尽', U'尺'}, {U'足', U'尺'},
     {U'捕', U'補'}, {U'票', U'栗'}, {U'麻', U'床'}, {U'麻', U'度'},
 };
 
 bool readForLookalike(char32_t read, char32_t meant) {
     return std::find(std::begin(kLookalikeKanji), std::end(kLookalikeKanji), std::pair{read, meant}) !=
            std::end(kLookalikeKanji);
+}
+
+// Where `read` is `word` with two characters or more read as their lookalikes and the rest
+// as they are: the least confidence among those (confidences from `at` in the run's).
+std::optional<float> lookalikesOf(std::u32string_view read, std::u32string_view word,
+                                  const std::vector<float>& confidence, size_t at) {
+    size_t slips = 0;
+    float doubt = 100;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (read[i] == word[i]) continue;
+        if (!readForLookalike(read[i], word[i])) return std::nullopt;
+        ++slips;
+        doubt = std::min(doubt, confidence[at + i]);
+    }
+    if (slips < 2) return std::nullopt;
+    return doubt;
 }
 
 // Whether a and b differ in exactly one place; that place.
@@ -712,6 +729,14 @@ std::vector<Mend> mendsOf(const std::u32string& run, const std::vector<float>& c
         const bool isLong = n >= kLongWord;
         for (size_t at = 0; at + n <= run.size(); ++at) {
             const std::u32string_view read(run.data() + at, n);
+            // Every character but one as read, or each of those not as read its lookalike
+            // ("尽麻" for 尺度).
+            if (const std::optional<float> doubt = lookalikesOf(read, w, confidence, at);
+                doubt && std::none_of(standing.begin() + ptrdiff_t(at), standing.begin() + ptrdiff_t(at + n),
+                                      [](char c) { return c != 0; })) {
+                mends.push_back({at, at + n, w, *doubt, label});
+                continue;
+            }
             const std::optional<size_t> k = oneDifferent(read, w);
             if (!k || standing[at + *k]) continue;
             // A short word is one slip away from many words and phrases: it is mended only

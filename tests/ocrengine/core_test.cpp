@@ -1167,6 +1167,8 @@ TEST(WordsTest, SlipsInTheWordsOfDrawings) {
              Case{"a sure lookalike no drawing uses, in a short word", "尽度", {}, "尺度"},
              Case{"a sure lookalike, a word of one character among words", "染配置図", {}, "梁配置図"},
              Case{"a lookalike alone", "璧", {}, "壁"},
+             Case{"two lookalikes", "尽麻", {}, "尺度"},
+             Case{"a lookalike and a slip unlike", "尽木", {}, "尽木"},
              Case{"a lookalike among what is no word", "染物", {}, "染物"},
              Case{"a lookalike of two characters, the word telling which (度, not 床)", "尺麻", {}, "尺度"},
              Case{"Latin lettering stays", "RE", {{0, 50}, {1, 50}}, "RE"},
