@@ -57,6 +57,18 @@ struct Candidate {
 };
 
 constexpr double kUpsideDownHandicap = 4;
+// Drawings are lettered in capitals and digits: small letters alone are mostly a value read
+// upside down ("φ50" as "gon" at 97), so read so they lose this much more.
+constexpr double kSmallLettersUpsideDown = 10;
+
+bool smallLettersOnly(const Reading& r) {
+    size_t small = 0;
+    for (const Symbol& s : r.symbols) {
+        if (s.text.size() != 1 || !std::islower(static_cast<unsigned char>(s.text[0]))) return false;
+        ++small;
+    }
+    return small >= 2;
+}
 constexpr double kTurnedWideHandicap = 4;
 // Values turned a quarter (dimensions on vertical dimension lines, levels) are written to
 // be read from the right of the sheet, upward. Digits read the wrong way round often come
@@ -252,6 +264,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         const bool asRead = words && reading.text == text;
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
         if (line.steep && startsWithNought(reading)) score -= kLeadingZeroHandicap;
+        if (!line.steep && frame.dx * line.frame.dx + frame.dy * line.frame.dy < 0 && smallLettersOnly(reading))
+            score -= kSmallLettersUpsideDown;
         if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
             score += kColumnPreference + (line.density >= kKanjiStretch ? kDenseColumnPreference : 0);
         all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin},
@@ -321,9 +335,12 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // right ones less than the wrong ones. So is a line of which nothing was read.
     if (const Scored* first = best(any); !first || first->score < kSureReading) {
         const LineFrame frame = first ? first->candidate.frame : line.frame;
+        // Flat lettering upside down must still win clearly, read again as it was.
+        const bool upsideDown = !line.steep && frame.dx * line.frame.dx + frame.dy * line.frame.dy < 0;
+        const double handicap = upsideDown ? kUpsideDownHandicap : 0;
         if (!first || first->candidate.model != worker.columns.get()) {
-            readWith(models, frame, 0, kWideMargin);
-            readWith(models, frame, 0, kReadMargin, kSmallerScale);
+            readWith(models, frame, handicap, kWideMargin);
+            readWith(models, frame, handicap, kReadMargin, kSmallerScale);
         }
     }
     // The Japanese model reads Latin lettering as Latin and Japanese as Japanese, where the
