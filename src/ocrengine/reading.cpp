@@ -378,12 +378,17 @@ std::vector<InkMark> marksAt(const GreyImage& image, bool onLineWork, int darker
             // of 8 and B lie within 0.05 of their distance of upright; a narrow Ø's steep
             // slash leaves them 0.15 across.)
             const double dx = bx - ax, dy = by - ay;
+            // The mark's columns are those about its holes, as far either way: a slashed
+            // zero may be joined to the digit before it ("50" of "1/50"), its holes at that
+            // piece's end, and a Ø's slash may reach further one way than the other.
+            const double middle = (ax + bx) / 2, half = std::min(middle, bw - middle);
+            const int from = left + int(std::lround(middle - half)), to = left + int(std::lround(middle + half));
             if (dx > 0 && std::abs(dy) < 0.25 * dx) {
-                marks.push_back({left, right, "φ"});
+                marks.push_back({from, to, "φ"});
                 continue;
             }
             if (dy > 0 && dx >= 0.12 * dy) {
-                marks.push_back({left, right, "Ø"});
+                marks.push_back({from, to, "Ø"});
                 continue;
             }
         }

@@ -1342,6 +1342,22 @@ TEST(DiameterMarkTest, TheInkTellsTheMark) {
     }
 }
 
+// A slashed zero joined to the digit before it ("50" of "1/50" in a face with one) is one
+// piece: the mark is the zero's, over its columns, not the 5's.
+TEST(DiameterMarkTest, AMarkJoinedToTheDigitBeforeItIsTheZerosColumns) {
+    const double top = kReadMargin, base = kReadMargin + kReadHeight, mid = (top + base) / 2;
+    Sheet sheet;
+    // A 5 (columns 2 to 23) whose middle bar runs into a narrow slashed zero (23 to 37).
+    sheet.line(2, top, 12, top), sheet.line(2, top, 2, mid), sheet.line(2, mid, 24, mid);
+    sheet.ellipse(30, mid, 7, 17), sheet.line(25, base - 4, 35, top + 4);
+    const std::vector<InkMark> marks = diameterMarks(sheet.image, false);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].text, "Ø");
+    EXPECT_GE(marks[0].left, 14);  // past the 5's middle
+    EXPECT_LE(marks[0].left, 24);
+    EXPECT_GE(marks[0].right, 36);
+}
+
 // Symbols as read, each with its columns: "8@0-20" is an 8 read over columns 0 to 20.
 Reading placedReading(std::vector<std::tuple<const char*, int, int, bool>> symbols) {
     std::vector<Symbol> s;
