@@ -536,14 +536,19 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
         const size_t at = over.empty() ? after : over.front();
         const bool digitBefore = before < symbols.size() && (at == symbols.size() || !symbols[at].startsWord) &&
                                  isDigit(firstCodePoint(symbols[before].text));
-        if (!digitAfter && !(mark.text == "Ø" && digitBefore && !over.empty())) continue;
+        // No diameter follows a tolerance's sign: a slashed zero does ("±0.5", the Japanese
+        // model's "土" for the sign).
+        const bool signBefore =
+            before < symbols.size() &&
+            (symbols[before].text == "±" || symbols[before].text == "土" || symbols[before].text == "+");
+        if (!digitAfter && !(mark.text == "Ø" && (digitBefore || signBefore) && !over.empty())) continue;
         // Within a number a faint slash is as likely an edge of a 9's or 6's stroke.
         if (mark.faint && digitBefore) continue;
         std::string text = mark.text;
         if (text == "Ø") {
             // Fonts with a slashed zero draw it as "Ø": within a number it is a zero, and
             // after a letter it is left as read.
-            if (digitBefore)
+            if (digitBefore || signBefore)
                 text = "0";
             else if (before < symbols.size() && isAlnum(symbols[before]) && at < symbols.size() &&
                      !symbols[at].startsWord)

@@ -1389,6 +1389,14 @@ TEST(DiameterMarkTest, TheMarkTakesThePlaceOfWhatWasRead) {
                  "a slashed zero read as two digits",
                  placedReading({{"C", 10, 20, true}, {"1", 22, 35, false}, {"0", 41, 50, false}, {"9", 51, 58, false}}),
                  slashedAfter, "C10"},
+             Case{
+                 "a slashed zero after a tolerance's sign",
+                 placedReading({{"±", 22, 35, true}, {"Ø", 41, 58, false}, {".", 60, 61, false}, {"5", 62, 70, false}}),
+                 slashedAfter, "±0.5"},
+             Case{
+                 "and after the Japanese model's sign, a blank between",
+                 placedReading({{"土", 22, 35, true}, {"Ø", 41, 58, true}, {".", 60, 61, false}, {"5", 62, 70, false}}),
+                 slashedAfter, "土 0.5"},
              Case{"a slashed zero after a letter stays as read",
                   placedReading({{"Z", 22, 35, true}, {"W", 41, 58, false}, {"5", 62, 70, false}}), slashedAfter,
                   "ZW5"},
