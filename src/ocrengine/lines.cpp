@@ -19,6 +19,11 @@ constexpr int kRefineSteps = 12;
 // The share of a line's ink, in per cent, left out at either side when measuring its width
 // across an axis.
 constexpr size_t kAxisTrim = 3;
+// A piece this much smaller than its one neighbour is a small letter beside a capital, not
+// a second character showing the word's direction; smaller yet, a stop, which stands in line
+// with its letter's foot ("O." of "NO.").
+constexpr double kSmallLetter = 0.75;
+constexpr double kDotOfLetter = 0.4;
 // Word axes that differ by less than this are one direction.
 constexpr double kSameDirection = 12.0 * kPi / 180;
 
@@ -91,6 +96,13 @@ bool directionOf(const std::vector<Piece>& pieces, const std::vector<int>& membe
         const Piece &p = pieces[size_t(members[0])], &q = pieces[size_t(members[1])];
         const double between = std::atan2(q.cy() - p.cy(), q.cx() - p.cx());
         if (angleBetween(between, a.angle) > kPi / 6) return false;
+        // Nor do a capital and a small letter beside it ("No" of "No.5"), whose middles stand
+        // at different heights: their sizes across the line between them differ.
+        const auto across = [&](const Piece& r) {
+            return std::abs(std::cos(between)) * r.box.height + std::abs(std::sin(between)) * r.box.width;
+        };
+        const double tall = std::max(across(p), across(q)), small = std::min(across(p), across(q));
+        if (small < kSmallLetter * tall && small >= kDotOfLetter * tall) return false;
     }
     *angle = a.angle;
     return true;

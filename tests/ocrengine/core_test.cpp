@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "base/geometry.h"
+#include "base/image.h"
 #include "base/text.h"
 #include "ocrengine/corrections.h"
 #include "ocrengine/ink.h"
@@ -395,6 +396,17 @@ TEST(LineFindingTest, AStopStandsFurtherOffThanALetter) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].pieces.size(), c.pieces);
     }
+}
+
+// "天井基礎 No.5" in a Japanese stroke font at 28 pixels, as a capture shows it: the N and
+// the small o beside it lean 14 degrees as a pair, their middles at different heights, and
+// the stop stands apart with the 5; they still lie along the line of the words before them.
+TEST(LineFindingTest, ACapitalAndASmallLetterLieAlongTheLine) {
+    const PageInk page = pageOf(loadPng(fs::path(VORLIX_OCR_DATA) / "japanese-and-no5.png"));
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].pieces.size(), page.pieces.size());
+    EXPECT_NEAR(axisDegrees(lines[0].frame), 0, 1);
 }
 
 // Slanted lettering in a face that spaces its first letters widely: the first two stand
