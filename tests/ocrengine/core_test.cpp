@@ -1180,7 +1180,7 @@ TEST(WordsTest, SlipsInTheWordsOfDrawings) {
              Case{"a sure lookalike, a word of one character among words", "染配置図", {}, "梁配置図"},
              Case{"a lookalike alone", "璧", {}, "壁"},
              Case{"two lookalikes", "尽麻", {}, "尺度"},
-             Case{"a kana with a voicing mark it lacks", "参照のごと", {}, "参照のこと"},
+             Case{"a kana with a voicing mark it lacks", "のごと", {}, "のこと"},
              Case{"a lookalike and a slip unlike", "尽木", {}, "尽木"},
              Case{"a lookalike among what is no word", "染物", {}, "染物"},
              Case{"a lookalike of two characters, the word telling which (度, not 床)", "尺麻", {}, "尺度"},
