@@ -538,9 +538,8 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
                                  isDigit(firstCodePoint(symbols[before].text));
         // No diameter follows a tolerance's sign: a slashed zero does ("±0.5", the Japanese
         // model's "土" for the sign).
-        const bool signBefore =
-            before < symbols.size() &&
-            (symbols[before].text == "±" || symbols[before].text == "土" || symbols[before].text == "+");
+        const char32_t sign = before < symbols.size() ? firstCodePoint(symbols[before].text) : 0;
+        const bool signBefore = sign == U'±' || sign == U'土' || sign == U'+';
         if (!digitAfter && !(mark.text == "Ø" && (digitBefore || signBefore) && !over.empty())) continue;
         // Within a number a faint slash is as likely an edge of a 9's or 6's stroke.
         if (mark.faint && digitBefore) continue;
