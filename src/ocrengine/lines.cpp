@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <optional>
 
 namespace vorlix::ocrengine {
 namespace {
@@ -24,6 +25,8 @@ constexpr size_t kAxisTrim = 3;
 // with its letter's foot ("O." of "NO.").
 constexpr double kSmallLetter = 0.75;
 constexpr double kDotOfLetter = 0.4;
+// Lines whose axes differ by more than this lie across each other.
+constexpr double kAcrossLines = kPi / 4;
 // Word axes that differ by less than this are one direction.
 constexpr double kSameDirection = 12.0 * kPi / 180;
 
@@ -472,8 +475,21 @@ std::vector<TextLine> findLines(const PageInk& page) {
         }
         w.cx /= pixels, w.cy /= pixels;
     }
-    // Lines: words along one axis.
+    // Lines: words along one axis. A word whose direction is unknown joins lines across each
+    // other to none but the first: the first letter of a column beside a flat label. (Words
+    // of one slanted line may lean some degrees apart, a short one most.)
     Groups lineOf(words.size());
+    std::vector<std::optional<double>> lineAngle(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        if (words[i].known) lineAngle[i] = words[i].angle;
+    const auto joinLines = [&](size_t a, size_t b) {
+        const size_t ra = lineOf.root(a), rb = lineOf.root(b);
+        if (ra == rb) return;
+        const std::optional<double> fa = lineAngle[ra], fb = lineAngle[rb];
+        if (fa && fb && angleBetween(*fa, *fb) > kAcrossLines) return;
+        lineOf.join(a, b);
+        lineAngle[lineOf.root(a)] = fa ? fa : fb;
+    };
     for (size_t a = 0; a < words.size(); ++a)
         for (size_t b = a + 1; b < words.size(); ++b) {
             const Word &wa = words[a], &wb = words[b];
@@ -502,7 +518,7 @@ std::vector<TextLine> findLines(const PageInk& page) {
             const double gap = std::max(fb.s0 - fa.s1, fa.s0 - fb.s1);
             if (gap > farthest * size) continue;
             if (!clearBetween(page, wa.cx, wa.cy, wb.cx, wb.cy, wa.box, wb.box)) continue;
-            lineOf.join(a, b);
+            joinLines(a, b);
         }
     // A single character whose direction its own ink does not show joins a line it stands
     // in line with, at the line's end: the first letter of slanted lettering ("T" of "TOP

@@ -509,6 +509,23 @@ TEST(LineFindingTest, ColumnBesideAFrameAndStackedLines) {
     EXPECT_EQ(columns, 1);
 }
 
+// "ANCHOR FLOOR LEVEL 1:10" at 90 degrees in the TrueType face, as a capture shows it, with
+// the flat label "INSULATION" of smaller lettering beside its end: one letter of the turned
+// line stands alone, of no direction of its own, level with the label and near enough to
+// it. It is the turned line's; the label stays a line of its own (joined through that
+// letter, the two made one line too large for lettering, and both were lost).
+TEST(LineFindingTest, ALetterBetweenLinesAcrossEachOtherJoinsOne) {
+    const PageInk page = pageOf(loadPng(fs::path(VORLIX_OCR_DATA) / "column-beside-a-label.png"));
+    const std::vector<TextLine> lines = findLines(page);
+    size_t steep = 0, flat = 0;
+    for (const TextLine& l : lines) {
+        if (l.pieces.size() < 10) continue;  // the hatching's remains beside the label
+        (l.steep ? steep : flat) = l.pieces.size();
+    }
+    EXPECT_EQ(steep, 21u);  // 20 characters, the colon in two
+    EXPECT_EQ(flat, 10u);
+}
+
 // Vertical Japanese stands at a pitch of up to one and a half times its size, nearly twice
 // its ink's: still one column; characters further apart, or touching drawn lines
 // (arrowheads at the ends of dimension lines one above the other), stay apart.
