@@ -122,9 +122,22 @@ std::u32string eachWord(std::u32string s, Change change) {
 // The structural steels' grades, SS400 and SS490 (SS330, SS540): an S and the grade's
 // strength, the second S read as the 5 or 8 its strokes almost make ("S8490", "S5400").
 std::u32string steelGrade(std::u32string word) {
-    if (word.size() != 5 || word[0] != U'S' || (word[1] != U'5' && word[1] != U'8')) return word;
-    const std::u32string strength = word.substr(2);
-    if (strength == U"330" || strength == U"400" || strength == U"490" || strength == U"540") word[1] = U'S';
+    if (word.size() != 5 || word[0] != U'S') return word;
+    const auto grade = [](std::u32string_view strength) {
+        return strength == U"330" || strength == U"400" || strength == U"490" || strength == U"540";
+    };
+    // A digit of the strength read as an ampersand is the 4 or 8 it almost is ("SS&90").
+    const size_t amp = word.find(U'&', 2);
+    if (amp != std::u32string::npos)
+        for (const char32_t d : {U'4', U'8'}) {
+            std::u32string tried = word;
+            tried[amp] = d;
+            if (grade(std::u32string_view(tried).substr(2))) {
+                word = tried;
+                break;
+            }
+        }
+    if ((word[1] == U'5' || word[1] == U'8') && grade(std::u32string_view(word).substr(2))) word[1] = U'S';
     return word;
 }
 
@@ -138,13 +151,16 @@ std::u32string levelNought(std::u32string word) {
 }
 
 // A date, year, month and day between stops ("2021.9.23"): the first stop read as a comma,
-// with a blank after it ("2021, 9.23"), is the stop.
+// with a blank after it or not ("2021, 9.23"), or as a blank ("2021 9.23"), is the stop.
 std::u32string dates(std::u32string s) {
     for (size_t i = 4; i + 4 < s.size(); ++i) {
-        if (s[i] != U',' || (i > 4 && s[i - 5] != U' ')) continue;
+        if ((s[i] != U',' && s[i] != U' ') || (i > 4 && s[i - 5] != U' ')) continue;
         if (!std::all_of(s.begin() + long(i) - 4, s.begin() + long(i), isDigit)) continue;
+        // A blank alone for the stop only after a year of this century or the last.
+        if (s[i] == U' ' && !(s[i - 4] == U'2' && s[i - 3] == U'0') && !(s[i - 4] == U'1' && s[i - 3] == U'9'))
+            continue;
         size_t k = i + 1;
-        const size_t blanks = s[k] == U' ' ? 1 : 0;
+        const size_t blanks = s[i] == U',' && s[k] == U' ' ? 1 : 0;
         k += blanks;
         size_t digits = 0;
         while (k < s.size() && isDigit(s[k])) ++k, ++digits;
@@ -160,6 +176,10 @@ std::u32string dates(std::u32string s) {
 // A plate's thickness is a small t and digits ("t9"): a g there is the 9 it looks like
 // ("tg", "t1g").
 std::u32string thickness(std::u32string word) {
+    // Written "t=3" too, whose t the Latin model reads as f ("f=3"): nothing else on a
+    // drawing is f and a number.
+    if (word.size() >= 3 && word[0] == U'f' && word[1] == U'=' && std::all_of(word.begin() + 2, word.end(), isDigit))
+        word[0] = U't';
     if (word.size() < 2 || word[0] != U't') return word;
     bool g = false;
     for (size_t i = 1; i < word.size(); ++i) {
@@ -339,6 +359,10 @@ std::string correctReading(std::string_view text) {
         // sizes below are read: "6-M&".)
         else if (c == U'&' && digitBefore && (i + 1 == s.size() || s[i + 1] == U' ' || digitAfter))
             continue;
+        // One ending a grid's or part's label after its hyphen is the 8 it almost is ("F-&").
+        else if (c == U'&' && prev == U'-' && i >= 2 && s[i - 2] >= U'A' && s[i - 2] <= U'Z' &&
+                 (i + 1 == s.size() || s[i + 1] == U' '))
+            c = U'8';
         // A tolerance does not start with a zero before a digit: "±05" is "±0.5", its stop
         // lost, and so is "±0 5", its stop read as a blank.
         else if (c == U'0' && prev == U'±' && i + 1 < s.size() && isDigit(s[i + 1])) {

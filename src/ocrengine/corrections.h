@@ -34,9 +34,11 @@ bool isJapaneseText(std::string_view character);
 //   dollar sign before a letter, digit or hyphen is an S ("$-298").
 // - A part number's digits split by a blank are one run, a kana read for its last digit
 //   that digit ("WA-S8 12" is "WA-5812", "DA-372 ロ" "DA-3720").
-// - A steel grade's second S read as 5 or 8 is the S ("S8490" is "SS490"); a g in a plate's
-//   thickness is 9 ("tg" is "t9"); a level's plus-minus is for 0 ("GL±9" is "GL±0"); a
-//   date's first stop read as a comma is the stop ("2021, 9.23" is "2021.9.23").
+// - A steel grade's second S read as 5 or 8 is the S ("S8490" is "SS490"), an ampersand in
+//   its strength the 4 or 8 that makes a grade ("SS&90"); a g in a plate's thickness is 9
+//   ("tg" is "t9"), and "f=3" is "t=3"; an ampersand ending a label after its hyphen is 8
+//   ("F-&"); a level's plus-minus is for 0 ("GL±9" is "GL±0"); a
+//   date's first stop read as a comma or a blank is the stop ("2021, 9.23" is "2021.9.23").
 std::string correctReading(std::string_view text);
 
 // A column of vertical Japanese: Latin letters and bars at its ends are the frame or the

@@ -986,6 +986,15 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"12021, 9.23", "12021, 9.23"},
                           Case{"2021, 9", "2021, 9"},
                           Case{"1,500.5", "1,500.5"},
+                          Case{"2024 8.25", "2024.8.25"},
+                          Case{"1500 8.25", "1500 8.25"},
+                          Case{"SLAB FLOOR WELD SS&90", "SLAB FLOOR WELD SS490"},
+                          Case{"SS&00", "SS400"},
+                          Case{"SS&&0", "SS&&0"},
+                          Case{"DOOR ANCHOR f=3", "DOOR ANCHOR t=3"},
+                          Case{"f=3.5", "f=3.5"},
+                          Case{"GRID F-&", "GRID F-8"},
+                          Case{"F-&2", "F-&2"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
