@@ -126,6 +126,13 @@ bool startsWithNought(const Reading& r) {
     return false;
 }
 
+// う, ら and ア: the kana the Japanese model reads for 3, 5 and 7.
+bool digitShapedKana(const Reading& r) {
+    return !r.symbols.empty() && std::all_of(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) {
+        return s.text == "う" || s.text == "ら" || s.text == "ア";
+    });
+}
+
 bool mostlyDigits(const Reading& r) {
     const auto digits = std::count_if(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) {
         return s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9';
@@ -363,7 +370,9 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
                 latin->candidate.reading = std::move(*merged);
             }
     if (const Scored* japanese = best(japaneseModel); japanese && best(latinModel)) {
-        const Script script = scriptOf(japanese->candidate.reading);
+        Script script = scriptOf(japanese->candidate.reading);
+        // Kana that are all shapes of digits ("うら アア" for 3577) are digits the wrong model read.
+        if (script == Script::kana && digitShapedKana(japanese->candidate.reading)) script = Script::latin;
         const bool denseAsKanji = !line.steep && line.density >= kKanjiStretch;
         for (Scored& c : all)
             if (script == Script::latin ? latinModel(c) : japaneseModel(c))
