@@ -142,7 +142,7 @@ std::u32string steelGrade(std::u32string word) {
 }
 
 // A level's plus-minus is for its nought only, the ground's or a floor's ("GL±0", "FL±0"):
-// a single digit after it is that 0, read as the 8 or 9 of its ring ("GL±9").
+// a single digit after it is that 0, read as the 6, 8 or 9 of its ring ("GL±9").
 std::u32string levelNought(std::u32string word) {
     if (word.size() == 4 && (word[0] == U'G' || word[0] == U'F') && word[1] == U'L' && word[2] == U'±' &&
         (word[3] == U'8' || word[3] == U'9' || word[3] == U'6'))
@@ -374,10 +374,10 @@ std::string correctReading(std::string_view text) {
             continue;
         }
         // Nor "NQ." or "ND.": the O of the number sign "NO." with its stop read close as a
-        // tail, or its round read as a D's, after a word ("DWG ND."; a comma ending the line
-        // there is the stop).
-        else if ((c == U'Q' || c == U'D') && i > 1 && s[i - 1] == U'N' && s[i - 2] == U' ' && i + 1 < s.size() &&
-                 (s[i + 1] == U'.' || (s[i + 1] == U',' && i + 2 == s.size())))
+        // tail, or its round read as a D's, starting a word ("DWG ND."; a comma ending the
+        // line there is the stop).
+        else if ((c == U'Q' || c == U'D') && i > 0 && s[i - 1] == U'N' && (i == 1 || s[i - 2] == U' ') &&
+                 i + 1 < s.size() && (s[i + 1] == U'.' || (s[i + 1] == U',' && i + 2 == s.size())))
             c = U'O';
         // No drawing letters a dagger: it is the stroke fonts' small t ("t=9").
         else if (c == U'†' && (isLatin(prev) || isLatin(next) || next == U'='))

@@ -60,15 +60,6 @@ constexpr double kUpsideDownHandicap = 4;
 // Drawings are lettered in capitals and digits: small letters alone are mostly a value read
 // upside down ("φ50" as "gon" at 97), so read so they lose this much more.
 constexpr double kSmallLettersUpsideDown = 10;
-
-bool smallLettersOnly(const Reading& r) {
-    size_t small = 0;
-    for (const Symbol& s : r.symbols) {
-        if (s.text.size() != 1 || !std::islower(static_cast<unsigned char>(s.text[0]))) return false;
-        ++small;
-    }
-    return small >= 2;
-}
 constexpr double kTurnedWideHandicap = 4;
 // Values turned a quarter (dimensions on vertical dimension lines, levels) are written to
 // be read from the right of the sheet, upward. Digits read the wrong way round often come
@@ -124,6 +115,20 @@ bool startsWithNought(const Reading& r) {
             r.symbols[i + 1].text[0] >= '0' && r.symbols[i + 1].text[0] <= '9')
             return true;
     return false;
+}
+
+bool smallLettersOnly(const Reading& r) {
+    size_t small = 0;
+    for (const Symbol& s : r.symbols) {
+        if (s.text.size() != 1 || !std::islower(static_cast<unsigned char>(s.text[0]))) return false;
+        ++small;
+    }
+    return small >= 2;
+}
+
+// Whether `frame` reads the flat `line` the other way round.
+bool upsideDown(const TextLine& line, const LineFrame& frame) {
+    return !line.steep && frame.dx * line.frame.dx + frame.dy * line.frame.dy < 0;
 }
 
 // う, ら and ア: the kana the Japanese model reads for 3, 5 and 7.
@@ -271,8 +276,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         const bool asRead = words && reading.text == text;
         if (upward(frame) && mostlyDigits(reading)) score += kUpwardValuePreference;
         if (line.steep && startsWithNought(reading)) score -= kLeadingZeroHandicap;
-        if (!line.steep && frame.dx * line.frame.dx + frame.dy * line.frame.dy < 0 && smallLettersOnly(reading))
-            score -= kSmallLettersUpsideDown;
+        if (upsideDown(line, frame) && smallLettersOnly(reading)) score -= kSmallLettersUpsideDown;
         if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
             score += kColumnPreference + (line.density >= kKanjiStretch ? kDenseColumnPreference : 0);
         all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin},
@@ -343,8 +347,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     if (const Scored* first = best(any); !first || first->score < kSureReading) {
         const LineFrame frame = first ? first->candidate.frame : line.frame;
         // Flat lettering upside down must still win clearly, read again as it was.
-        const bool upsideDown = !line.steep && frame.dx * line.frame.dx + frame.dy * line.frame.dy < 0;
-        const double handicap = upsideDown ? kUpsideDownHandicap : 0;
+        const double handicap = upsideDown(line, frame) ? kUpsideDownHandicap : 0;
         if (!first || first->candidate.model != worker.columns.get()) {
             readWith(models, frame, handicap, kWideMargin);
             readWith(models, frame, handicap, kReadMargin, kSmallerScale);

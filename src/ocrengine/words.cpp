@@ -654,17 +654,16 @@ constexpr float kPutInOrOut = 100 + kClearlySurer;
 
 // Characters that the Japanese model reads, sure of them, for a character of drawings'
 // words that differs from them by a stroke or a dot: 梁 as 染 or 粱, 壁 as 璧, 尺 as 尽 or
-// 足, 補 as 捕, 栗 as 票, 床 and 度 as 麻, こ as ご. Drawings seldom use them, and where they do the
-// lookalike makes no word (足場 is no 尺場). Pairs of two characters drawings use, 鋼 and
-// 銅, 梁 and 架, are none: each is right as often as the other.
-constexpr std::pair<char32_t, char32_t> kLookalikeKanji[] = {
+// 足, 補 as 捕, 栗 as 票, 床 and 度 as 麻, こ as ご. Drawings seldom use them, and where they
+// do the lookalike makes no word (足場 is no 尺場). Pairs of two characters drawings use, 鋼
+// and 銅, 梁 and 架, are none: each is right as often as the other.
+constexpr std::pair<char32_t, char32_t> kLookalikes[] = {
     {U'染', U'梁'}, {U'粱', U'梁'}, {U'璧', U'壁'}, {U'尽', U'尺'}, {U'足', U'尺'},
     {U'捕', U'補'}, {U'票', U'栗'}, {U'麻', U'床'}, {U'麻', U'度'}, {U'ご', U'こ'},
 };
 
 bool readForLookalike(char32_t read, char32_t meant) {
-    return std::find(std::begin(kLookalikeKanji), std::end(kLookalikeKanji), std::pair{read, meant}) !=
-           std::end(kLookalikeKanji);
+    return std::find(std::begin(kLookalikes), std::end(kLookalikes), std::pair{read, meant}) != std::end(kLookalikes);
 }
 
 // Where `read` is `word` with two characters or more read as their lookalikes and the rest
@@ -729,8 +728,8 @@ std::vector<Mend> mendsOf(const std::u32string& run, const std::vector<float>& c
         const bool isLong = n >= kLongWord;
         for (size_t at = 0; at + n <= run.size(); ++at) {
             const std::u32string_view read(run.data() + at, n);
-            // Every character but one as read, or each of those not as read its lookalike
-            // ("尽麻" for 尺度).
+            // Two characters or more read as their lookalikes, the rest as they are ("尽麻"
+            // for 尺度).
             if (const std::optional<float> doubt = lookalikesOf(read, w, confidence, at);
                 doubt && std::none_of(standing.begin() + ptrdiff_t(at), standing.begin() + ptrdiff_t(at + n),
                                       [](char c) { return c != 0; })) {
@@ -777,7 +776,7 @@ std::vector<Mend> mendsOf(const std::u32string& run, const std::vector<float>& c
         bool othersStand = true;
         for (size_t j = 0; j < run.size(); ++j) othersStand = othersStand && (j == i || standing[j]);
         if (!othersStand) continue;
-        for (const auto& [read, meant] : kLookalikeKanji)
+        for (const auto& [read, meant] : kLookalikes)
             if (read == run[i] && lex.all.count(std::u32string(1, meant)))
                 mends.push_back({i, i + 1, std::u32string(1, meant), confidence[i], false});
     }

@@ -893,7 +893,7 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"DWG NQ,", "DWG NO."},
                           Case{"SHEET ND.", "SHEET NO."},
                           Case{"2ND.", "2ND."},
-                          Case{"ND.", "ND."},
+                          Case{"ND. 5", "NO. 5"},
                           Case{"DWG ND. 5", "DWG NO. 5"},
                           Case{"RS", "R5"},
                           Case{"MG", "M6"},
