@@ -177,10 +177,12 @@ void supportAgreeing(std::vector<Scored>& all) {
 
 // A cut-out read as one line, with what its ink says of the marks and digits the models
 // misread (see withDiameterMarks, withDigitShapes, withPlusMinus); `onLine`: the cut-out
-// took a line along the lettering's foot.
-Reading readOnInk(tesseract::TessBaseAPI& api, const GreyImage& image, const std::vector<InkMark>& marks, bool onLine) {
-    return withPlusMinus(withDigitShapes(withDiameterMarks(readCut(api, image, false), marks), image, onLine), image,
-                         onLine);
+// took a line along the lettering's foot; `lineTaken`: line work the lettering touches was
+// taken out of it.
+Reading readOnInk(tesseract::TessBaseAPI& api, const GreyImage& image, const std::vector<InkMark>& marks, bool onLine,
+                  bool lineTaken = false) {
+    return withPlusMinus(
+        withDigitShapes(withDiameterMarks(readCut(api, image, false), marks), image, onLine, lineTaken), image, onLine);
 }
 
 // The Japanese model reads the Latin lettering after Japanese ("窓天井 1/50") worse than the
@@ -288,7 +290,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         const bool feetIn = feet != Feet::none && takesFeet(frame) && onLineWork;
         const std::vector<InkMark> marks = diameterMarks(cut.image, onLineWork && !feetIn);
         for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = readOnInk(*api, cut.image, marks, feetIn);
+            Reading r = readOnInk(*api, cut.image, marks, feetIn, onLineWork && !feetIn);
             r.confidence -= handicap;
             const double uncovered = uncoveredShare(r, cut.image, cut.margin);
             consider(std::move(r), frame, api, uncovered, &cut);

@@ -248,6 +248,9 @@ Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertic
 
 // The hole of a 0 spans this share of its height at least; those of 6 and 9 about half.
 constexpr double kZeroHole = 0.7;
+// A 2 whose bar a line took comes down to its foot within this share of its width from its
+// left end.
+constexpr double kTwoFootLeft = 0.12;
 // A diameter mark is at most this much wider than high.
 constexpr double kMarkWidest = 1.3;
 // The sides of the stroke fonts' φ rise this share of its height at least.
@@ -441,7 +444,7 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
     return marks;
 }
 
-Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine) {
+Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine, bool lineTaken) {
     const auto checked = [&](const Symbol& s) {
         return s.text == "6" || s.text == "9" || s.text == "5" || (s.text == "7" && !onLine);
     };
@@ -481,12 +484,15 @@ Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onL
                         n += ownAt(x, y);
                 if (n == 0) s.text.assign(1, '3'), changed = true;
             } else {
-                // A 7 ends in its stem at the foot; a 2 in a bar across.
+                // A 7 ends in its stem at the foot; a 2 in a bar across, or where a line along
+                // the lettering's foot took the bar with it, at its left end: a 7's stem comes
+                // down a third of the way across.
                 int lo = b.right(), hi = -1;
                 for (int y = int(b.bottom()) - std::max(1, int(0.12 * b.height)); y < b.bottom(); ++y)
                     for (int x = b.left; x < b.right(); ++x)
                         if (ownAt(x, y)) lo = std::min(lo, x), hi = std::max(hi, x);
-                if (hi - lo + 1 >= 0.75 * b.width) s.text.assign(1, '2'), changed = true;
+                if (hi - lo + 1 >= 0.75 * b.width || (lineTaken && lo - b.left <= kTwoFootLeft * b.width))
+                    s.text.assign(1, '2'), changed = true;
             }
             continue;
         }

@@ -97,8 +97,10 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
 //   holds one hole over nearly its whole height is a 0;
 // - a flat-topped 3 is read as 5: a 5 with nothing under the left end of its top bar is a 3;
 // - a 2 is read as 7: a 7 whose foot is a bar across is a 2, unless the cut-out took a line
-//   drawn along the lettering's foot (`onLine`).
-Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine = false);
+//   drawn along the lettering's foot (`onLine`); where line work the lettering touches was
+//   taken out of it (`lineTaken`), so is one whose foot is at its left end, the 2's bar gone
+//   with the line.
+Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine = false, bool lineTaken = false);
 
 // "±" is read as "+" or "4": a "+" whose columns hold two bars across, one under the
 // other, is "±", and so is a "4" whose lower bar stands apart from the rest, or is its foot

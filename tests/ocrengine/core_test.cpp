@@ -1509,6 +1509,23 @@ TEST(DigitInkTest, DigitsReadForOthersOfTheStrokeFonts) {
     Sheet sheet;
     sheet.line(11, top, 29, top), sheet.line(29, top, 17, base), sheet.line(5, base, 35, base);
     EXPECT_EQ(withDigitShapes(placedReading({{"4", 0, 8, true}, {"7", 10, 32, false}}), sheet.image, true).text, "47");
+    // Where line work the lettering touches was taken out of the cut-out, a 2's bar may have
+    // gone with it: its stroke still comes down at its left end, a 7's a third of the way in.
+    struct Taken {
+        const char* glyph;
+        double footX;      // where the stroke from the top right comes down
+        bool lineTaken;    // line work was taken out
+        const char* text;  // the 7 read, as it stands after
+    };
+    for (const Taken& c :
+         {Taken{"a 2 whose bar went with the line", 11, true, "2"}, Taken{"a 7 on a line", 17, true, "7"},
+          Taken{"the same 2 where no line was taken out", 11, false, "7"}}) {
+        SCOPED_TRACE(c.glyph);
+        Sheet glyph;
+        glyph.line(11, top, 29, top), glyph.line(29, top, c.footX, base);
+        const Reading read = placedReading({{"4", 0, 8, true}, {"7", 10, 32, false}});
+        EXPECT_EQ(withDigitShapes(read, glyph.image, false, c.lineTaken).text, std::string("4") + c.text);
+    }
 }
 
 TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
