@@ -593,15 +593,17 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLin
     for (Symbol& s : symbols) {
         // The stroke fonts' "±" is read as "4" too; its bar stands apart under the plus,
         // where a 4 has one bar only.
-        const bool four = s.text == "4";
-        if (s.text != "+" && !four) continue;
+        const bool four = s.text == "4", two = s.text == "2";
+        if (s.text != "+" && !four && !two) continue;
         const int left = std::max(0, s.left), right = std::min(image.width, s.right);
         if (right - left < 3) continue;
         int bars = 0;
         bool inBar = false, apart = false, blank = false;
         // The ink above the first bar and below the last: the plus's arm, centred, over a
         // "±" whose bar is its foot; a 4's stem runs on under its one bar.
-        bool armCentred = true, armAbove = false, underLast = false;
+        // Between the bars, only the plus's lower arm, centred too: a 2's stroke crosses
+        // from one side to the other there.
+        bool armCentred = true, armAbove = false, underLast = false, betweenCentred = true;
         const int third = (right - left) / 3;
         for (int y = 0; y < image.height; ++y) {
             int n = 0, from = right, to = left;
@@ -612,6 +614,8 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLin
                 armAbove = true;
                 armCentred = armCentred && from >= left + third && to < right - third;
             }
+            if (n > 0 && !bar && bars == 1)
+                betweenCentred = betweenCentred && from >= left + third && to < right - third;
             if (bar && !inBar && bars > 0 && blank) apart = true;
             if (bar && !inBar) underLast = false;
             bars += bar && !inBar;
@@ -622,7 +626,8 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLin
         }
         // (The bar of a stroke font's "±", drawn close under the plus, joins its arm once thickened.)
         const bool footBar = bars == 2 && !underLast && armAbove && armCentred;
-        if (bars >= 2 && (apart || (!onLine && (!four || footBar)))) s.text = "±", changed = true;
+        if (two ? !onLine && footBar && betweenCentred : bars >= 2 && (apart || (!onLine && (!four || footBar))))
+            s.text = "±", changed = true;
     }
     return changed ? makeReading(std::move(symbols), true) : reading;
 }

@@ -102,9 +102,11 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
 //   with the line.
 Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine = false, bool lineTaken = false);
 
-// "±" is read as "+" or "4": a "+" whose columns hold two bars across, one under the
+// "±" is read as "+", "4" or "2": a "+" whose columns hold two bars across, one under the
 // other, is "±", and so is a "4" whose lower bar stands apart from the rest, or is its foot
-// under a plus whose arm stands in its middle third (a 4's stem runs on under its bar).
+// under a plus whose arm stands in its middle third (a 4's stem runs on under its bar), and
+// a "2" of that shape whose ink between the bars stands in the middle third too (a 2's
+// stroke crosses there).
 // Where the cut-out took a line drawn along the lettering's foot (`onLine`), the lower bar
 // must stand apart from the plus: the plus stands on the line, the bar of "±" does not.
 Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLine = false);

@@ -1565,6 +1565,20 @@ TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
              s.line(11, t + 4, 11, b), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
          },
          false, "245", "4"},
+        {"± whose arm runs into its bar, read as 2",
+         [](Sheet& s, double t, double b) {
+             s.line(20, t + 4, 20, b), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
+         },
+         false, "2±5", "2"},
+        {"two bars with an arm over them and a stroke across between them, read as 2",
+         [](Sheet& s, double t, double b) {
+             s.line(20, t + 4, 20, t + 14), s.line(10, t + 14, 30, t + 14), s.line(30, t + 14, 10, b),
+                 s.line(10, b, 30, b);
+         },
+         false, "225", "2"},
+        {"a 2 with a flat top",
+         [](Sheet& s, double t, double b) { s.line(10, t, 30, t), s.line(30, t, 10, b), s.line(10, b, 30, b); }, false,
+         "225", "2"},
         {"two bars and nothing over them, read as 4",
          [](Sheet& s, double t, double b) {
              s.line(20, t + 14, 20, b), s.line(10, t + 14, 30, t + 14), s.line(10, b, 30, b);
