@@ -276,6 +276,14 @@ PageInk separateLineWork(const InkMap& ink) {
                     stripped = true;
                     continue;
                 }
+                // What was left of a leader set aside may be lettering on the short line the
+                // leader turns into ("R25" on its underline): that line, straight along the
+                // piece's axis and longer than half a character, goes too.
+                if (round == 1 && touches && remainder[members.front()] && p.box.width > p.box.height &&
+                    straightStrokes(members, p.angle, w, &label, kMaxCharSize / 2, 2) > 0) {
+                    stripped = true;
+                    continue;
+                }
                 // What was left of a line set aside: crumbs, or the box a leader ends at (ink
                 // on the outline of its own box only).
                 bool leftOver = false;

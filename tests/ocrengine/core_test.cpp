@@ -466,6 +466,22 @@ TEST(LineWorkTest, AValueOnAShortLeaderStays) {
     for (const Piece& p : page.pieces) EXPECT_LT(p.box.left, 150) << p.box.top;
 }
 
+// A value standing on the short line a long leader turns into ("R25"): the leader goes, and
+// then that line, which alone is shorter than any line work; the value stays, off it.
+TEST(LineWorkTest, AValueOnTheLineALongLeaderTurnsIntoStays) {
+    Image img(300, 200, kDark);
+    const double h = 12;
+    drawGlyphLine(img, 100, 101, h, 0, 3);  // the glyphs' feet on the line
+    drawLine(img, 98, 102, 142, 102);       // the line under the value, 45 long
+    drawLine(img, 98, 102, 30, 170);        // the leader
+    const PageInk page = pageOf(img);
+    EXPECT_TRUE(page.isLineWork(30, 170));
+    EXPECT_TRUE(page.isLineWork(140, 102));
+    const std::vector<TextLine> lines = findLines(page);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].frame.height(), h + 1, 1.5);
+}
+
 // A short value whose first character hangs below the others (the stroke fonts' φ in
 // "φ50") is found upright: an axis a few degrees off fits its ink more narrowly, but an
 // upright value read turned that little reads worse.
