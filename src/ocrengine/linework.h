@@ -61,7 +61,8 @@ struct PageInk {
 // (leaders, arcs, circles, long hatching) go whole, and so do filled pieces touching a
 // drawn line (arrowheads) and strokes running from one drawn line to another (short cell
 // borders, hatching inside its outline), but for a steep one alone between two rules across:
-// the slash of a fraction filling its cell ("3/12").
+// the slash of a fraction filling its cell ("3/12"). What is left of a long leader loses
+// the short line the leader turned into, where lettering stands on it ("R25").
 PageInk separateLineWork(const InkMap& ink);
 
 }  // namespace vorlix::ocrengine
