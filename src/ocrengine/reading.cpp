@@ -591,8 +591,8 @@ Reading withPlusMinus(const Reading& reading, const GreyImage& image, bool onLin
     std::vector<Symbol> symbols = reading.symbols;
     bool changed = false;
     for (Symbol& s : symbols) {
-        // The stroke fonts' "±" is read as "4" too; its bar stands apart under the plus,
-        // where a 4 has one bar only.
+        // The stroke fonts' "±" is read as "4" or "2" too; its bar stands apart under the
+        // plus, where a 4 has one bar only, or is its foot under a centred arm.
         const bool four = s.text == "4", two = s.text == "2";
         if (s.text != "+" && !four && !two) continue;
         const int left = std::max(0, s.left), right = std::min(image.width, s.right);
