@@ -54,6 +54,11 @@ engine_ini() {
 # The native tools: the engine and the reader, Release, no sanitizers (they would slow the
 # engine many times over).
 native=${VORLIX_REPLAY_BUILD:-$root/build/native-rel}
+# Runs started together (one per seed set) build the same trees: one builds at a time, the
+# others then find nothing to do. (Two at once broke a library being written.)
+mkdir -p "$root/build"
+exec 9>"$root/build/.accuracy-build.lock"
+flock 9
 if [ ! -f "$native/build.ninja" ]; then
     cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLIX_SANITIZE=OFF \
         -DVORLIX_WERROR=ON >/dev/null
@@ -63,6 +68,7 @@ cli=$native/vorlix-cli
 # Debian's Tesseract is built with OpenMP, the Windows one without: one thread per call makes
 # native times stand in for the exe's, and the engine runs its own workers.
 export OMP_THREAD_LIMIT=1
+if $replay; then flock -u 9; fi
 
 if ! $replay; then
     "$root/scripts/deps.sh"
@@ -70,6 +76,7 @@ if ! $replay; then
     # shellcheck source=scripts/lib.sh
     source "$root/scripts/lib.sh"
     vorlix_win_build VORLIX vorlix-tesseract standin-cad vorlix-drive
+    flock -u 9
     folder=$acc/vorlix bench=$acc/bench
     rm -rf "$drawings" "$captures" "$acc/engine" "$acc/plain" "$acc/plain-inverse"
     mkdir -p "$folder" "$captures"
