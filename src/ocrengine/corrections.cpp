@@ -387,7 +387,8 @@ std::string correctReading(std::string_view text) {
             c = U't';
         out += c;
     }
-    out = eachWord(eachWord(eachWord(std::move(out), steelGrade), thickness), levelNought);
+    out = eachWord(std::move(out),
+                   [](std::u32string word) { return levelNought(thickness(steelGrade(std::move(word)))); });
     return fromUtf32(sizeValue(partNumbers(threadSizes(dates(out)))));
 }
 

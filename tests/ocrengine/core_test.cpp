@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <optional>
 #include <tuple>
@@ -1188,48 +1189,17 @@ Reading wordsReading(const char* text, std::vector<std::pair<size_t, float>> uns
     return makeReading(std::move(symbols), true);
 }
 
-// The Japanese model's slips in the small kanji of title blocks and notes, mended as a
-// reader who knows the words of drawings mends them; what is no slip stays.
-TEST(WordsTest, SlipsInTheWordsOfDrawings) {
-    struct Case {
-        const char* what;
-        const char* read;
-        std::vector<std::pair<size_t, float>> unsure;
-        const char* mended;
-    };
-    const float unsure = kUnsureCharacter - 0.01f;
-    for (const Case& c : {
-             Case{"an unsure kanji of a short word", "割粟石", {{1, 83}}, "割栗石"},
-             Case{"just unsure", "割粟石", {{1, unsure}}, "割栗石"},
-             Case{"a sure kanji stays", "割粟石", {{1, kUnsureCharacter}}, "割粟石"},
-             Case{"a label before other words the slip could be (角度, 強度)", "見度", {{0, 88}}, "尺度"},
-             Case{"the rest a word already", "寸法外", {{2, 80}}, "寸法外"},
-             Case{"a character that is a word by itself", "柱壁", {{1, 80}}, "柱壁"},
-             Case{"nor its neighbour then", "寸法梁", {{2, 80}}, "寸法梁"},
-             Case{"words the slip could be, none a label (平面図, 断面図)", "同面図", {{0, 84}}, "同面図"},
-             Case{"the clearly less sure of two slips", "浴接", {{0, 82}, {1, 88}}, "溶接"},
-             Case{"two slips about as unsure", "浴接", {{0, 86}, {1, 88}}, "浴接"},
-             Case{"a long word with a sure slip", "図面名弥", {{3, 96}}, "図面名称"},
-             Case{"a long word with one character too many", "コンクタリート", {}, "コンクリート"},
-             Case{"a long word with one left out", "特記なき限", {}, "特記なき限り"},
-             Case{"a word is no long word left short", "図面名", {}, "図面名"},
-             Case{"a word after a long word", "図面名称欄", {}, "図面名称欄"},
-             Case{"a word by itself is not one too many", "コンク柱リート", {}, "コンク柱リート"},
-             Case{"a slip in place, not one left out", "特記なき限品寸法は", {{5, 82}}, "特記なき限り寸法は"},
-             Case{"two slips in a long word", "図面吉弥", {{2, 87}, {3, 89}}, "図面吉弥"},
-             Case{"a word beside, not one left short", "詳細図名称", {}, "詳細図名称"},
-             Case{"a sure lookalike no drawing uses, in a short word", "尽度", {}, "尺度"},
-             Case{"a sure lookalike, a word of one character among words", "染配置図", {}, "梁配置図"},
-             Case{"a lookalike alone", "璧", {}, "壁"},
-             Case{"two lookalikes", "尽麻", {}, "尺度"},
-             Case{"a kana with a voicing mark it lacks", "のごと", {}, "のこと"},
-             Case{"a lookalike and a slip unlike", "尽木", {}, "尽木"},
-             Case{"a lookalike among what is no word", "染物", {}, "染物"},
-             Case{"a lookalike of two characters, the word telling which (度, not 床)", "尺麻", {}, "尺度"},
-             Case{"Latin lettering stays", "RE", {{0, 50}, {1, 50}}, "RE"},
-             Case{"the value after it stays, and the blanks", "割票石 t=9", {{1, 83}}, "割栗石 t=9"},
-             Case{"words between Latin", "A-1 図面独称 2F", {{5, 80}}, "A-1 図面名称 2F"},
-         }) {
+// A reading and what the words of drawings make of it; `unsure`: the characters read with
+// less confidence than the rest (at 99).
+struct WordsCase {
+    const char* what;
+    const char* read;
+    std::vector<std::pair<size_t, float>> unsure;
+    const char* mended;
+};
+
+void expectMended(std::initializer_list<WordsCase> cases) {
+    for (const WordsCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Reading r = withDrawingWords(wordsReading(c.read, c.unsure));
         EXPECT_EQ(r.text, c.mended);
@@ -1238,42 +1208,73 @@ TEST(WordsTest, SlipsInTheWordsOfDrawings) {
     }
 }
 
+// The Japanese model's slips in the small kanji of title blocks and notes, mended as a
+// reader who knows the words of drawings mends them; what is no slip stays.
+TEST(WordsTest, SlipsInTheWordsOfDrawings) {
+    using Case = WordsCase;
+    const float unsure = kUnsureCharacter - 0.01f;
+    expectMended({
+        Case{"an unsure kanji of a short word", "割粟石", {{1, 83}}, "割栗石"},
+        Case{"just unsure", "割粟石", {{1, unsure}}, "割栗石"},
+        Case{"a sure kanji stays", "割粟石", {{1, kUnsureCharacter}}, "割粟石"},
+        Case{"a label before other words the slip could be (角度, 強度)", "見度", {{0, 88}}, "尺度"},
+        Case{"the rest a word already", "寸法外", {{2, 80}}, "寸法外"},
+        Case{"a character that is a word by itself", "柱壁", {{1, 80}}, "柱壁"},
+        Case{"nor its neighbour then", "寸法梁", {{2, 80}}, "寸法梁"},
+        Case{"words the slip could be, none a label (平面図, 断面図)", "同面図", {{0, 84}}, "同面図"},
+        Case{"the clearly less sure of two slips", "浴接", {{0, 82}, {1, 88}}, "溶接"},
+        Case{"two slips about as unsure", "浴接", {{0, 86}, {1, 88}}, "浴接"},
+        Case{"a long word with a sure slip", "図面名弥", {{3, 96}}, "図面名称"},
+        Case{"a long word with one character too many", "コンクタリート", {}, "コンクリート"},
+        Case{"a long word with one left out", "特記なき限", {}, "特記なき限り"},
+        Case{"a word is no long word left short", "図面名", {}, "図面名"},
+        Case{"a word after a long word", "図面名称欄", {}, "図面名称欄"},
+        Case{"a word by itself is not one too many", "コンク柱リート", {}, "コンク柱リート"},
+        Case{"a slip in place, not one left out", "特記なき限品寸法は", {{5, 82}}, "特記なき限り寸法は"},
+        Case{"two slips in a long word", "図面吉弥", {{2, 87}, {3, 89}}, "図面吉弥"},
+        Case{"a word beside, not one left short", "詳細図名称", {}, "詳細図名称"},
+        Case{"a sure lookalike no drawing uses, in a short word", "尽度", {}, "尺度"},
+        Case{"a sure lookalike, a word of one character among words", "染配置図", {}, "梁配置図"},
+        Case{"a lookalike alone", "璧", {}, "壁"},
+        Case{"two lookalikes", "尽麻", {}, "尺度"},
+        Case{"a kana with a voicing mark it lacks", "のごと", {}, "のこと"},
+        Case{"a lookalike and a slip unlike", "尽木", {}, "尽木"},
+        Case{"a lookalike among what is no word", "染物", {}, "染物"},
+        Case{"a lookalike of two characters, the word telling which (度, not 床)", "尺麻", {}, "尺度"},
+        Case{"Latin lettering stays", "RE", {{0, 50}, {1, 50}}, "RE"},
+        Case{"the value after it stays, and the blanks", "割票石 t=9", {{1, 83}}, "割栗石 t=9"},
+        Case{"words between Latin", "A-1 図面独称 2F", {{5, 80}}, "A-1 図面名称 2F"},
+    });
+}
+
 // The English words of drawings: a word of capitals read with one slip is the word; part
 // numbers, values and words written in small letters are not looked at.
 TEST(WordsTest, SlipsInTheEnglishWordsOfDrawings) {
-    struct Case {
-        const char* what;
-        const char* read;
-        std::vector<std::pair<size_t, float>> unsure;
-        const char* mended;
-    };
-    for (const Case& c : {
-             Case{"a long word, a sure slip between lookalikes", "SECTIGN WALL", {}, "SECTION WALL"},
-             Case{"a sure slip between letters unlike (FLOOR)", "FLOOD", {}, "FLOOD"},
-             Case{"a short word, a sure slip", "NDTE 1:100", {}, "NDTE 1:100"},
-             Case{"a short word, an unsure slip", "NDTE 1:100", {{1, 80}}, "NOTE 1:100"},
-             Case{"the lookalike of two words the slip could make (SITE)", "SIBE DETAIL", {{2, 80}}, "SIDE DETAIL"},
-             Case{"two words (SIDE, SITE), neither a lookalike", "SIXE", {{2, 80}}, "SIXE"},
-             Case{"a small letter for a capital", "DwG", {}, "DWG"},
-             Case{"a small letter and a lookalike", "OwG ND.", {}, "DWG ND."},
-             Case{"two small letters and a lookalike", "Owg", {}, "Owg"},
-             Case{"a small letter and a slip unlike", "TwPE", {}, "TwPE"},
-             Case{"a label before NO.", "OWG NO.", {}, "DWG NO."},
-             Case{"a title block's abbreviation, a sure slip between lookalikes", "REY", {}, "REV"},
-             Case{"another three-letter word, a sure slip between lookalikes", "TOR", {}, "TOR"},
-             Case{"a short word, an unsure slip", "OWG", {{0, 80}}, "DWG"},
-             Case{"a word written in small letters", "Nate", {}, "Nate"},
-             Case{"a word as it stands", "ROOF DOOR", {}, "ROOF DOOR"},
-             Case{"a small letter for another capital", "DxOR", {}, "DxOR"},
-             Case{"a part number", "WA-5812", {}, "WA-5812"},
-             Case{"a code of letters and digits", "SIBE-12", {}, "SIBE-12"},
-             Case{"letters before digits", "S5400", {}, "S5400"},
-             Case{"a value", "t=9", {}, "t=9"},
-             Case{"two slips", "SECTIGM", {}, "SECTIGM"},
-         }) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(withDrawingWords(wordsReading(c.read, c.unsure)).text, c.mended);
-    }
+    using Case = WordsCase;
+    expectMended({
+        Case{"a long word, a sure slip between lookalikes", "SECTIGN WALL", {}, "SECTION WALL"},
+        Case{"a sure slip between letters unlike (FLOOR)", "FLOOD", {}, "FLOOD"},
+        Case{"a short word, a sure slip", "NDTE 1:100", {}, "NDTE 1:100"},
+        Case{"a short word, an unsure slip", "NDTE 1:100", {{1, 80}}, "NOTE 1:100"},
+        Case{"the lookalike of two words the slip could make (SITE)", "SIBE DETAIL", {{2, 80}}, "SIDE DETAIL"},
+        Case{"two words (SIDE, SITE), neither a lookalike", "SIXE", {{2, 80}}, "SIXE"},
+        Case{"a small letter for a capital", "DwG", {}, "DWG"},
+        Case{"a small letter and a lookalike", "OwG ND.", {}, "DWG ND."},
+        Case{"two small letters and a lookalike", "Owg", {}, "Owg"},
+        Case{"a small letter and a slip unlike", "TwPE", {}, "TwPE"},
+        Case{"a label before NO.", "OWG NO.", {}, "DWG NO."},
+        Case{"a title block's abbreviation, a sure slip between lookalikes", "REY", {}, "REV"},
+        Case{"another three-letter word, a sure slip between lookalikes", "TOR", {}, "TOR"},
+        Case{"a short word, an unsure slip", "OWG", {{0, 80}}, "DWG"},
+        Case{"a word written in small letters", "Nate", {}, "Nate"},
+        Case{"a word as it stands", "ROOF DOOR", {}, "ROOF DOOR"},
+        Case{"a small letter for another capital", "DxOR", {}, "DxOR"},
+        Case{"a part number", "WA-5812", {}, "WA-5812"},
+        Case{"a code of letters and digits", "SIBE-12", {}, "SIBE-12"},
+        Case{"letters before digits", "S5400", {}, "S5400"},
+        Case{"a value", "t=9", {}, "t=9"},
+        Case{"two slips", "SECTIGM", {}, "SECTIGM"},
+    });
 }
 
 // A reading that is words of drawings through and through is the likelier one of a line.
