@@ -104,6 +104,13 @@ constexpr double kAgreement = 3;
 // "GL+2400" loses half of it.
 constexpr double kUncoveredCost = 40;
 
+// Lettering at 90 and 270 degrees is read both ways alike, and the wrong way round often
+// reads as confident letters and digits ("SS-9327" as "LZE63SS"): a steep line's reading
+// in the forms drawings write values in (see madeOfDrawingForms) is preferred by this much.
+constexpr double kDrawingFormsPreference = 6;
+// (Not a value of one or two characters: a column of two kanji turned reads as "45".)
+constexpr size_t kLeastFormsCharacters = 3;
+
 // Numbers on drawings do not start with a nought before a digit, but digits read the wrong
 // way round often do: "GL+900" at 270 degrees reads "006919" upward, as surely. Where a
 // steep line is read both ways alike, such a reading loses this much.
@@ -160,6 +167,7 @@ struct Scored {
     double score = 0;
     bool drawingWords = false;  // see madeOfDrawingWords
     bool wordsAsRead = false;   // and no slip mended
+    bool drawingForms = false;  // see madeOfDrawingForms
 };
 
 // Readings that agree (as corrected, blanks aside) support one another: each other reading
@@ -281,8 +289,9 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         if (upsideDown(line, frame) && smallLettersOnly(reading)) score -= kSmallLettersUpsideDown;
         if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
             score += kColumnPreference + (line.density >= kKanjiStretch ? kDenseColumnPreference : 0);
+        const bool forms = line.steep && reading.symbols.size() >= kLeastFormsCharacters && madeOfDrawingForms(reading);
         all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin},
-                       score, words, asRead});
+                       score, words, asRead, forms});
     };
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
                               int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under) {
@@ -389,6 +398,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // looks above.)
     for (Scored& c : all)
         if (c.drawingWords) c.score += c.wordsAsRead ? kWordsAsReadPreference : kDrawingWordsPreference;
+    for (Scored& c : all)
+        if (c.drawingForms) c.score += kDrawingFormsPreference;
     supportAgreeing(all);
     const Scored* chosen = best(any);
     if (!chosen) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -945,6 +946,41 @@ bool madeOfDrawingWords(const Reading& reading) {
     }
     if (!any || (!run.empty() && (run.size() < 2 || !wordsOnly()))) return false;
     return kanji || japanese >= kLongWord;
+}
+
+bool madeOfDrawingForms(const Reading& reading) {
+    static const std::regex forms = [] {
+        // A number: no leading nought, thousands parted by commas, decimals.
+        const std::string n = R"((?:[1-9][0-9]{0,4}(?:,[0-9]{3})*|0)(?:\.[0-9]+)?)";
+        const std::string kinds[] = {
+            n + "(?:°|±" + n + "|(?:×" + n + ")+)?",           // 1500, 45°, 2230±5, 100×50
+            "[A-Z]{1,3}(?:\\+|-|±)" + n,                       // GL+1950, FT-5158, GL±0
+            "±" + n,                                           // ±0.5
+            "(?:R|C|M|SS|SM|SN|t=?)" + n + "(?:×" + n + ")?",  // R25, M8×20, SS400, t=9
+            R"((?:φ|Ø)[1-9][0-9]{0,3}(?:\.[0-9]+)?)",          // φ50
+            "[1-9][0-9]?-(?:M|φ|Ø)" + n,                       // 2-M8, 4-φ22
+            "1[:/][1-9][0-9]{0,3}",                            // 1:50, 1/50
+            R"((?:19|20)[0-9]{2}\.[0-9]{1,2}\.[0-9]{1,2})",    // 2024.8.25
+            "[A-Z]|[A-Z]-[A-Z]",                               // DETAIL C, SECTION A-A
+            R"(NO\.|No\.[0-9]{0,3})",
+        };
+        std::string all;
+        for (const std::string& kind : kinds) all += (all.empty() ? "" : "|") + kind;
+        return std::regex("(?:" + all + ")");
+    }();
+    const std::string text = correctReading(reading.text);
+    bool any = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t end = std::min(text.find(' ', i), text.size());
+        const std::string word = text.substr(i, end - i);
+        i = end + 1;
+        if (word.empty()) continue;
+        any = true;
+        if (std::find(std::begin(kLatinWords), std::end(kLatinWords), word) == std::end(kLatinWords) &&
+            !std::regex_match(word, forms))
+            return false;
+    }
+    return any;
 }
 
 Reading withDrawingWords(const Reading& reading) {

@@ -31,6 +31,13 @@ bool isDrawingWord(std::string_view text);
 // characters: Latin read the wrong way round comes out as short katakana words ("ゴム").
 bool madeOfDrawingWords(const Reading& reading);
 
+// Whether the reading (as corrected) is Latin lettering, each of its words an English word
+// of drawings or one of the forms drawings write values in: numbers without a leading
+// nought, levels ("GL+1950"), labels ("FT-5158"), radii, chamfers, threads and steel grades
+// ("R25", "C10", "M8", "SS400"), diameters, counts ("2-M8"), thicknesses, scales, dates and
+// sizes ("100×50"). Lettering read the wrong way round is seldom such forms ("8919-54").
+bool madeOfDrawingForms(const Reading& reading);
+
 // The reading with each run of Japanese characters mended where it is one slip away from
 // a word and no word stands there as read:
 // - a word of two or three characters, one of its characters read as another that the

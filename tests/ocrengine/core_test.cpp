@@ -1301,6 +1301,32 @@ TEST(WordsTest, ReadingsMadeOfTheWordsOfDrawings) {
     EXPECT_FALSE(isDrawingWord("割票石"));
 }
 
+// Values as drawings write them, against what lettering read the wrong way round makes of
+// them (the readings of captures at 90 and 270 degrees).
+TEST(WordsTest, ReadingsInTheFormsOfDrawings) {
+    struct Case {
+        const char* read;
+        bool forms;
+    };
+    for (const Case&
+             c : {
+                 Case{"FT-5158", true},      Case{"8919-54", false},
+                 Case{"SS-9327", true},      Case{"LZE63SS", false},
+                 Case{"GL+1950", true},      Case{"Ø961459", false},  // no diameter that large
+                 Case{"GL+1700", true},      Case{"Ø0/1419", false},
+                 Case{"GLー1700", true},  // as corrected: a long dash between capitals and digits
+                 Case{"2250", true},         Case{"0250", false},  // a leading nought
+                 Case{"1,500", true},        Case{"2230±5", true},
+                 Case{"R25 C10 2-M8", true}, Case{"φ50", true},
+                 Case{"SCALE 1:50", true},   Case{"PLATE E-1555", true},
+                 Case{"DOGR S-3666", false}, Case{"DWG NO.", true},
+                 Case{"2024.8.25", true},    Case{"t=9 SS400", true},
+                 Case{"尺度", false},        Case{"", false},
+             }) {
+        EXPECT_EQ(madeOfDrawingForms(wordsReading(c.read)), c.forms) << c.read;
+    }
+}
+
 // A cut-out as the reader makes it: dark strokes three pixels wide on white, capitals
 // kReadHeight high between the margins.
 struct Sheet {
