@@ -138,6 +138,12 @@ bool upsideDown(const TextLine& line, const LineFrame& frame) {
     return !line.steep && frame.dx * line.frame.dx + frame.dy * line.frame.dy < 0;
 }
 
+bool loneKanji(const Reading& r) {
+    if (r.symbols.size() != 1) return false;
+    const std::u32string c = toUtf32(r.symbols[0].text);
+    return c.size() == 1 && c[0] >= 0x3400 && c[0] <= 0x9FFF && r.symbols[0].confidence >= kConfidentJapanese;
+}
+
 // う, ら and ア: the kana the Japanese model reads for 3, 5 and 7.
 bool digitShapedKana(const Reading& r) {
     return !r.symbols.empty() && std::all_of(r.symbols.begin(), r.symbols.end(), [](const Symbol& s) {
@@ -276,6 +282,9 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     const auto consider = [&](Reading reading, const LineFrame& frame, tesseract::TessBaseAPI* api,
                               double uncovered = 0, const Cut* cut = nullptr) {
         if (reading.symbols.empty()) return;
+        // Short lettering is read turned for the values a quarter turn hides; turned, a kanji
+        // or two read as confident letters ("BK" for 梁, "She" for 窓) are not such a value.
+        if (line.turnable && frame.dx == 0 && !mostlyDigits(reading)) return;
         double score = choiceScore(reading) - kUncoveredCost * uncovered;
         // Judged as read, taken as mended by the words of drawings; a reading that is such
         // words through and through is the likelier.
@@ -314,7 +323,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         readWith(models, line.frame, 0, kReadMargin, 1, Feet::all);
     }
     // A value of one or two digits turned a quarter reads as confident letters flat ("25"
-    // as "wi"): it is read turned both ways too.
+    // as "wi"): it is read turned both ways too, for digits.
     if (line.turnable) {
         const LineFrame turned = frameOf(page, line.pieces, 0, -1);
         // Ink far wider than high ("C10" of round letters, its direction unclear) lies flat
@@ -387,6 +396,11 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         Script script = scriptOf(japanese->candidate.reading);
         // Kana that are all shapes of digits ("うら アア" for 3577) are digits the wrong model read.
         if (script == Script::kana && digitShapedKana(japanese->candidate.reading)) script = Script::latin;
+        // A lone kanji among Latin lettering is mostly a sign misread, but a kanji alone,
+        // dense as kanji are, is a word of one character ("梁", "壁"), where the Latin
+        // model reads two confident capitals ("BE").
+        if (script == Script::latin && loneKanji(japanese->candidate.reading) && line.density >= kKanjiStretch)
+            script = Script::kanji;
         const bool denseAsKanji = !line.steep && line.density >= kKanjiStretch;
         for (Scored& c : all)
             if (script == Script::latin ? latinModel(c) : japaneseModel(c))

@@ -239,6 +239,18 @@ TEST_F(EngineTest, KanaEndingInAnLHaveNoLatinTail) {
     expectEachLineRead({"モルタル", "埋戻し", "ボルト"}, "kana.png", 300, 200, 16, 40, 50);
 }
 
+// Words of one kanji, the labels of parts and rooms, cut from captures of stroke-font and
+// outline lettering: the Latin model reads 梁 turned a quarter as "BK", and 壁 and 扉 flat
+// as "BE" and "EE", each surer than the Japanese model reads the kanji.
+TEST_F(EngineTest, AKanjiAloneIsAWord) {
+    REQUIRE_TOOLS();
+    const Reading r = recognizeFile(fs::path(VORLIX_OCR_DATA) / "kanji-alone.png");
+    SCOPED_TRACE(r.resultText);
+    ASSERT_EQ(r.rows(), 3);
+    const char* const words[] = {"梁", "壁", "扉"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(r.cell(kColText, i + 1), words[i]);
+}
+
 // A column of Japanese is one line in a tall box, so the reader takes it as written downward.
 TEST_F(EngineTest, VerticalJapaneseIsOneTallLineReadDownward) {
     REQUIRE_TOOLS();
