@@ -685,13 +685,20 @@ std::optional<Reading> surerLetters(const Reading& latin, const Reading& other) 
             return s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0])) &&
                    s.confidence >= kSureSparse;
         };
+        // The digit's own ink, apart from the one beside it: the Japanese model also reads a
+        // digit twice, the second over the first ("44350" of 4350, the 4s sharing columns).
+        const auto apart = [](const Symbol& a, const Symbol& b) {
+            const int overlap = std::min(a.right, b.right) - std::max(a.left, b.left);
+            return 4 * overlap < std::min(a.right - a.left, b.right - b.left);
+        };
         std::vector<Symbol> symbols = latin.symbols;
-        if (sureDigit(other.symbols.front()) && same(1)) {
+        if (sureDigit(other.symbols.front()) && same(1) && apart(other.symbols[0], other.symbols[1])) {
             symbols.insert(symbols.begin(), other.symbols.front());
             symbols[1].startsWord = false;
             return makeReading(std::move(symbols), true);
         }
-        if (sureDigit(other.symbols.back()) && same(0)) {
+        if (sureDigit(other.symbols.back()) && same(0) &&
+            apart(other.symbols.back(), other.symbols[other.symbols.size() - 2])) {
             symbols.push_back(other.symbols.back());
             symbols.back().startsWord = false;
             return makeReading(std::move(symbols), true);

@@ -1031,9 +1031,13 @@ TEST(CorrectionsTest, TheFrameAtAColumnsEndsIsNotLettering) {
     }
 }
 
+// Characters side by side, each in columns of its own.
 Reading readingOf(std::vector<std::pair<const char*, float>> symbols) {
     std::vector<Symbol> s;
-    for (const auto& [text, confidence] : symbols) s.push_back({text, confidence, false});
+    for (const auto& [text, confidence] : symbols) {
+        const int left = 10 + 20 * int(s.size());
+        s.push_back({text, confidence, false, left, left + 18});
+    }
     return makeReading(std::move(s), true);
 }
 
@@ -1067,7 +1071,8 @@ TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, float>> latin, other;
-        const char* merged;  // nullptr: nothing changes
+        const char* merged;                           // nullptr: nothing changes
+        std::vector<std::pair<int, int>> otherBoxes;  // the other's columns, where they matter
     };
     for (const Case& c : {
              Case{"a surer letter", {{"B", 97}, {"W", 99}, {"G", 99}}, {{"D", 99}, {"W", 99}, {"G", 99}}, "DWG"},
@@ -1092,6 +1097,16 @@ TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
                   {{"2", 99}, {"4", 99}, {"5", 99}, {"0", 96}},
                   "2450"},
              Case{"an unsure digit more", {{"1", 99}, {"4", 99}}, {{"1", 90}, {"1", 98}, {"4", 99}}, nullptr},
+             Case{"a digit read twice over its ink",
+                  {{"4", 99}, {"3", 99}, {"5", 99}, {"0", 99}},
+                  {{"4", 99}, {"4", 93}, {"3", 93}, {"5", 99}, {"0", 97}},
+                  nullptr,
+                  {{11, 40}, {33, 52}, {47, 73}, {81, 107}, {114, 140}}},
+             Case{"two narrow digits read as one",
+                  {{"1", 99}, {"4", 99}, {"0", 99}},
+                  {{"1", 97}, {"1", 98}, {"4", 99}, {"0", 99}},
+                  "1140",
+                  {{11, 24}, {31, 45}, {51, 83}, {90, 119}}},
              Case{"a letter more", {{"1", 99}, {"4", 99}}, {{"A", 99}, {"1", 98}, {"4", 99}}, nullptr},
              Case{"a digit more and another changed",
                   {{"1", 99}, {"4", 99}},
@@ -1101,7 +1116,10 @@ TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
              Case{"the same reading", {{"A", 90}}, {{"A", 99}}, nullptr},
          }) {
         SCOPED_TRACE(c.what);
-        const std::optional<Reading> merged = surerLetters(readingOf(c.latin), readingOf(c.other));
+        Reading other = readingOf(c.other);
+        for (size_t i = 0; i < c.otherBoxes.size(); ++i)
+            std::tie(other.symbols[i].left, other.symbols[i].right) = c.otherBoxes[i];
+        const std::optional<Reading> merged = surerLetters(readingOf(c.latin), other);
         ASSERT_EQ(merged.has_value(), c.merged != nullptr);
         if (!merged) continue;
         EXPECT_EQ(merged->text, c.merged);
