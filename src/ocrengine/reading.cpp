@@ -672,7 +672,41 @@ std::optional<Reading> consensus(const std::vector<Reading>& readings) {
     return makeReading(std::move(symbols), false);
 }
 
+namespace {
+
+// Whether two characters lie in columns of their own: a model also reads a digit twice, the
+// second over the first ("44350" of 4350, the 4s sharing columns).
+bool apart(const Symbol& a, const Symbol& b) {
+    const int overlap = std::min(a.right, b.right) - std::max(a.left, b.left);
+    return 4 * overlap < std::min(a.right - a.left, b.right - b.left);
+}
+
+bool isDigit(const Symbol& s) { return s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0])); }
+
+}  // namespace
+
 std::optional<Reading> surerLetters(const Reading& latin, const Reading& other) {
+    // One digit less at either end and the rest the same, where the Latin model read a digit
+    // twice over its ink ("33000" of 3000): the two are one.
+    if (latin.symbols.size() == other.symbols.size() + 1 && !other.symbols.empty()) {
+        const size_t n = other.symbols.size();
+        const auto same = [&](size_t from) {
+            for (size_t i = 0; i < n; ++i)
+                if (latin.symbols[from + i].text != other.symbols[i].text) return false;
+            return true;
+        };
+        std::vector<Symbol> symbols = latin.symbols;
+        const auto joined = [&](size_t a, size_t b) {
+            if (!isDigit(symbols[a]) || !isDigit(symbols[b]) || apart(symbols[a], symbols[b])) return false;
+            symbols[b].left = std::min(symbols[a].left, symbols[b].left);
+            symbols[b].right = std::max(symbols[a].right, symbols[b].right);
+            symbols[b].startsWord = symbols[b].startsWord || symbols[a].startsWord;
+            symbols.erase(symbols.begin() + ptrdiff_t(a));
+            return true;
+        };
+        if ((same(1) && joined(0, 1)) || (same(0) && joined(n, n - 1))) return makeReading(std::move(symbols), true);
+        return std::nullopt;
+    }
     // One digit more at either end, surely read, and the rest the same: the Latin model reads
     // the two 1s of "1140" as one.
     if (other.symbols.size() == latin.symbols.size() + 1 && !latin.symbols.empty()) {
@@ -684,12 +718,6 @@ std::optional<Reading> surerLetters(const Reading& latin, const Reading& other) 
         const auto sureDigit = [](const Symbol& s) {
             return s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0])) &&
                    s.confidence >= kSureSparse;
-        };
-        // The digit's own ink, apart from the one beside it: the Japanese model also reads a
-        // digit twice, the second over the first ("44350" of 4350, the 4s sharing columns).
-        const auto apart = [](const Symbol& a, const Symbol& b) {
-            const int overlap = std::min(a.right, b.right) - std::max(a.left, b.left);
-            return 4 * overlap < std::min(a.right - a.left, b.right - b.left);
         };
         std::vector<Symbol> symbols = latin.symbols;
         if (sureDigit(other.symbols.front()) && same(1) && apart(other.symbols[0], other.symbols[1])) {

@@ -177,7 +177,8 @@ std::optional<Reading> consensus(const std::vector<Reading>& readings);
 // where that reading has as many characters and is surer of its own by kSurerLetter or
 // more; nothing when no letter changes. Kana, kanji and signs are never put in. Where the
 // other reading is the same with one sure digit more at either end, in columns of its own,
-// that digit is put in (the Latin model reads the two 1s of "1140" as one).
+// that digit is put in (the Latin model reads the two 1s of "1140" as one); where it is the
+// same with one digit less, the Latin reading's digit read twice over its ink is one.
 inline constexpr float kSurerLetter = 1;
 std::optional<Reading> surerLetters(const Reading& latin, const Reading& other);
 

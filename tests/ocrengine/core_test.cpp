@@ -1071,8 +1071,8 @@ TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, float>> latin, other;
-        const char* merged;                           // nullptr: nothing changes
-        std::vector<std::pair<int, int>> otherBoxes;  // the other's columns, where they matter
+        const char* merged;                                       // nullptr: nothing changes
+        std::vector<std::pair<int, int>> otherBoxes, latinBoxes;  // columns, where they matter
     };
     for (const Case& c : {
              Case{"a surer letter", {{"B", 97}, {"W", 99}, {"G", 99}}, {{"D", 99}, {"W", 99}, {"G", 99}}, "DWG"},
@@ -1107,6 +1107,16 @@ TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
                   {{"1", 97}, {"1", 98}, {"4", 99}, {"0", 99}},
                   "1140",
                   {{11, 24}, {31, 45}, {51, 83}, {90, 119}}},
+             Case{"a digit the Latin model read twice",
+                  {{"3", 96}, {"3", 97}, {"0", 99}, {"0", 99}, {"0", 99}},
+                  {{"3", 99}, {"0", 99}, {"0", 99}, {"0", 99}},
+                  "3000",
+                  {},
+                  {{11, 38}, {33, 47}, {45, 72}, {79, 106}, {113, 140}}},
+             Case{"a digit the other model left out",
+                  {{"1", 99}, {"1", 99}, {"4", 99}, {"0", 99}},
+                  {{"1", 99}, {"4", 99}, {"0", 99}},
+                  nullptr},
              Case{"a letter more", {{"1", 99}, {"4", 99}}, {{"A", 99}, {"1", 98}, {"4", 99}}, nullptr},
              Case{"a digit more and another changed",
                   {{"1", 99}, {"4", 99}},
@@ -1119,7 +1129,10 @@ TEST(ConfidenceTest, SurerLettersOfTheOtherModel) {
         Reading other = readingOf(c.other);
         for (size_t i = 0; i < c.otherBoxes.size(); ++i)
             std::tie(other.symbols[i].left, other.symbols[i].right) = c.otherBoxes[i];
-        const std::optional<Reading> merged = surerLetters(readingOf(c.latin), other);
+        Reading latin = readingOf(c.latin);
+        for (size_t i = 0; i < c.latinBoxes.size(); ++i)
+            std::tie(latin.symbols[i].left, latin.symbols[i].right) = c.latinBoxes[i];
+        const std::optional<Reading> merged = surerLetters(latin, other);
         ASSERT_EQ(merged.has_value(), c.merged != nullptr);
         if (!merged) continue;
         EXPECT_EQ(merged->text, c.merged);
