@@ -192,6 +192,32 @@ std::u32string thickness(std::u32string word) {
     return word;
 }
 
+// Drawings are drawn to the standard scales: a scale of 1 to one of these but for its last
+// digit read as 8, 9 or 6 ("1/58", "1:209") has a 0 there, whose round the model closed.
+// (Not 1 to 10 up to 40: "1/18" and "1/19" are fractions as often.)
+constexpr int kScales[] = {50, 100, 200, 250, 300, 400, 500, 600, 1000};
+std::u32string scale(std::u32string word) {
+    if (word.size() < 4 || word[0] != U'1' || (word[1] != U'/' && word[1] != U':') ||
+        !std::all_of(word.begin() + 2, word.end(), isDigit))
+        return word;
+    const char32_t last = word.back();
+    if (last != U'8' && last != U'9' && last != U'6') return word;
+    int read = 0;
+    for (size_t i = 2; i + 1 < word.size(); ++i) read = read * 10 + int(word[i] - U'0');
+    if (std::find(std::begin(kScales), std::end(kScales), read * 10) != std::end(kScales)) word.back() = U'0';
+    return word;
+}
+
+// A chamfer is a C and a number: a small i or l after it alone is the 1 ("Ci"). A capital
+// before its own small letter and a number is the one letter read twice ("Ww1200").
+std::u32string chamferAndWidth(std::u32string word) {
+    if (word.size() == 2 && word[0] == U'C' && (word[1] == U'i' || word[1] == U'l')) word[1] = U'1';
+    if (word.size() >= 3 && word[0] >= U'A' && word[0] <= U'Z' && word[1] == word[0] - U'A' + U'a' &&
+        std::all_of(word.begin() + 2, word.end(), isDigit))
+        word.erase(1, 1);
+    return word;
+}
+
 // A line that is a radius or a thread size alone, R or M and up to three characters, one
 // of them a digit or only one, is a value: what the models read for a digit there is the
 // digit ("RS", "MG", "R2O").
@@ -387,8 +413,9 @@ std::string correctReading(std::string_view text) {
             c = U't';
         out += c;
     }
-    out = eachWord(std::move(out),
-                   [](std::u32string word) { return levelNought(thickness(steelGrade(std::move(word)))); });
+    out = eachWord(std::move(out), [](std::u32string word) {
+        return chamferAndWidth(scale(levelNought(thickness(steelGrade(std::move(word))))));
+    });
     return fromUtf32(sizeValue(partNumbers(threadSizes(dates(out)))));
 }
 

@@ -1012,6 +1012,20 @@ TEST(CorrectionsTest, WhatAReaderOfDrawingsWouldCorrect) {
                           Case{"f=3.5", "f=3.5"},
                           Case{"GRID F-&", "GRID F-8"},
                           Case{"F-&2", "F-&2"},
+                          Case{"窓天井 1/58", "窓天井 1/50"},
+                          Case{"寸法は 1/59", "寸法は 1/50"},
+                          Case{"SCALE 1:209", "SCALE 1:200"},
+                          Case{"1/106", "1/100"},
+                          Case{"1/58.5", "1/58.5"},
+                          Case{"1/78", "1/78"},
+                          Case{"1/18", "1/18"},
+                          Case{"1/8", "1/8"},
+                          Case{"11/58", "11/58"},
+                          Case{"材質 Ci", "材質 C1"},
+                          Case{"Cia", "Cia"},
+                          Case{"範囲 Ww1200", "範囲 W1200"},
+                          Case{"Wa1200", "Wa1200"},
+                          Case{"Ww", "Ww"},
                           Case{"", ""}}) {
         EXPECT_EQ(correctReading(c.read), c.corrected) << c.read;
     }
