@@ -60,6 +60,9 @@ constexpr double kUpsideDownHandicap = 4;
 // Drawings are lettered in capitals and digits: small letters alone are mostly a value read
 // upside down ("φ50" as "gon" at 97), so read so they lose this much more.
 constexpr double kSmallLettersUpsideDown = 10;
+// And a reading upside down that is neither words nor values of drawings loses this much
+// more: lettering turned over reads as confident kanji and kana ("製図" as "回確").
+constexpr double kStrangeUpsideDown = 8;
 constexpr double kTurnedWideHandicap = 4;
 // Values turned a quarter (dimensions on vertical dimension lines, levels) are written to
 // be read from the right of the sheet, upward. Digits read the wrong way round often come
@@ -174,6 +177,7 @@ struct Scored {
     bool drawingWords = false;  // see madeOfDrawingWords
     bool wordsAsRead = false;   // and no slip mended
     bool drawingForms = false;  // see madeOfDrawingForms
+    bool strangeUpsideDown = false;
 };
 
 // Readings that agree (as corrected, blanks aside) support one another: each other reading
@@ -299,8 +303,9 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         if (api == worker.columns.get() && line.density >= kLatinStretch && mostlyKanji(reading))
             score += kColumnPreference + (line.density >= kKanjiStretch ? kDenseColumnPreference : 0);
         const bool forms = line.steep && reading.symbols.size() >= kLeastFormsCharacters && madeOfDrawingForms(reading);
+        const bool strange = upsideDown(line, frame) && !words && !madeOfDrawingForms(reading);
         all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin},
-                       score, words, asRead, forms});
+                       score, words, asRead, forms, strange});
     };
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
                               int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under) {
@@ -412,8 +417,10 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // looks above.)
     for (Scored& c : all)
         if (c.drawingWords) c.score += c.wordsAsRead ? kWordsAsReadPreference : kDrawingWordsPreference;
-    for (Scored& c : all)
+    for (Scored& c : all) {
         if (c.drawingForms) c.score += kDrawingFormsPreference;
+        if (c.strangeUpsideDown) c.score -= kStrangeUpsideDown;
+    }
     supportAgreeing(all);
     const Scored* chosen = best(any);
     if (!chosen) return std::nullopt;

@@ -239,16 +239,26 @@ TEST_F(EngineTest, KanaEndingInAnLHaveNoLatinTail) {
     expectEachLineRead({"モルタル", "埋戻し", "ボルト"}, "kana.png", 300, 200, 16, 40, 50);
 }
 
-// Words of one kanji, the labels of parts and rooms, cut from captures of stroke-font and
-// outline lettering: the Latin model reads 梁 turned a quarter as "BK", and 壁 and 扉 flat
-// as "BE" and "EE", each surer than the Japanese model reads the kanji.
-TEST_F(EngineTest, AKanjiAloneIsAWord) {
+// Cut from captures of stroke-font and outline lettering, each read wrong without a rule:
+// - words of one kanji, the labels of parts and rooms: the Latin model reads 梁 turned a
+//   quarter as "BK", and 壁 and 扉 flat as "BE" and "EE", each surer than the Japanese
+//   model reads the kanji;
+// - a diameter on its leader's end, read upside down as "GSB", surer than the right way.
+TEST_F(EngineTest, CutsOfCapturesReadAsDrawn) {
     REQUIRE_TOOLS();
-    const Reading r = recognizeFile(fs::path(VORLIX_OCR_DATA) / "kanji-alone.png");
-    SCOPED_TRACE(r.resultText);
-    ASSERT_EQ(r.rows(), 3);
-    const char* const words[] = {"梁", "壁", "扉"};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(r.cell(kColText, i + 1), words[i]);
+    struct Case {
+        const char* file;
+        std::vector<std::string> lines;
+    };
+    for (const Case& c : {Case{"kanji-alone.png", {"梁", "壁", "扉"}}, Case{"diameter-on-a-leader.png", {"Ø55"}}}) {
+        const Reading r = recognizeFile(fs::path(VORLIX_OCR_DATA) / c.file);
+        SCOPED_TRACE(c.file + std::string(": ") + r.resultText);
+        ASSERT_EQ(r.rows(), int(c.lines.size()));
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(r.cell(kColText, int(i) + 1), c.lines[i]);
+            EXPECT_EQ(r.cell(kColAngle, int(i) + 1), "0.0");  // and the right way up
+        }
+    }
 }
 
 // A column of Japanese is one line in a tall box, so the reader takes it as written downward.
