@@ -23,7 +23,7 @@ constexpr size_t kAxisTrim = 3;
 // A piece this much smaller than its one neighbour is a small letter beside a capital, not
 // a second character showing the word's direction; smaller yet, a stop, which stands in line
 // with its letter's foot ("O." of "NO.").
-constexpr double kSmallLetter = 0.75;
+constexpr double kSmallLetter = 0.8;
 constexpr double kDotOfLetter = 0.4;
 // Lines whose axes differ by more than this lie across each other.
 constexpr double kAcrossLines = kPi / 4;

@@ -399,15 +399,21 @@ TEST(LineFindingTest, AStopStandsFurtherOffThanALetter) {
     }
 }
 
-// "天井基礎 No.5" in a Japanese stroke font at 28 pixels, as a capture shows it: the N and
-// the small o beside it lean 14 degrees as a pair, their middles at different heights, and
-// the stop stands apart with the 5; they still lie along the line of the words before them.
+// "No.5" after Japanese in a Japanese stroke font at 28 pixels, as captures show it: the N
+// and the small o beside it lean as a pair, their middles at different heights, and the
+// stop stands apart with the 5; they still lie along the line of the words before them.
+// - "天井基礎 No.5": the pair leans 14 degrees;
+// - "鉛筆天気 No.5" on its underline: 12.6 degrees, the o three quarters as tall as the N
+//   across the line between them.
 TEST(LineFindingTest, ACapitalAndASmallLetterLieAlongTheLine) {
-    const PageInk page = pageOf(loadPng(fs::path(VORLIX_OCR_DATA) / "japanese-and-no5.png"));
-    const std::vector<TextLine> lines = findLines(page);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].pieces.size(), page.pieces.size());
-    EXPECT_NEAR(axisDegrees(lines[0].frame), 0, 1);
+    for (const char* file : {"japanese-and-no5.png", "japanese-and-no5-underlined.png"}) {
+        SCOPED_TRACE(file);
+        const PageInk page = pageOf(loadPng(fs::path(VORLIX_OCR_DATA) / file));
+        const std::vector<TextLine> lines = findLines(page);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].pieces.size(), page.pieces.size());
+        EXPECT_NEAR(axisDegrees(lines[0].frame), 0, 1);
+    }
 }
 
 // Slanted lettering in a face that spaces its first letters widely: the first two stand
