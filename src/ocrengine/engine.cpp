@@ -210,6 +210,9 @@ Reading readOnInk(tesseract::TessBaseAPI& api, const GreyImage& image, const std
 constexpr double kBlank = 0.25;       // of the line's height: the least gap between words
 constexpr double kTailReach = 1;      // how far from the model's end of the Japanese the gap may lie
 constexpr double kTailInside = 0.25;  // how far inside it the tail may start
+// A tail the Japanese model did not read at all stands where the Latin model reads it this
+// surely: "A-A" of "番号詳細階段 A-A" at 93.
+constexpr double kNewTail = 90;
 void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const PageInk& page, const TextLine& line,
                    Candidate* c) {
     const std::optional<LatinTail> tail = latinTailOf(c->reading);
@@ -253,7 +256,7 @@ void readLatinTail(tesseract::TessBaseAPI& latinModel, const InkMap& ink, const 
     std::vector<Symbol> symbols(c->reading.symbols.begin(), c->reading.symbols.begin() + ptrdiff_t(tail->first));
     const Reading had =
         makeReading({c->reading.symbols.begin() + ptrdiff_t(tail->first), c->reading.symbols.end()}, true);
-    const double needed = had.symbols.empty() ? kSureReading : choiceScore(had);
+    const double needed = had.symbols.empty() ? kNewTail : choiceScore(had);
     if (choiceScore(read) < needed) return;
     read.symbols.front().startsWord = true;
     symbols.insert(symbols.end(), read.symbols.begin(), read.symbols.end());
