@@ -110,7 +110,7 @@ constexpr double kUncoveredCost = 40;
 // Lettering at 90 and 270 degrees is read both ways alike, and the wrong way round often
 // reads as confident letters and digits ("SS-9327" as "LZE63SS"): a steep line's reading
 // in the forms drawings write values in (see madeOfDrawingForms) is preferred by this much.
-constexpr double kDrawingFormsPreference = 6;
+constexpr double kDrawingFormsPreference = 8;
 // (Not a value of one or two characters: a column of two kanji turned reads as "45".)
 constexpr size_t kLeastFormsCharacters = 3;
 
