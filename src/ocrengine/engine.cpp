@@ -114,6 +114,12 @@ constexpr double kDrawingFormsPreference = 8;
 // (Not a value of one or two characters: a column of two kanji turned reads as "45".)
 constexpr size_t kLeastFormsCharacters = 3;
 
+// Tesseract reads a cut-out as the line it is (see CutAs) right in many places where it
+// slips finding the line in it ("割村石" for 割栗石, "235" for 2350 at 90 degrees), but
+// drops a stop or a colon the other way keeps ("DWG NO", "110" for 1:10): read so, a
+// reading must win by this much.
+constexpr double kRawLineHandicap = 2;
+
 // Numbers on drawings do not start with a nought before a digit, but digits read the wrong
 // way round often do: "GL+900" at 270 degrees reads "006919" upward, as surely. Where a
 // steep line is read both ways alike, such a reading loses this much.
@@ -198,9 +204,10 @@ void supportAgreeing(std::vector<Scored>& all) {
 // took a line along the lettering's foot; `lineTaken`: line work the lettering touches was
 // taken out of it.
 Reading readOnInk(tesseract::TessBaseAPI& api, const GreyImage& image, const std::vector<InkMark>& marks, bool onLine,
-                  bool lineTaken = false) {
+                  bool lineTaken = false, CutAs as = CutAs::foundLine) {
     return withPlusMinus(
-        withDigitShapes(withDiameterMarks(readCut(api, image, false), marks), image, onLine, lineTaken), image, onLine);
+        withDigitShapes(withDiameterMarks(readCut(api, image, false, as), marks), image, onLine, lineTaken), image,
+        onLine);
 }
 
 // The Japanese model reads the Latin lettering after Japanese ("窓天井 1/50") worse than the
@@ -310,19 +317,23 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin},
                        score, words, asRead, forms, strange});
     };
+    // `cutAs`: the ways Tesseract takes the cut-out, each reading a candidate.
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
-                              int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under) {
+                              int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under,
+                              std::initializer_list<CutAs> cutAs = {CutAs::foundLine}) {
         const Cut cut = cutLine(ink, page, line.pieces, frame, scaleBy * readScale(frame.height()), margin, feet);
         const bool feetIn = feet != Feet::none && takesFeet(frame) && onLineWork;
         const std::vector<InkMark> marks = diameterMarks(cut.image, onLineWork && !feetIn);
-        for (tesseract::TessBaseAPI* api : apis) {
-            Reading r = readOnInk(*api, cut.image, marks, feetIn, onLineWork && !feetIn);
-            r.confidence -= handicap;
-            const double uncovered = uncoveredShare(r, cut.image, cut.margin);
-            consider(std::move(r), frame, api, uncovered, &cut);
-        }
+        for (tesseract::TessBaseAPI* api : apis)
+            for (CutAs as : cutAs) {
+                Reading r = readOnInk(*api, cut.image, marks, feetIn, onLineWork && !feetIn, as);
+                r.confidence -= handicap + (as == CutAs::rawLine ? kRawLineHandicap : 0);
+                const double uncovered = uncoveredShare(r, cut.image, cut.margin);
+                consider(std::move(r), frame, api, uncovered, &cut);
+            }
     };
-    readWith(models, line.frame, 0);
+    // The line as it lies is read both ways Tesseract takes a cut-out.
+    readWith(models, line.frame, 0, kReadMargin, 1, Feet::under, {CutAs::foundLine, CutAs::rawLine});
     // The feet the line along slanted lettering took come with the whole line under the
     // lettering, which a model may read as lettering too or take for the end of the line:
     // read without them too.

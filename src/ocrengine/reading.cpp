@@ -214,15 +214,11 @@ Reading makeReading(std::vector<Symbol> symbols, bool blanksBetweenWords) {
     return r;
 }
 
-Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertical) {
-    std::unique_ptr<Pix, PixDeleter> pix(pixCreate(image.width, image.height, 8));
-    if (!pix) return {};
-    l_uint32* data = pixGetData(pix.get());
-    const l_int32 wpl = pixGetWpl(pix.get());
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) SET_DATA_BYTE(data + size_t(y) * size_t(wpl), x, image.at(x, y));
-    api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
-    api.SetImage(pix.get());
+namespace {
+
+std::vector<Symbol> recognize(tesseract::TessBaseAPI& api, Pix* pix, tesseract::PageSegMode mode) {
+    api.SetPageSegMode(mode);
+    api.SetImage(pix);
     api.SetSourceResolution(300);
     std::vector<Symbol> symbols;
     if (api.Recognize(nullptr) == 0) {
@@ -243,7 +239,25 @@ Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertic
         }
     }
     api.Clear();
-    return makeReading(std::move(symbols), !vertical);
+    return symbols;
+}
+
+}  // namespace
+
+Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertical, CutAs as) {
+    std::unique_ptr<Pix, PixDeleter> pix(pixCreate(image.width, image.height, 8));
+    if (!pix) return {};
+    l_uint32* data = pixGetData(pix.get());
+    const l_int32 wpl = pixGetWpl(pix.get());
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) SET_DATA_BYTE(data + size_t(y) * size_t(wpl), x, image.at(x, y));
+    if (vertical) return makeReading(recognize(api, pix.get(), tesseract::PSM_SINGLE_BLOCK_VERT_TEXT), false);
+    // Tesseract's own line finding, even on a cut-out of one line, sometimes finds no line in
+    // it (two bold kanji, "承認", read as nothing): the cut-out is then read as the line it is.
+    if (as == CutAs::rawLine) return makeReading(recognize(api, pix.get(), tesseract::PSM_RAW_LINE), true);
+    std::vector<Symbol> symbols = recognize(api, pix.get(), tesseract::PSM_SINGLE_LINE);
+    if (symbols.empty()) symbols = recognize(api, pix.get(), tesseract::PSM_RAW_LINE);
+    return makeReading(std::move(symbols), true);
 }
 
 // The hole of a 0 spans this share of its height at least; those of 6 and 9 about half.

@@ -69,9 +69,14 @@ struct Reading {
     double confidence = 0;  // the mean over characters
 };
 
+// How Tesseract takes a cut-out of one line: finding the line in it first (where it finds
+// none, the cut-out is read as the line it is), or as the line it is. The two read the
+// same ink differently, each right where the other slips now and then.
+enum class CutAs { foundLine, rawLine };
+
 // Reads the image as one line (or, vertical, as one column of vertical text) with an
 // initialised Tesseract.
-Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertical);
+Reading readCut(tesseract::TessBaseAPI& api, const GreyImage& image, bool vertical, CutAs as = CutAs::foundLine);
 
 // A diameter mark in a cut-out's ink: columns [left, right) and "φ" or "Ø".
 struct InkMark {

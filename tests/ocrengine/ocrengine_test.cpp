@@ -243,14 +243,16 @@ TEST_F(EngineTest, KanaEndingInAnLHaveNoLatinTail) {
 // - words of one kanji, the labels of parts and rooms: the Latin model reads 梁 turned a
 //   quarter as "BK", and 壁 and 扉 flat as "BE" and "EE", each surer than the Japanese
 //   model reads the kanji;
-// - a diameter on its leader's end, read upside down as "GSB", surer than the right way.
+// - a diameter on its leader's end, read upside down as "GSB", surer than the right way;
+// - two bold kanji of a title block, in which Tesseract's own line finding finds no line.
 TEST_F(EngineTest, CutsOfCapturesReadAsDrawn) {
     REQUIRE_TOOLS();
     struct Case {
         const char* file;
         std::vector<std::string> lines;
     };
-    for (const Case& c : {Case{"kanji-alone.png", {"梁", "壁", "扉"}}, Case{"diameter-on-a-leader.png", {"Ø55"}}}) {
+    for (const Case& c : {Case{"kanji-alone.png", {"梁", "壁", "扉"}}, Case{"diameter-on-a-leader.png", {"Ø55"}},
+                          Case{"two-bold-kanji.png", {"承認"}}}) {
         const Reading r = recognizeFile(fs::path(VORLIX_OCR_DATA) / c.file);
         SCOPED_TRACE(c.file + std::string(": ") + r.resultText);
         ASSERT_EQ(r.rows(), int(c.lines.size()));
