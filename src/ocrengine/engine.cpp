@@ -317,10 +317,12 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         all.push_back({Candidate{std::move(reading), frame, api, cut ? cut->scale : 1, cut ? cut->margin : kReadMargin},
                        score, words, asRead, forms, strange});
     };
-    // `cutAs`: the ways Tesseract takes the cut-out, each reading a candidate.
+    // `cutAs`: the ways Tesseract takes the cut-out, each reading a candidate. (Turned a
+    // quarter, with the feet of slanted lettering changed, or flat and upside down, the
+    // raw line reads no more right.)
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
                               int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under,
-                              std::initializer_list<CutAs> cutAs = {CutAs::foundLine}) {
+                              std::initializer_list<CutAs> cutAs = {CutAs::foundLine, CutAs::rawLine}) {
         const Cut cut = cutLine(ink, page, line.pieces, frame, scaleBy * readScale(frame.height()), margin, feet);
         const bool feetIn = feet != Feet::none && takesFeet(frame) && onLineWork;
         const std::vector<InkMark> marks = diameterMarks(cut.image, onLineWork && !feetIn);
@@ -332,14 +334,13 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
                 consider(std::move(r), frame, api, uncovered, &cut);
             }
     };
-    // The line as it lies is read both ways Tesseract takes a cut-out.
-    readWith(models, line.frame, 0, kReadMargin, 1, Feet::under, {CutAs::foundLine, CutAs::rawLine});
+    readWith(models, line.frame, 0);
     // The feet the line along slanted lettering took come with the whole line under the
     // lettering, which a model may read as lettering too or take for the end of the line:
     // read without them too.
     if (takesFeet(line.frame) && onLineWork) {
-        readWith(models, line.frame, 0, kReadMargin, 1, Feet::none);
-        readWith(models, line.frame, 0, kReadMargin, 1, Feet::all);
+        readWith(models, line.frame, 0, kReadMargin, 1, Feet::none, {CutAs::foundLine});
+        readWith(models, line.frame, 0, kReadMargin, 1, Feet::all, {CutAs::foundLine});
     }
     // A value of one or two digits turned a quarter reads as confident letters flat ("25"
     // as "wi"): it is read turned both ways too, for digits.
@@ -348,8 +349,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         // Ink far wider than high ("C10" of round letters, its direction unclear) lies flat
         // more often than not.
         const double handicap = line.frame.length() > 1.5 * line.frame.height() ? kTurnedWideHandicap : 0;
-        readWith(models, turned, handicap);
-        readWith(models, reversed(turned), handicap);
+        readWith(models, turned, handicap, kReadMargin, 1, Feet::under, {CutAs::foundLine});
+        readWith(models, reversed(turned), handicap, kReadMargin, 1, Feet::under, {CutAs::foundLine});
     }
     // Read the other way round too: a reading of lettering upside down still comes out
     // confident. Flat lettering upside down is rare, so that reading, with the model that
@@ -357,7 +358,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     if (line.steep)
         readWith(models, reversed(line.frame), 0);
     else if (const Scored* first = best(any))
-        readWith({first->candidate.model}, reversed(line.frame), kUpsideDownHandicap);
+        readWith({first->candidate.model}, reversed(line.frame), kUpsideDownHandicap, kReadMargin, 1, Feet::under,
+                 {CutAs::foundLine});
     if (line.steep && worker.columns && line.density >= kLatinStretch) {
         // Upright characters stacked: the column read as it stands, scaled by its width; a
         // column not sure of itself is read again wider and smaller, as a line is.
