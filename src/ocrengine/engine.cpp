@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 
 #include "base/files.h"
@@ -119,6 +120,10 @@ constexpr size_t kLeastFormsCharacters = 3;
 // drops a stop or a colon the other way keeps ("DWG NO", "110" for 1:10): read so, a
 // reading must win by this much.
 constexpr double kRawLineHandicap = 2;
+
+// The ways a cut-out is read (see readLine).
+constexpr CutAs kBothWays[] = {CutAs::foundLine, CutAs::rawLine};
+constexpr CutAs kFoundLineOnly[] = {CutAs::foundLine};
 
 // Numbers on drawings do not start with a nought before a digit, but digits read the wrong
 // way round often do: "GL+900" at 270 degrees reads "006919" upward, as surely. Where a
@@ -322,7 +327,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // raw line reads no more right.)
     const auto readWith = [&](const std::vector<tesseract::TessBaseAPI*>& apis, const LineFrame& frame, double handicap,
                               int margin = kReadMargin, double scaleBy = 1, Feet feet = Feet::under,
-                              std::initializer_list<CutAs> cutAs = {CutAs::foundLine, CutAs::rawLine}) {
+                              std::span<const CutAs> cutAs = kBothWays) {
         const Cut cut = cutLine(ink, page, line.pieces, frame, scaleBy * readScale(frame.height()), margin, feet);
         const bool feetIn = feet != Feet::none && takesFeet(frame) && onLineWork;
         const std::vector<InkMark> marks = diameterMarks(cut.image, onLineWork && !feetIn);
@@ -339,8 +344,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
     // lettering, which a model may read as lettering too or take for the end of the line:
     // read without them too.
     if (takesFeet(line.frame) && onLineWork) {
-        readWith(models, line.frame, 0, kReadMargin, 1, Feet::none, {CutAs::foundLine});
-        readWith(models, line.frame, 0, kReadMargin, 1, Feet::all, {CutAs::foundLine});
+        readWith(models, line.frame, 0, kReadMargin, 1, Feet::none, kFoundLineOnly);
+        readWith(models, line.frame, 0, kReadMargin, 1, Feet::all, kFoundLineOnly);
     }
     // A value of one or two digits turned a quarter reads as confident letters flat ("25"
     // as "wi"): it is read turned both ways too, for digits.
@@ -349,8 +354,8 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         // Ink far wider than high ("C10" of round letters, its direction unclear) lies flat
         // more often than not.
         const double handicap = line.frame.length() > 1.5 * line.frame.height() ? kTurnedWideHandicap : 0;
-        readWith(models, turned, handicap, kReadMargin, 1, Feet::under, {CutAs::foundLine});
-        readWith(models, reversed(turned), handicap, kReadMargin, 1, Feet::under, {CutAs::foundLine});
+        readWith(models, turned, handicap, kReadMargin, 1, Feet::under, kFoundLineOnly);
+        readWith(models, reversed(turned), handicap, kReadMargin, 1, Feet::under, kFoundLineOnly);
     }
     // Read the other way round too: a reading of lettering upside down still comes out
     // confident. Flat lettering upside down is rare, so that reading, with the model that
@@ -359,7 +364,7 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
         readWith(models, reversed(line.frame), 0);
     else if (const Scored* first = best(any))
         readWith({first->candidate.model}, reversed(line.frame), kUpsideDownHandicap, kReadMargin, 1, Feet::under,
-                 {CutAs::foundLine});
+                 kFoundLineOnly);
     if (line.steep && worker.columns && line.density >= kLatinStretch) {
         // Upright characters stacked: the column read as it stands, scaled by its width; a
         // column not sure of itself is read again wider and smaller, as a line is.
