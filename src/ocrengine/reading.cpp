@@ -458,17 +458,31 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
     return marks;
 }
 
+// How far a t's bar reaches out from its stem on either side, of its height at least.
+constexpr double kBarReach = 0.15;
+
 Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine, bool lineTaken) {
-    const auto checked = [&](const Symbol& s) {
-        return s.text == "6" || s.text == "9" || s.text == "5" || (s.text == "7" && !onLine);
+    // A 1 starting a word before a digit or "=" may be a thickness's t ("t9", "t=12").
+    const auto thicknessT = [&](size_t i) {
+        const auto& r = reading.symbols;
+        return r[i].text == "1" && (i == 0 || r[i].startsWord) && i + 1 < r.size() && !r[i + 1].startsWord &&
+               (r[i + 1].text == "=" ||
+                (r[i + 1].text.size() == 1 && std::isdigit(static_cast<unsigned char>(r[i + 1].text[0]))));
     };
-    if (image.width <= 0 || std::none_of(reading.symbols.begin(), reading.symbols.end(), checked)) return reading;
+    const auto checked = [&](size_t i) {
+        const std::string& t = reading.symbols[i].text;
+        return t == "6" || t == "9" || t == "5" || (t == "7" && !onLine) || thicknessT(i);
+    };
+    bool any = false;
+    for (size_t i = 0; i < reading.symbols.size(); ++i) any = any || checked(i);
+    if (image.width <= 0 || !any) return reading;
     const CutPieces cutPieces = piecesOf(image);
     const int minHeight = std::max(4, int(0.45 * (image.height - 2 * kReadMargin)));
     Reading out = reading;
     bool changed = false;
-    for (Symbol& s : out.symbols) {
-        if (!checked(s)) continue;
+    for (size_t k = 0; k < out.symbols.size(); ++k) {
+        if (!checked(k)) continue;
+        Symbol& s = out.symbols[k];
         // The character's piece: the tallest whose middle lies in the symbol's columns.
         int id = -1;
         for (size_t i = 0; i < cutPieces.boxes.size(); ++i) {
@@ -483,6 +497,24 @@ Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onL
         const auto ownAt = [&](int x, int y) {
             return cutPieces.label[size_t(y) * size_t(image.width) + size_t(x)] == id;
         };
+        if (s.text == "1") {
+            // A t's bar crosses its stem a third of the way down, straight across and out on
+            // both sides; a 1's flag slants out to the left only, from its top.
+            // The stem's edges where it stands alone, three quarters of the way down.
+            const int y0 = b.top + int(0.75 * b.height);
+            int stemLeft = b.right(), stemRight = -1;
+            for (int x = b.left; x < b.right(); ++x)
+                if (ownAt(x, y0)) stemLeft = std::min(stemLeft, x), stemRight = std::max(stemRight, x);
+            const int reach = std::max(1, int(kBarReach * b.height));
+            bool bar = false;
+            for (int y = b.top + int(0.2 * b.height); y < b.top + int(0.6 * b.height) && !bar && stemRight >= 0; ++y) {
+                bool across = stemLeft - reach >= b.left && stemRight + reach < b.right();
+                for (int x = stemLeft - reach; x <= stemRight + reach && across; ++x) across = ownAt(x, y);
+                bar = across;
+            }
+            if (bar) s.text.assign(1, 't'), changed = true;
+            continue;
+        }
         if (s.text == "5" || s.text == "7") {
             if (b.width > b.height) continue;
             if (s.text == "5") {

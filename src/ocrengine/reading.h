@@ -104,7 +104,9 @@ Reading withDiameterMarks(const Reading& reading, const std::vector<InkMark>& ma
 // - a 2 is read as 7: a 7 whose foot is a bar across is a 2, unless the cut-out took a line
 //   drawn along the lettering's foot (`onLine`); where line work the lettering touches was
 //   taken out of it (`lineTaken`), so is one whose foot is at its left end, the 2's bar gone
-//   with the line.
+//   with the line;
+// - a thickness's t is read as 1 ("19" for t9): a 1 starting a word before a digit or "=",
+//   whose ink has a bar straight across its stem and out on both sides, is a t.
 Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine = false, bool lineTaken = false);
 
 // "±" is read as "+", "4" or "2": a "+" whose columns hold two bars across, one under the

@@ -1620,6 +1620,31 @@ TEST(DigitInkTest, DigitsReadForOthersOfTheStrokeFonts) {
         const Reading read = placedReading({{"4", 0, 8, true}, {"7", 10, 32, false}});
         EXPECT_EQ(withDigitShapes(read, glyph.image, false, c.lineTaken).text, std::string("4") + c.text);
     }
+    // A thickness's t read as 1 before its digits: its bar crosses the stem straight and out
+    // on both sides; a 1's flag slants out to the left from its top.
+    struct Thickness {
+        const char* glyph;
+        bool bar;  // a t, else a 1
+        std::vector<std::tuple<const char*, int, int, bool>> read;
+        const char* text;
+    };
+    for (const Thickness& c : {
+             Thickness{"a t before a digit", true, {{"1", 10, 32, true}, {"9", 34, 50, false}}, "t9"},
+             Thickness{"a t before =", true, {{"1", 10, 32, true}, {"=", 34, 50, false}}, "t="},
+             Thickness{"a 1 before a digit", false, {{"1", 10, 32, true}, {"9", 34, 50, false}}, "19"},
+             Thickness{
+                 "a t within a number", true, {{"2", 0, 8, true}, {"1", 10, 32, false}, {"9", 34, 50, false}}, "219"},
+             Thickness{"a t before a letter", true, {{"1", 10, 32, true}, {"A", 34, 50, false}}, "1A"},
+         }) {
+        SCOPED_TRACE(c.glyph);
+        Sheet glyph;
+        glyph.line(20, top, 20, base);
+        if (c.bar)
+            glyph.line(13, top + (base - top) / 3, 27, top + (base - top) / 3);
+        else
+            glyph.line(20, top, 14, top + 6);
+        EXPECT_EQ(withDigitShapes(placedReading(c.read), glyph.image).text, c.text);
+    }
 }
 
 TEST(PlusMinusTest, TheInkUnderThePlusDecides) {
