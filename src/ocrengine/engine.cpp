@@ -434,11 +434,11 @@ std::optional<Candidate> readLine(Worker& worker, const std::vector<std::string>
                            : script == Script::kana ? kKanaScriptPreference
                                                     : kLatinScriptPreference;
     }
-    // (Only now: the words of drawings do not make a reading sure enough to skip the second
-    // looks above.)
-    for (Scored& c : all)
-        if (c.drawingWords) c.score += c.wordsAsRead ? kWordsAsReadPreference : kDrawingWordsPreference;
+    // (Only now: the words and forms of drawings do not make a reading sure enough to skip
+    // the second looks above, nor does a strange reading upside down keep that way round
+    // from being looked at again; read so once more, the models often read it right.)
     for (Scored& c : all) {
+        if (c.drawingWords) c.score += c.wordsAsRead ? kWordsAsReadPreference : kDrawingWordsPreference;
         if (c.drawingForms) c.score += kDrawingFormsPreference;
         if (c.strangeUpsideDown) c.score -= kStrangeUpsideDown;
     }
