@@ -11,6 +11,11 @@
 #                                  (seconds, no Wine) and score that; FROM_DIR: another
 #                                  run's DIR to take drawings/ and captures/ from (left
 #                                  unchanged), the readings still going to DIR
+#   scripts/accuracy.sh --replay-wine [FROM_DIR]
+#                                  the same with the Windows engine under Wine (a minute or
+#                                  so): Debian's Tesseract and the one built for Windows read
+#                                  a few lines in a hundred differently, so this is the replay
+#                                  that answers as the whole road does
 #
 # DIR (VORLIX_ACCURACY_DIR, default build/accuracy) holds drawings/ (the DXF files,
 # truth.json, jobs.txt), captures/NAME/ (source.png and geometry.txt, "UPP,OX,OY", plus
@@ -33,13 +38,14 @@
 #   VORLIX_REPLAY_JOBS        captures read at once by the replay (default: the cores)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-replay=false
+replay=false wine_replay=false
 acc=${VORLIX_ACCURACY_DIR:-$root/build/accuracy}
 from=$acc
 case "${1:-}" in
     --replay) replay=true; from=${2:-$acc} ;;
+    --replay-wine) replay=true; wine_replay=true; from=${2:-$acc} ;;
     "") ;;
-    *) echo "usage: scripts/accuracy.sh [--replay [FROM_DIR]]" >&2; exit 2 ;;
+    *) echo "usage: scripts/accuracy.sh [--replay [FROM_DIR] | --replay-wine [FROM_DIR]]" >&2; exit 2 ;;
 esac
 drawings=$from/drawings captures=$from/captures
 tessdata=/usr/share/tesseract-ocr/5/tessdata
@@ -68,6 +74,11 @@ cli=$native/vorlix-cli
 # Debian's Tesseract is built with OpenMP, the Windows one without: one thread per call makes
 # native times stand in for the exe's, and the engine runs its own workers.
 export OMP_THREAD_LIMIT=1
+if $wine_replay; then
+    # shellcheck source=scripts/lib.sh
+    source "$root/scripts/lib.sh"
+    vorlix_win_build vorlix-tesseract
+fi
 if $replay; then flock -u 9; fi
 
 if ! $replay; then
@@ -107,12 +118,36 @@ if ! $replay; then
     scored=$captures
 else
     [ -f "$drawings/truth.json" ] || { echo "no captures in $from: run scripts/accuracy.sh first" >&2; exit 1; }
-    # A copy of the native engine with its settings beside it.
-    program=$acc/replay-program
-    mkdir -p "$program"
-    cp "$native/vorlix-tesseract" "$program/"
-    engine_ini "$tessdata" > "$program/vorlix-tesseract.ini"
-    /usr/bin/python3 "$root/tools/accuracy/replay.py" "$captures" "$acc" --engine "$program/vorlix-tesseract" \
+    if $wine_replay; then
+        # The exe in a program folder as the user's, run under Wine by a script. Wine's start
+        # now and then fails under load before the program runs, leaving no result.txt: such a
+        # capture is tried again, up to three times.
+        program=$acc/replay-program-win
+        mkdir -p "$program/tessdata"
+        cp "$root/build/win/vorlix-tesseract.exe" "$program/"
+        cp "$tessdata/eng.traineddata" "$tessdata/jpn.traineddata" "$tessdata/jpn_vert.traineddata" "$program/tessdata/"
+        engine_ini "" > "$program/vorlix-tesseract.ini"
+        cat > "$program/engine.sh" <<'ENGINE'
+#!/usr/bin/env bash
+rc=1
+for try in 1 2 3; do
+    wine "$(dirname "$0")/vorlix-tesseract.exe" "$(winepath -w "$1")" 2>/dev/null && rc=0 || rc=$?
+    [ -f result.txt ] && exit "$rc"
+    sleep 1
+done
+exit "$rc"
+ENGINE
+        chmod +x "$program/engine.sh"
+        engine=$program/engine.sh
+    else
+        # A copy of the native engine with its settings beside it.
+        program=$acc/replay-program
+        mkdir -p "$program"
+        cp "$native/vorlix-tesseract" "$program/"
+        engine_ini "$tessdata" > "$program/vorlix-tesseract.ini"
+        engine=$program/vorlix-tesseract
+    fi
+    /usr/bin/python3 "$root/tools/accuracy/replay.py" "$captures" "$acc" --engine "$engine" \
         --cli "$cli" --jobs "${VORLIX_REPLAY_JOBS:-$(nproc)}"
     scored=$acc/engine
 fi
