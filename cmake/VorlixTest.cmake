@@ -20,7 +20,8 @@ function(vorlix_add_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED winebench LABELS "windows;${T_LABELS}" TIMEOUT ${T_TIMEOUT})
   else()
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
-    set_tests_properties(${name} PROPERTIES LABELS "native;${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+    set_tests_properties(${name} PROPERTIES LABELS "native;${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
   endif()
 endfunction()
 
