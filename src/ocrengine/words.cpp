@@ -655,12 +655,13 @@ constexpr float kPutInOrOut = 100 + kClearlySurer;
 
 // Characters that the Japanese model reads, sure of them, for a character of drawings'
 // words that differs from them by a stroke or a dot: 梁 as 染 or 粱, 壁 as 璧, 尺 as 尽 or
-// 足, 補 as 捕, 栗 as 票, 床 and 度 as 麻, こ as ご. Drawings seldom use them, and where they
-// do the lookalike makes no word (足場 is no 尺場). Pairs of two characters drawings use, 鋼
-// and 銅, 梁 and 架, are none: each is right as often as the other.
+// 足, 補 as 捕, 栗 as 票, 床 and 度 as 麻, こ as ご, 窓 as 窟, 屋 as 星. Drawings seldom use
+// them, and where they do the lookalike makes no word (足場 is no 尺場). Pairs of two
+// characters drawings use, 鋼 and 銅, 梁 and 架, are none: each is right as often as the
+// other.
 constexpr std::pair<char32_t, char32_t> kLookalikes[] = {
-    {U'染', U'梁'}, {U'粱', U'梁'}, {U'璧', U'壁'}, {U'尽', U'尺'}, {U'足', U'尺'},
-    {U'捕', U'補'}, {U'票', U'栗'}, {U'麻', U'床'}, {U'麻', U'度'}, {U'ご', U'こ'},
+    {U'染', U'梁'}, {U'粱', U'梁'}, {U'璧', U'壁'}, {U'尽', U'尺'}, {U'足', U'尺'}, {U'捕', U'補'},
+    {U'票', U'栗'}, {U'麻', U'床'}, {U'麻', U'度'}, {U'ご', U'こ'}, {U'窟', U'窓'}, {U'星', U'屋'},
 };
 
 bool readForLookalike(char32_t read, char32_t meant) {
