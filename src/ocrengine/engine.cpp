@@ -153,9 +153,7 @@ bool upsideDown(const TextLine& line, const LineFrame& frame) {
 }
 
 bool loneKanji(const Reading& r) {
-    if (r.symbols.size() != 1) return false;
-    const std::u32string c = toUtf32(r.symbols[0].text);
-    return c.size() == 1 && c[0] >= 0x3400 && c[0] <= 0x9FFF && r.symbols[0].confidence >= kConfidentJapanese;
+    return r.symbols.size() == 1 && isKanji(r.symbols[0]) && r.symbols[0].confidence >= kConfidentJapanese;
 }
 
 // う, ら and ア: the kana the Japanese model reads for 3, 5 and 7.

@@ -63,11 +63,6 @@ Axis axisOf(double n, double sx, double sy, double sxx, double syy, double sxy) 
     return a;
 }
 
-double angleBetween(double a, double b) {
-    double d = std::fmod(std::abs(a - b), kPi);
-    return std::min(d, kPi - d);
-}
-
 // The direction of a group: the axis of its pieces' centres where they clearly run one
 // way (so "11" lies flat though each 1 stands up), else that of its ink where that is
 // clearly long; otherwise unknown.

@@ -105,9 +105,7 @@ bool enclosesBackground(const std::vector<size_t>& members, const PixelRect& box
 
 // Within this of a quarter turn (radians, about 10 degrees): a border across or down.
 bool nearAxis(double angle) {
-    const double quarter = std::numbers::pi / 2;
-    const double off = std::fmod(angle, quarter);
-    return std::min(off, quarter - off) <= 0.17;
+    return angleBetween(angle, 0) <= 0.17 || angleBetween(angle, std::numbers::pi / 2) <= 0.17;
 }
 
 // A fraction's slash stands 55 degrees or more from the rows: the cosine of its angle to them
@@ -130,6 +128,11 @@ void dropPieces(PageInk& page, const std::vector<char>& drop) {
 }
 
 }  // namespace
+
+double angleBetween(double a, double b) {
+    const double d = std::fmod(std::abs(a - b), std::numbers::pi);
+    return std::min(d, std::numbers::pi - d);
+}
 
 bool sameColour(const std::array<double, 3>& a, const std::array<double, 3>& b) {
     double ab = 0, aa = 0, bb = 0;
@@ -314,8 +317,7 @@ PageInk separateLineWork(const InkMap& ink) {
             for (int a : slash)
                 for (int b : slash) {
                     const Piece &pa = page.pieces[size_t(a)], &pb = page.pieces[size_t(b)];
-                    const double turn = std::abs(pa.angle - pb.angle);
-                    if (a != b && std::min(turn, std::numbers::pi - turn) <= kParallel &&
+                    if (a != b && angleBetween(pa.angle, pb.angle) <= kParallel &&
                         std::hypot(pa.cx() - pb.cx(), pa.cy() - pb.cy()) <= std::max(pa.length, pb.length))
                         hatching[size_t(a)] = 1;
                 }

@@ -36,6 +36,9 @@ struct Piece {
     double cy() const { return sy / pixels; }
 };
 
+// How far apart two stroke directions lie (radians, 0 to pi/2), directions taken modulo pi.
+double angleBetween(double a, double b);
+
 // Whether two pieces' (or words') tints are of one colour: a text is drawn in one, and lettering of
 // another colour beside it is another text. Unknown colours are alike.
 bool sameColour(const std::array<double, 3>& a, const std::array<double, 3>& b);

@@ -461,13 +461,18 @@ std::vector<InkMark> diameterMarks(const GreyImage& image, bool onLineWork) {
 // How far a t's bar reaches out from its stem on either side, of its height at least.
 constexpr double kBarReach = 0.15;
 
+namespace {
+
+bool isDigit(const Symbol& s) { return s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0])); }
+
+}  // namespace
+
 Reading withDigitShapes(const Reading& reading, const GreyImage& image, bool onLine, bool lineTaken) {
     // A 1 starting a word before a digit or "=" may be a thickness's t ("t9", "t=12").
     const auto thicknessT = [&](size_t i) {
         const auto& r = reading.symbols;
         return r[i].text == "1" && (i == 0 || r[i].startsWord) && i + 1 < r.size() && !r[i + 1].startsWord &&
-               (r[i + 1].text == "=" ||
-                (r[i + 1].text.size() == 1 && std::isdigit(static_cast<unsigned char>(r[i + 1].text[0]))));
+               (r[i + 1].text == "=" || isDigit(r[i + 1]));
     };
     const auto checked = [&](size_t i) {
         const std::string& t = reading.symbols[i].text;
@@ -727,8 +732,6 @@ bool apart(const Symbol& a, const Symbol& b) {
     return 4 * overlap < std::min(a.right - a.left, b.right - b.left);
 }
 
-bool isDigit(const Symbol& s) { return s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0])); }
-
 }  // namespace
 
 std::optional<Reading> surerLetters(const Reading& latin, const Reading& other) {
@@ -761,10 +764,7 @@ std::optional<Reading> surerLetters(const Reading& latin, const Reading& other) 
                 if (latin.symbols[i].text != other.symbols[from + i].text) return false;
             return true;
         };
-        const auto sureDigit = [](const Symbol& s) {
-            return s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0])) &&
-                   s.confidence >= kSureSparse;
-        };
+        const auto sureDigit = [](const Symbol& s) { return isDigit(s) && s.confidence >= kSureSparse; };
         std::vector<Symbol> symbols = latin.symbols;
         if (sureDigit(other.symbols.front()) && same(1) && apart(other.symbols[0], other.symbols[1])) {
             symbols.insert(symbols.begin(), other.symbols.front());
@@ -854,13 +854,17 @@ std::optional<LatinTail> latinTailOf(const Reading& r) {
     return std::nullopt;
 }
 
+bool isKanji(const Symbol& s) {
+    const std::u32string c = toUtf32(s.text);
+    return c.size() == 1 && c[0] >= 0x3400 && c[0] <= 0x9FFF;
+}
+
 Script scriptOf(const Reading& r) {
     size_t japanese = 0, kanji = 0;
     for (const Symbol& s : r.symbols) {
         if (!japaneseLetter(s)) continue;
-        const std::u32string c = toUtf32(s.text);
         ++japanese;
-        kanji += c.size() == 1 && c[0] >= 0x3400 && c[0] <= 0x9FFF;
+        kanji += isKanji(s);
     }
     const size_t n = r.symbols.size();
     if (kanji >= 2 && 3 * kanji >= n) return Script::kanji;

@@ -151,6 +151,8 @@ bool hasLetterOrDigit(const Reading& reading);
 // of its characters (katakana words, but also Latin read the wrong way round). The marks
 // the Japanese model reads for Latin dashes and letters (ー, ト, ロ, 口, 工, 一) do not count.
 enum class Script { latin, kana, kanji };
+// Whether the symbol is one kanji (the unified ideographs and their first extension).
+bool isKanji(const Symbol& s);
 Script scriptOf(const Reading& r);
 
 // Where the Latin lettering after a line's last Japanese character begins: the index of
